@@ -1,0 +1,78 @@
+#include "base/program_root.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace vemora {
+namespace {
+
+std::mutex& override_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<std::filesystem::path>& root_override() {
+  static std::optional<std::filesystem::path> p;
+  return p;
+}
+
+bool is_writable_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return false;
+  return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+std::filesystem::path executable_dir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path(ec);
+  return exe.parent_path();
+}
+
+std::filesystem::path root_for_executable_dir(const std::filesystem::path& exe_dir) {
+  if (lower(exe_dir.filename().string()) == "dist") return exe_dir.parent_path();
+  return exe_dir;
+}
+
+std::filesystem::path user_data_root() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "vemora";
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = (home && *home) ? std::filesystem::path(home) : std::filesystem::path("/tmp");
+  return base / ".local" / "share" / "vemora";
+}
+
+std::filesystem::path program_root() {
+  {
+    std::lock_guard lock(override_mutex());
+    if (root_override()) return *root_override();
+  }
+  if (const char* env = std::getenv("VEMORA_ROOT"); env && *env) return std::filesystem::path(env);
+  auto root = root_for_executable_dir(executable_dir());
+  if (is_writable_dir(root)) return root;
+  return user_data_root();
+}
+
+ScopedProgramRoot::ScopedProgramRoot(std::filesystem::path root) {
+  std::lock_guard lock(override_mutex());
+  previous_ = root_override();
+  root_override() = std::move(root);
+}
+
+ScopedProgramRoot::~ScopedProgramRoot() {
+  std::lock_guard lock(override_mutex());
+  root_override() = previous_;
+}
+
+}  // namespace vemora

@@ -1,0 +1,65 @@
+#include "base/time.h"
+
+#include <mutex>
+#include <thread>
+
+namespace vemora {
+namespace {
+
+std::mutex& seam_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::function<UtcTime()>& clock_override() {
+  static std::function<UtcTime()> f;
+  return f;
+}
+std::function<void(std::chrono::milliseconds)>& sleep_override() {
+  static std::function<void(std::chrono::milliseconds)> f;
+  return f;
+}
+
+}  // namespace
+
+UtcTime utc_now() {
+  std::function<UtcTime()> f;
+  {
+    std::lock_guard lock(seam_mutex());
+    f = clock_override();
+  }
+  if (f) return f();
+  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
+void sleep_for(std::chrono::milliseconds duration) {
+  std::function<void(std::chrono::milliseconds)> f;
+  {
+    std::lock_guard lock(seam_mutex());
+    f = sleep_override();
+  }
+  if (f) {
+    f(duration);
+    return;
+  }
+  std::this_thread::sleep_for(duration);
+}
+
+ScopedClockOverride::ScopedClockOverride(std::function<UtcTime()> now) {
+  std::lock_guard lock(seam_mutex());
+  clock_override() = std::move(now);
+}
+ScopedClockOverride::~ScopedClockOverride() {
+  std::lock_guard lock(seam_mutex());
+  clock_override() = nullptr;
+}
+
+ScopedSleepOverride::ScopedSleepOverride(std::function<void(std::chrono::milliseconds)> sleeper) {
+  std::lock_guard lock(seam_mutex());
+  sleep_override() = std::move(sleeper);
+}
+ScopedSleepOverride::~ScopedSleepOverride() {
+  std::lock_guard lock(seam_mutex());
+  sleep_override() = nullptr;
+}
+
+}  // namespace vemora

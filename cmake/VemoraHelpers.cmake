@@ -1,0 +1,40 @@
+# Each layer is one library whose sources are every .cc file of its folder, so
+# adding a concept means adding files, never editing a shared list.
+function(vemora_library name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cc)
+  list(FILTER _srcs EXCLUDE REGEX "_(test|main)\\.cc$")
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# One test program per tested folder; every *_test.cc of the folder goes in.
+function(vemora_test_folder name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*_test.cc)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VEMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    VEMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A program built from every .cc file of a folder (or the files given).
+function(vemora_program name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cc)
+  list(FILTER _srcs EXCLUDE REGEX "_test\\.cc$")
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/time.h"
+
+namespace vemora {
+
+inline constexpr int WAMO_EXPECTED_ID_LENGTH = 25;
+inline constexpr int WAMO_SHORT_NON_ID_LENGTH = 19;
+
+// One result row: the input line, WAMO's answer for it, the WAMO-ID check and
+// the discovery fields. Every front end and report works on lists of these.
+struct WamoMatchRow {
+  std::string input_line;
+  std::string source;  // "found", "malformed", "not_found" or "error"
+  std::string status;
+  std::string status_code;
+  std::string status_decoded;
+  std::string raw_status_decoded;
+  std::string wamo_code;
+  std::string identified_as;
+  std::string ra_text;
+  std::string dec_text;
+  std::string published_in_mps;
+  std::string submission_id;
+  std::optional<UtcTime> submitted_at;
+  std::optional<UtcTime> observation_datetime;
+  std::optional<int> opposition_index;
+  std::optional<double> opposition_time_jd;
+  std::optional<double> observed_elongation_deg;
+  std::string ref;
+  std::string iau_desig;
+  std::string station;
+  std::string reason;
+  std::optional<int> opposition_no;
+  bool is_discovery = false;
+  std::optional<long long> loser_distance_seconds;
+  std::string observation_night;  // station-local night, YYYY-MM-DD
+  std::optional<UtcTime> discovery_ready_at;
+  std::string discovery_ready_nights;
+  bool discovery_ready_same_night_multi_station = false;
+  bool is_satellite = false;
+  bool wamo_code_is_valid = true;
+  bool submission_inferred_from_observation = false;
+  std::optional<nlohmann::json> raw_payload;
+  std::string wamo_code_warning;
+
+  // submitted_at as YYYY-MM-DD HH:MM:SS UTC, or empty.
+  std::string submission_iso() const;
+};
+
+}  // namespace vemora
