@@ -533,6 +533,7 @@ std::vector<AdesRecord> _ades_psv_rows(std::string_view text) {
   std::vector<AdesRecord> rows;
   for_each_psv_record(text, [&](const PsvHeader& header, const std::vector<std::string_view>& values) {
     AdesRecord record;
+    record.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (header.kept[i]) record.emplace_back(std::string(header.names[i]), std::string(values[i]));
     }
