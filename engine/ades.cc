@@ -561,7 +561,7 @@ std::vector<AdesRecord> _ades_psv_rows(std::string_view text) {
 
 std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
   std::vector<AdesRecord> rows;
-  visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
+  const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
     AdesRecord record;
     std::unordered_map<std::string_view, std::size_t> index;
     for (const FieldView& field : fields) {
@@ -574,6 +574,7 @@ std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
     }
     rows.push_back(std::move(record));
   });
+  if (!parsed) rows.clear();
   return rows;
 }
 
@@ -598,11 +599,17 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text) {
     convert(values);
   });
   if (records == 0) {
-    visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
+    const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
       values.clear();
       for (const FieldView& field : fields) values.offer(slot_for_name(field.name), field.name, field.value);
       convert(values);
     });
+    // A fault late in a large document still means the text is no XML.
+    if (!parsed) {
+      records = 0;
+      result.converted = 0;
+      result.text.clear();
+    }
   }
 
   if (records == 0) {
