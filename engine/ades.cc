@@ -105,7 +105,7 @@ int slot_for_name(std::string_view name) {
 // sign, digits with an optional point, optional exponent; inf and nan too.
 std::optional<double> read_number(std::string_view s) {
   s = trim(s);
-  if (s.empty() || s.size() > 64) return std::nullopt;
+  if (s.empty()) return std::nullopt;
   std::string_view body = s;
   if (body.front() == '+') {
     body.remove_prefix(1);
@@ -115,8 +115,11 @@ std::optional<double> read_number(std::string_view s) {
   const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
   if (end != body.data() + body.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
-    // Python reads such texts as infinity or zero; both are useless here.
-    return std::nullopt;
+    // Too large reads as infinity, too small as zero, as users' tools do.
+    const std::size_t exponent = body.find_first_of("eE");
+    const bool tiny = exponent != std::string_view::npos && exponent + 1 < body.size() && body[exponent + 1] == '-';
+    const double magnitude = tiny ? 0.0 : HUGE_VAL;
+    return body.front() == '-' ? -magnitude : magnitude;
   }
   if (ec != std::errc()) return std::nullopt;
   return value;
@@ -384,14 +387,10 @@ void append_magnitude(std::string& out, std::string_view text) {
       out += " nan";
     } else if (std::isinf(*value)) {
       out += *value < 0 ? "-inf" : " inf";
-    } else if (std::fabs(*value) < 1e15) {
+    } else {
       std::string number;
       append_fixed(number, *value, 1, 0);
       append_right(out, number, 4);
-    } else {
-      // A magnitude of that size has no place in the line; it fails the
-      // upload test either way.
-      out += std::string(20, '9');
     }
     return;
   }
