@@ -3,7 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -454,6 +453,11 @@ bool append_obs80_line(const SlotValues& values, std::string& out) {
   for (std::size_t n = char_count(line); n < 77; ++n) line += ' ';
   line += station;
 
+  // Text passed through from a field may hold line breaks or other control
+  // characters; such a line would split or corrupt the result text.
+  for (char c : line) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') return false;
+  }
   if (!line_passes_upload_test(line)) return false;
   out += line;
   return true;

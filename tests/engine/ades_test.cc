@@ -188,6 +188,8 @@ TEST(AdesTest, MagnitudeAndBandColumns) {
   EXPECT_EQ(line_with("", "R")->substr(65, 6), "      ");
   EXPECT_EQ(line_with("bright", "Vi")->substr(65, 6), "brig V");
   EXPECT_EQ(line_with("x", "")->substr(65, 6), "   x  ");
+  EXPECT_FALSE(line_with("1\n.2", "V"));
+  EXPECT_FALSE(line_with("1\r2", "V"));
 }
 
 TEST(AdesTest, RecordsNeedTimeCoordinatesStationAndObject) {
