@@ -131,10 +131,12 @@ std::optional<double> read_number(View<C> s) {
   std::size_t int_digits = 0;
   std::size_t frac_digits = 0;
   bool point = false;
+  std::uint64_t mantissa = 0;
   for (std::size_t k = i; k < s.size(); ++k) {
     const C c = s[k];
     if (is_digit(c)) {
       (point ? frac_digits : int_digits)++;
+      mantissa = mantissa * 10 + std::uint64_t(c - C('0'));  // only used while short enough not to wrap
     } else if ((c == C('.') || c == C(',')) && !point) {
       point = true;
     } else {
@@ -146,10 +148,6 @@ std::optional<double> read_number(View<C> s) {
   // one division rounds correctly (the classic fast path); longer numbers go
   // through the full conversion.
   if (int_digits + frac_digits <= 15) {
-    std::uint64_t mantissa = 0;
-    for (std::size_t k = i; k < s.size(); ++k) {
-      if (is_digit(s[k])) mantissa = mantissa * 10 + std::uint64_t(s[k] - C('0'));
-    }
     static constexpr double POW10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double value = static_cast<double>(mantissa) / POW10[frac_digits];
