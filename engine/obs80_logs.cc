@@ -63,6 +63,8 @@ std::filesystem::path _record_future_observation_lines(const std::vector<ParsedO
   std::filesystem::path path;
   try {
     path = future_observation_log_path();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
     std::unordered_set<std::string> logged;
     for (const auto& line : read_log_lines(path)) {
       if (auto tab = line.rfind('\t'); tab != std::string::npos) {

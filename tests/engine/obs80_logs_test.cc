@@ -87,10 +87,14 @@ TEST_F(Obs80LogsTest, XYearLinesAreAppendedInFirstSeenOrder) {
             "     K19Y01A  X2019 old\n     K19Y01A  X2019 new\nx2020 b\n");
 }
 
-TEST_F(Obs80LogsTest, NothingToLogCreatesNoFolder) {
-  _record_xyyyy_observation_lines({});
-  _record_future_observation_lines({});
+TEST_F(Obs80LogsTest, NothingToLogWritesNoFile) {
+  _record_xyyyy_observation_lines(parse({"   "}));
   EXPECT_FALSE(fs::exists(dir_ / "reports"));
+  // The future log prepares its folder first, whether or not a line follows.
+  _record_future_observation_lines({});
+  EXPECT_TRUE(fs::is_directory(dir_ / "reports"));
+  EXPECT_FALSE(fs::exists(future_observation_log_path()));
+  EXPECT_FALSE(fs::exists(xyyyy_observation_log_path()));
 }
 
 TEST_F(Obs80LogsTest, UnwritableReportsFolderIsSilent) {
