@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/geometry.h"
+
 namespace vemora {
 namespace {
 
@@ -16,14 +18,6 @@ std::string normalize_code(std::string_view code) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   return out;
-}
-
-// Same rule as the geometry's _normalize_180; kept here until that lands.
-double normalize_180(double value) {
-  double v = std::fmod(value, 360.0);
-  if (v > 180.0) v -= 360.0;
-  if (v <= -180.0) v += 360.0;
-  return v;
 }
 
 std::mutex& source_mutex() {
@@ -59,7 +53,7 @@ const StationLongitudeMap& LazyStationLongitudeMap::get() {
       if (!std::isfinite(longitude)) continue;
       std::string key = normalize_code(code);
       if (key.empty()) continue;
-      map_[std::move(key)] = normalize_180(longitude);
+      map_[std::move(key)] = _normalize_180(longitude);
     }
   });
   return map_;

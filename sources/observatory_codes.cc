@@ -56,17 +56,20 @@ std::string_view ltrim(std::string_view s) {
 }
 
 std::string_view rtrim(std::string_view s) {
-  std::size_t end = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    std::size_t n = space_length(s, i);
-    if (n == 0) {
-      n = char_length(s, i);
-      end = i + n;
+  // Every space sequence is complete and self-delimiting, so matching one at
+  // the very end is enough; no forward scan of the line is needed.
+  for (;;) {
+    std::size_t n = s.size();
+    if (n >= 1 && space_length(s, n - 1) == 1) {
+      s.remove_suffix(1);
+    } else if (n >= 2 && space_length(s, n - 2) == 2) {
+      s.remove_suffix(2);
+    } else if (n >= 3 && space_length(s, n - 3) == 3) {
+      s.remove_suffix(3);
+    } else {
+      return s;
     }
-    i += n;
   }
-  return s.substr(0, end);
 }
 
 std::string_view trim(std::string_view s) { return rtrim(ltrim(s)); }
@@ -80,7 +83,7 @@ std::string upper_ascii(std::string_view s) {
 }
 
 bool starts_with_ci(std::string_view s, std::size_t pos, std::string_view prefix) {
-  if (s.size() - pos < prefix.size()) return false;
+  if (pos > s.size() || s.size() - pos < prefix.size()) return false;
   for (std::size_t k = 0; k < prefix.size(); ++k) {
     char c = s[pos + k];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -89,10 +92,14 @@ bool starts_with_ci(std::string_view s, std::size_t pos, std::string_view prefix
   return true;
 }
 
-// `needle` is lower case and short, so the plain scan stays linear in practice.
+// `needle` starts with '<' and is short, so jumping from '<' to '<' keeps the
+// scan linear in practice.
 std::size_t find_ci(std::string_view s, std::string_view needle, std::size_t from) {
-  for (std::size_t i = from; i + needle.size() <= s.size(); ++i) {
-    if (starts_with_ci(s, i, needle)) return i;
+  while (from < s.size()) {
+    std::size_t at = s.find(needle.front(), from);
+    if (at == std::string_view::npos) return at;
+    if (starts_with_ci(s, at, needle)) return at;
+    from = at + 1;
   }
   return std::string_view::npos;
 }
@@ -435,7 +442,9 @@ ObservatoryMetadata parse_observatory_metadata(std::string_view text) {
   std::string plain = decode_html_entities(strip_tags(preformatted_block(text)));
   std::string_view rest(plain);
   while (!rest.empty()) {
-    std::size_t end = rest.find_first_of("\r\n");
+    std::size_t end = 0;
+    while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
+    if (end == rest.size()) end = std::string_view::npos;
     std::string_view line = rest.substr(0, end);
     parse_line(line, stations);
     if (end == std::string_view::npos) break;
