@@ -462,6 +462,8 @@ struct PsvHeader {
   std::vector<std::string_view> names;
   std::vector<int> slots;
   std::vector<bool> kept;
+  std::vector<std::size_t> wanted;  // kept columns that feed a slot
+  std::vector<bool> wanted_mask;
 };
 
 std::optional<PsvHeader> read_psv_header(std::string_view line) {
@@ -491,28 +493,43 @@ std::optional<PsvHeader> read_psv_header(std::string_view line) {
       it->second = i;
     }
   }
+  header.wanted_mask.assign(header.names.size(), false);
+  for (std::size_t i = 0; i < header.names.size(); ++i) {
+    if (header.kept[i] && header.slots[i] >= 0) {
+      header.wanted.push_back(i);
+      header.wanted_mask[i] = true;
+    }
+  }
   return header;
 }
 
 // Hands every PSV record to on_record as the header and its values; false
-// when the text has no PSV header.
+// when the text has no PSV header. Unless all columns are asked for, only the
+// columns the conversion reads are filled in, so that a table of thousands of
+// columns costs no more than one pass over its bytes.
 template <typename OnRecord>
-bool for_each_psv_record(std::string_view text, OnRecord&& on_record) {
+bool for_each_psv_record(std::string_view text, bool all_columns, OnRecord&& on_record) {
   std::optional<PsvHeader> header;
   std::vector<std::string_view> values;
   for_each_line(text, [&](std::string_view line) {
     if (!header) {
       header = read_psv_header(line);
+      if (header) values.assign(header->names.size(), std::string_view{});
       return true;
     }
     if (is_comment_or_blank(line) || line.find('|') == std::string_view::npos) return true;
-    values.assign(header->names.size(), std::string_view{});
+    if (all_columns) {
+      values.assign(header->names.size(), std::string_view{});
+    } else {
+      for (std::size_t column : header->wanted) values[column] = {};
+    }
+    std::size_t column = 0;
     std::size_t start = 0;
-    for (std::size_t column = 0; column < values.size(); ++column) {
-      const std::size_t bar = line.find('|', start);
-      values[column] = trim(line.substr(start, bar == std::string_view::npos ? bar : bar - start));
-      if (bar == std::string_view::npos) break;
-      start = bar + 1;
+    for (std::size_t i = 0; i <= line.size() && column < values.size(); ++i) {
+      if (i < line.size() && line[i] != '|') continue;
+      if (all_columns || header->wanted_mask[column]) values[column] = trim(line.substr(start, i - start));
+      ++column;
+      start = i + 1;
     }
     on_record(*header, values);
     return true;
@@ -531,8 +548,9 @@ void append_skip_note(std::vector<std::string>& notes, std::size_t skipped) {
 
 std::vector<AdesRecord> _ades_psv_rows(std::string_view text) {
   std::vector<AdesRecord> rows;
-  for_each_psv_record(text, [&](const PsvHeader& header, const std::vector<std::string_view>& values) {
+  for_each_psv_record(text, true, [&](const PsvHeader& header, const std::vector<std::string_view>& values) {
     AdesRecord record;
+    record.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (header.kept[i]) record.emplace_back(std::string(header.names[i]), std::string(values[i]));
     }
@@ -574,11 +592,9 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text) {
     }
   };
 
-  for_each_psv_record(text, [&](const PsvHeader& header, const std::vector<std::string_view>& row) {
+  for_each_psv_record(text, false, [&](const PsvHeader& header, const std::vector<std::string_view>& row) {
     values.clear();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (header.kept[i]) values.offer(header.slots[i], header.names[i], row[i]);
-    }
+    for (std::size_t i : header.wanted) values.offer(header.slots[i], header.names[i], row[i]);
     convert(values);
   });
   if (records == 0) {

@@ -14,10 +14,18 @@ namespace {
 
 using namespace obs80_detail;
 
+// One token list per thread, reused line after line; one that grew for a
+// huge line is given back on the next call.
+template <class C>
+std::vector<View<C>>& token_buffer() {
+  thread_local std::vector<View<C>> buffer;
+  if (buffer.capacity() > 4096) std::vector<View<C>>().swap(buffer);
+  return buffer;
+}
+
 template <class C>
 void fill_record(ParsedObs80& p, View<C> raw) {
-  std::vector<View<C>> tokens;
-  tokens.reserve(16);
+  std::vector<View<C>>& tokens = token_buffer<C>();
   tokenize(raw, tokens);
 
   p.raw = to_utf8(raw);
@@ -26,24 +34,24 @@ void fill_record(ParsedObs80& p, View<C> raw) {
 
   Text<C> query = canonical_query(raw, tokens);
   strip_internal_designation(query);
-  p.query_line = to_utf8(View<C>(query));
+  p.query_line = to_utf8(std::move(query));
 
-  p.station = to_utf8(View<C>(station(raw, tokens)));
+  p.station = to_utf8(station(raw, tokens));
   p.is_satellite = marker_in_first_five(tokens, 'S', false);
   p.observation_datetime = parse_datetime(tokens, raw);
 
-  const std::optional<TextPair<C>> token_texts = token_ra_dec(tokens);
   std::optional<TextPair<C>> texts = fixed_ra_dec(raw);
-  if (!texts) texts = token_texts;
+  bool from_tokens = !texts;
+  if (from_tokens) texts = token_ra_dec(tokens);
   std::optional<DegreePair> degrees;
   if (texts) degrees = convert_ra_dec(View<C>(texts->first), View<C>(texts->second));
-  if (!degrees) {
-    texts = token_texts;
+  if (!degrees && !from_tokens) {
+    texts = token_ra_dec(tokens);
     if (texts) degrees = convert_ra_dec(View<C>(texts->first), View<C>(texts->second));
   }
   if (texts) {
-    p.ra_text = to_utf8(View<C>(texts->first));
-    p.dec_text = to_utf8(View<C>(texts->second));
+    p.ra_text = to_utf8(std::move(texts->first));
+    p.dec_text = to_utf8(std::move(texts->second));
   }
   if (degrees) {
     p.ra_deg = degrees->first;
@@ -200,8 +208,8 @@ std::optional<std::pair<double, double>> _parse_ra_dec_text(std::string_view ra_
 
 bool is_likely_upload_obs80_line(std::string_view line) {
   return with_chars(strip_crlf(line), [](auto chars) {
-    std::vector<decltype(chars)> tokens;
-    tokens.reserve(16);
+    if (chars.size() != 80) return false;
+    auto& tokens = token_buffer<typename decltype(chars)::value_type>();
     tokenize(chars, tokens);
     return is_upload_line(chars, tokens);
   });
@@ -230,11 +238,15 @@ std::size_t count_duplicate_upload_obs80_lines(const std::vector<std::string>& l
     const std::string_view stripped = strip_crlf(std::string_view(line));
     if (stripped.empty()) continue;
     std::string query = with_chars(stripped, [](auto chars) {
-      std::vector<decltype(chars)> tokens;
-      tokenize(chars, tokens);
-      auto text = canonical_query(chars, tokens);
+      using C = typename decltype(chars)::value_type;
+      Text<C> text = [&] {
+        if (in_fixed_columns(chars)) return Text<C>(chars);
+        auto& tokens = token_buffer<C>();
+        tokenize(chars, tokens);
+        return canonical_query(chars, tokens);
+      }();
       strip_internal_designation(text);
-      return to_utf8(decltype(chars)(text));
+      return to_utf8(std::move(text));
     });
     if (!seen.insert(std::move(query)).second) ++duplicates;
   }

@@ -35,6 +35,11 @@ template <class C>
 constexpr bool is_space(C c) {
   return is_unicode_space(code_of(c));
 }
+template <>
+constexpr bool is_space<char>(char c) {
+  // Only ASCII lines are scanned as bytes.
+  return c == ' ' || (static_cast<unsigned char>(c) - 0x09u) <= (0x0Du - 0x09u);
+}
 template <class C>
 constexpr bool is_digit(C c) {
   return c >= C('0') && c <= C('9');
@@ -137,6 +142,19 @@ std::optional<double> read_number(View<C> s) {
     }
   }
   if (int_digits + frac_digits == 0) return std::nullopt;
+  // Up to 15 digits the mantissa and the power of ten are exact doubles, so
+  // one division rounds correctly (the classic fast path); longer numbers go
+  // through the full conversion.
+  if (int_digits + frac_digits <= 15) {
+    std::uint64_t mantissa = 0;
+    for (std::size_t k = i; k < s.size(); ++k) {
+      if (is_digit(s[k])) mantissa = mantissa * 10 + std::uint64_t(s[k] - C('0'));
+    }
+    static constexpr double POW10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(mantissa) / POW10[frac_digits];
+    return negative ? -value : value;
+  }
   std::array<char, 64> small{};
   std::string large;
   char* buf = small.data();
@@ -334,12 +352,15 @@ Text<C> station(View<C> line, const std::vector<View<C>>& tokens) {
   return normalize_station(tokens.back());
 }
 
+// A line whose coordinate columns both hold something is taken as written.
+template <class C>
+bool in_fixed_columns(View<C> line) {
+  return line.size() >= 56 && !all_space(columns(line, 33, 44)) && !all_space(columns(line, 45, 56));
+}
+
 template <class C>
 Text<C> canonical_query(View<C> line, const std::vector<View<C>>& tokens) {
-  if (line.empty()) return {};
-  if (line.size() >= 56 && !all_space(columns(line, 33, 44)) && !all_space(columns(line, 45, 56))) {
-    return Text<C>(line);
-  }
+  if (line.empty() || in_fixed_columns(line)) return Text<C>(line);
   if (tokens.size() >= 5 && all_digits(tokens[3], 1, 2) && all_digits(tokens[4], 1, 6)) {
     const std::size_t gap_begin = static_cast<std::size_t>(tokens[3].data() + tokens[3].size() - line.data());
     const std::size_t gap_end = static_cast<std::size_t>(tokens[4].data() - line.data());
@@ -368,15 +389,30 @@ inline bool in_ranges(double h_or_d, double m, double s, bool is_dec) {
   return first_ok && m >= 0.0 && m < 60.0 && s >= 0.0 && s < 60.0;
 }
 
+// Exactly three whitespace-separated parts, without allocating.
+template <class C>
+bool split_three(View<C> s, std::array<View<C>, 3>& parts) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    while (i < n && is_space(s[i])) ++i;
+    if (i == n) break;
+    const std::size_t b = i;
+    while (i < n && !is_space(s[i])) ++i;
+    if (count == 3) return false;
+    parts[count++] = s.substr(b, i - b);
+  }
+  return count == 3;
+}
+
 template <class C>
 std::optional<DegreePair> convert_ra_dec(View<C> ra_text, View<C> dec_text) {
-  std::vector<View<C>> ra_parts;
-  std::vector<View<C>> dec_parts;
-  tokenize(ra_text, ra_parts);
-  tokenize(dec_text, dec_parts);
-  if (ra_parts.size() != 3 || dec_parts.size() != 3) return std::nullopt;
+  std::array<View<C>, 3> ra_parts;
+  std::array<View<C>, 3> dec_parts;
+  if (!split_three(ra_text, ra_parts) || !split_three(dec_text, dec_parts)) return std::nullopt;
   std::array<double, 6> v{};
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < 6; ++i) {
     auto x = read_number(i < 3 ? ra_parts[i] : dec_parts[i - 3]);
     if (!x) return std::nullopt;
     v[i] = *x;
@@ -417,6 +453,11 @@ bool sexagesimal_shape(View<C> s, bool allow_sign) {
 
 template <class C>
 Text<C> collapse_blanks(View<C> s) {
+  bool plain = true;
+  for (std::size_t i = 0; i < s.size() && plain; ++i) {
+    if (is_space(s[i])) plain = s[i] == C(' ') && i + 1 < s.size() && !is_space(s[i + 1]);
+  }
+  if (plain) return Text<C>(s);
   Text<C> out;
   out.reserve(s.size());
   bool in_space = false;
@@ -529,6 +570,8 @@ bool is_upload_line(View<C> line, const std::vector<View<C>>& tokens) {
 
 inline std::string to_utf8(View<char> s) { return std::string(s); }
 inline std::string to_utf8(View<char32_t> s) { return utf8_encode(s); }
+inline std::string to_utf8(Text<char>&& s) { return std::move(s); }
+inline std::string to_utf8(Text<char32_t>&& s) { return utf8_encode(s); }
 
 // Runs f on the line as bytes when it is pure ASCII, else on its code points.
 template <class F>
