@@ -1,7 +1,7 @@
 // ADES to obs80 throughput on real submissions repeated to size, with the peak
 // heap use of one conversion relative to the input size.
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -15,14 +15,16 @@
 
 namespace {
 
-std::atomic<std::size_t> live_bytes{0};
-std::atomic<std::size_t> peak_bytes{0};
+// Heap use is only counted around the one conversion that measures it, so the
+// timed runs pay nothing for it. The benchmarks run on one thread.
+bool counting = false;
+std::size_t live_bytes = 0;
+std::size_t peak_bytes = 0;
 
 void note_allocation(std::size_t size) {
-  const std::size_t now = live_bytes.fetch_add(size) + size;
-  std::size_t peak = peak_bytes.load();
-  while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
-  }
+  if (!counting) return;
+  live_bytes += size;
+  peak_bytes = std::max(peak_bytes, live_bytes);
 }
 
 // Every block carries its size in front so that frees can be counted.
@@ -37,7 +39,7 @@ void* counted_malloc(std::size_t size) {
 void counted_free(void* pointer) {
   if (pointer == nullptr) return;
   auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(pointer) - 16);
-  live_bytes.fetch_sub(block[0]);
+  if (counting) live_bytes -= std::min(live_bytes, block[0]);
   std::free(block);
 }
 
@@ -92,14 +94,15 @@ void run(benchmark::State& state, const std::string& text, std::size_t records) 
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 
-  const std::size_t base = live_bytes.load();
-  peak_bytes.store(base);
+  live_bytes = 0;
+  peak_bytes = 0;
+  counting = true;
   {
     const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
     benchmark::DoNotOptimize(result.text.data());
   }
-  state.counters["peak_heap_per_input_byte"] =
-      static_cast<double>(peak_bytes.load() - base) / static_cast<double>(text.size());
+  counting = false;
+  state.counters["peak_heap_per_input_byte"] = static_cast<double>(peak_bytes) / static_cast<double>(text.size());
 }
 
 void BM_AdesPsvToObs80(benchmark::State& state) {

@@ -52,10 +52,29 @@ void append_right(std::string& out, std::string_view s, std::size_t width) {
   out += s;
 }
 
-void append_format(std::string& out, const char* format, auto... args) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-  if (n > 0) out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+// printf's %0<width>lld.
+void append_int(std::string& out, long long value, int width) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
+  const int length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) out += '-';
+  for (int n = length; n < width; ++n) out += '0';
+  out.append(digits, end);
+}
+
+// printf's %0<width>.<precision>f for finite values, with the same exact
+// decimal rounding.
+void append_fixed(std::string& out, double value, int precision, int width) {
+  char digits[400];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+  if (ec != std::errc()) return;
+  const char* begin = digits;
+  if (*begin == '-') {
+    out += '-';
+    ++begin;
+  }
+  for (int n = static_cast<int>(end - digits); n < width; ++n) out += '0';
+  out.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace
@@ -86,7 +105,7 @@ int slot_for_name(std::string_view name) {
 // sign, digits with an optional point, optional exponent; inf and nan too.
 std::optional<double> read_number(std::string_view s) {
   s = trim(s);
-  if (s.empty() || s.size() > 64) return std::nullopt;
+  if (s.empty()) return std::nullopt;
   std::string_view body = s;
   if (body.front() == '+') {
     body.remove_prefix(1);
@@ -96,8 +115,11 @@ std::optional<double> read_number(std::string_view s) {
   const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
   if (end != body.data() + body.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
-    // Python reads such texts as infinity or zero; both are useless here.
-    return std::nullopt;
+    // Too large reads as infinity, too small as zero, as users' tools do.
+    const std::size_t exponent = body.find_first_of("eE");
+    const bool tiny = exponent != std::string_view::npos && exponent + 1 < body.size() && body[exponent + 1] == '-';
+    const double magnitude = tiny ? 0.0 : HUGE_VAL;
+    return body.front() == '-' ? -magnitude : magnitude;
   }
   if (ec != std::errc()) return std::nullopt;
   return value;
@@ -243,7 +265,11 @@ std::string _format_ades_ra(std::string_view value) {
       const auto m = truncated(read_number(parts[1]));
       const auto sec = read_number(parts[2]);
       if (!h || !m || !sec || !std::isfinite(*sec) || std::fabs(*sec) >= 1e15) return std::string(s);
-      append_format(out, "%02lld %02lld %05.2f", *h, *m, *sec);
+      append_int(out, *h, 2);
+      out += ' ';
+      append_int(out, *m, 2);
+      out += ' ';
+      append_fixed(out, *sec, 2, 5);
       return out;
     }
   }
@@ -254,7 +280,11 @@ std::string _format_ades_ra(std::string_view value) {
   const double h = std::floor(total / 3600.0);
   const double m = std::floor((total - h * 3600.0) / 60.0);
   const double sec = total - h * 3600.0 - m * 60.0;
-  append_format(out, "%02d %02d %05.2f", static_cast<int>(h), static_cast<int>(m), sec);
+  append_int(out, static_cast<long long>(h), 2);
+  out += ' ';
+  append_int(out, static_cast<long long>(m), 2);
+  out += ' ';
+  append_fixed(out, sec, 2, 5);
   return out;
 }
 
@@ -280,7 +310,12 @@ std::string _format_ades_dec(std::string_view value) {
       const auto m = truncated(read_number(parts[1]));
       const auto sec = read_number(parts[2]);
       if (!d || !m || !sec || !std::isfinite(*sec) || std::fabs(*sec) >= 1e15) return std::string(s);
-      append_format(out, "%c%02lld %02lld %04.1f", sign, *d, *m, *sec);
+      out += sign;
+      append_int(out, *d, 2);
+      out += ' ';
+      append_int(out, *m, 2);
+      out += ' ';
+      append_fixed(out, *sec, 1, 4);
       return out;
     }
   }
@@ -292,7 +327,12 @@ std::string _format_ades_dec(std::string_view value) {
   const double minutes = (a - d) * 60.0;
   const double m = std::trunc(minutes);
   const double sec = (minutes - m) * 60.0;
-  append_format(out, "%c%02lld %02lld %04.1f", sign, static_cast<long long>(d), static_cast<long long>(m), sec);
+  out += sign;
+  append_int(out, static_cast<long long>(d), 2);
+  out += ' ';
+  append_int(out, static_cast<long long>(m), 2);
+  out += ' ';
+  append_fixed(out, sec, 1, 4);
   return out;
 }
 
@@ -347,14 +387,10 @@ void append_magnitude(std::string& out, std::string_view text) {
       out += " nan";
     } else if (std::isinf(*value)) {
       out += *value < 0 ? "-inf" : " inf";
-    } else if (std::fabs(*value) < 1e15) {
-      std::string number;
-      append_format(number, "%.1f", *value);
-      append_right(out, number, 4);
     } else {
-      // A magnitude of that size has no place in the line; it fails the
-      // upload test either way.
-      out += std::string(20, '9');
+      std::string number;
+      append_fixed(number, *value, 1, 0);
+      append_right(out, number, 4);
     }
     return;
   }
@@ -394,7 +430,12 @@ bool append_obs80_line(const SlotValues& values, std::string& out) {
   line.reserve(96);
   line += *object;
   line += "  C";
-  append_format(line, "%04d %02u %08.5f ", static_cast<int>(date.year()), static_cast<unsigned>(date.month()), day);
+  append_int(line, static_cast<int>(date.year()), 4);
+  line += ' ';
+  append_int(line, static_cast<unsigned>(date.month()), 2);
+  line += ' ';
+  append_fixed(line, day, 5, 8);
+  line += ' ';
   append_left(line, ra, 11);
   line += ' ';
   append_left(line, dec, 12);
@@ -561,7 +602,7 @@ std::vector<AdesRecord> _ades_psv_rows(std::string_view text) {
 
 std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
   std::vector<AdesRecord> rows;
-  visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
+  const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
     AdesRecord record;
     std::unordered_map<std::string_view, std::size_t> index;
     for (const FieldView& field : fields) {
@@ -574,6 +615,7 @@ std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
     }
     rows.push_back(std::move(record));
   });
+  if (!parsed) rows.clear();
   return rows;
 }
 
@@ -598,11 +640,17 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text) {
     convert(values);
   });
   if (records == 0) {
-    visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
+    const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
       values.clear();
       for (const FieldView& field : fields) values.offer(slot_for_name(field.name), field.name, field.value);
       convert(values);
     });
+    // A fault late in a large document still means the text is no XML.
+    if (!parsed) {
+      records = 0;
+      result.converted = 0;
+      result.text.clear();
+    }
   }
 
   if (records == 0) {

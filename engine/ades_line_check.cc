@@ -2,6 +2,7 @@
 // readable observation time, a three-character station and coordinates that
 // convert, read the way the obs80 reader reads every input line.
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -19,18 +20,27 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Columns are characters, not bytes: byte offsets of every character start.
+// Columns are characters, not bytes; only a line with multi-byte characters
+// needs the table of character offsets.
 class Columns {
  public:
   explicit Columns(std::string_view line) : line_(line) {
+    for (char c : line) {
+      if ((static_cast<unsigned char>(c) & 0x80) != 0) {
+        ascii_ = false;
+        break;
+      }
+    }
+    if (ascii_) return;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (!is_continuation_byte(line[i])) starts_.push_back(i);
     }
   }
-  std::size_t size() const { return starts_.size(); }
+  std::size_t size() const { return ascii_ ? line_.size() : starts_.size(); }
   // 1-based inclusive columns, clipped to the line.
   std::string_view range(std::size_t first, std::size_t last) const {
     if (first > size()) return {};
+    if (ascii_) return line_.substr(first - 1, last - first + 1);
     const std::size_t begin = starts_[first - 1];
     const std::size_t end = last >= size() ? line_.size() : starts_[last];
     return line_.substr(begin, end - begin);
@@ -38,28 +48,47 @@ class Columns {
 
  private:
   std::string_view line_;
+  bool ascii_ = true;
   std::vector<std::size_t> starts_;
 };
 
-std::vector<std::string_view> split_tokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_space(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !is_space(line[i])) ++i;
-    if (i > start) tokens.push_back(line.substr(start, i - start));
+// The tokens of a line of at most 80 characters: never more than 40.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && is_space(line[i])) ++i;
+      const std::size_t start = i;
+      while (i < line.size() && !is_space(line[i])) ++i;
+      if (i > start) {
+        if (count_ == tokens_.size()) {
+          overflow_ = true;
+          return;
+        }
+        tokens_[count_++] = line.substr(start, i - start);
+      }
+    }
   }
-  return tokens;
-}
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  bool overflow() const { return overflow_; }
+  std::string_view operator[](std::size_t i) const { return tokens_[i]; }
+  std::string_view back() const { return tokens_[count_ - 1]; }
+
+ private:
+  std::array<std::string_view, 48> tokens_{};
+  std::size_t count_ = 0;
+  bool overflow_ = false;
+};
 
 std::optional<double> number_with_comma(std::string_view text) {
-  std::string copy(trim(text));
-  for (char& c : copy) {
-    if (c == ',') c = '.';
-  }
-  std::string_view s = copy;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  text = trim(text);
+  char copy[64];
+  if (text.empty() || text.size() > sizeof copy) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i) copy[i] = text[i] == ',' ? '.' : text[i];
+  std::string_view s(copy, text.size());
+  if (s.front() == '+') s.remove_prefix(1);
   if (s.empty() || s.front() == '+') return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -125,7 +154,7 @@ std::optional<double> day_with_fraction(std::string_view text) {
   return whole + value;
 }
 
-bool has_observation_time(std::string_view line, const std::vector<std::string_view>& tokens) {
+bool has_observation_time(std::string_view line, const Columns& columns, const Tokens& tokens) {
   using namespace std::chrono;
   std::optional<int> year;
   std::optional<std::size_t> year_index;
@@ -151,7 +180,6 @@ bool has_observation_time(std::string_view line, const std::vector<std::string_v
   if (!month || *month < 1 || *month > 12) return false;
 
   std::optional<double> day;
-  const Columns columns(line);
   if (columns.size() >= 32) day = day_with_fraction(columns.range(24, 32));
   if (!day) {
     const std::size_t day_index = year_index ? *year_index + 2 : 3;
@@ -174,10 +202,11 @@ bool has_observation_time(std::string_view line, const std::vector<std::string_v
 }
 
 std::string collapse(std::string_view s) {
+  const Tokens tokens(s);
   std::string out;
-  for (const std::string_view token : split_tokens(s)) {
-    if (!out.empty()) out += ' ';
-    out += token;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += tokens[i];
   }
   return out;
 }
@@ -208,8 +237,8 @@ bool in_ranges(const double (&ra)[3], const double (&dec)[3]) {
 }
 
 bool coordinates_convert(std::string_view ra_text, std::string_view dec_text) {
-  const auto ra_parts = split_tokens(ra_text);
-  const auto dec_parts = split_tokens(dec_text);
+  const Tokens ra_parts(ra_text);
+  const Tokens dec_parts(dec_text);
   if (ra_parts.size() != 3 || dec_parts.size() != 3) return false;
   double ra[3], dec[3];
   for (std::size_t i = 0; i < 3; ++i) {
@@ -232,7 +261,7 @@ bool fixed_coordinates_convert(const Columns& columns) {
   return coordinates_convert(ra, dec);
 }
 
-bool token_coordinates_convert(const std::vector<std::string_view>& tokens) {
+bool token_coordinates_convert(const Tokens& tokens) {
   if (tokens.size() < 10) return false;
   for (std::size_t start : {4u, 5u}) {
     if (start + 5 >= tokens.size()) continue;
@@ -270,8 +299,8 @@ bool line_passes_upload_test(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   const Columns columns(line);
   if (columns.size() != 80 || trim(line).empty()) return false;
-  const auto tokens = split_tokens(line);
-  if (!has_observation_time(line, tokens)) return false;
+  const Tokens tokens(line);
+  if (tokens.overflow() || !has_observation_time(line, columns, tokens)) return false;
   std::string station = normalized_station(columns.range(78, 80));
   if (station.empty() && !tokens.empty()) station = normalized_station(tokens.back());
   if (station.size() != 3 || !is_ascii_alnum(station[0]) || !is_ascii_alnum(station[1]) ||

@@ -1,5 +1,7 @@
 #include "sim/designation.h"
 
+#include "engine/designation.h"
+
 namespace vemora::sim {
 namespace {
 
@@ -11,7 +13,6 @@ int base62_value(char c) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -43,26 +44,6 @@ std::string unpack_number(std::string_view packed) {
   return std::to_string(value);
 }
 
-std::string unpack_provisional(std::string_view packed) {
-  if (packed.size() != 7) return {};
-  const char century = packed[0];
-  if (century < 'I' || century > 'L' || !is_digit(packed[1]) || !is_digit(packed[2]) || !is_upper(packed[3]) ||
-      !is_digit(packed[5]) || !is_upper(packed[6])) {
-    return {};
-  }
-  int cycle_head = base62_value(packed[4]);
-  if (cycle_head < 0) return {};
-  int cycle = cycle_head * 10 + (packed[5] - '0');
-  std::string out;
-  out += std::to_string(18 + (century - 'I'));
-  out += packed.substr(1, 2);
-  out += ' ';
-  out += packed[3];
-  out += packed[6];
-  if (cycle > 0) out += std::to_string(cycle);
-  return out;
-}
-
 std::string identification_from_obs80(std::string_view line) {
   if (line.size() < 12) return std::string(trim(line.substr(0, line.size())));
   std::string_view number = line.substr(0, 5);
@@ -70,7 +51,8 @@ std::string identification_from_obs80(std::string_view line) {
   if (!trim(number).empty()) {
     if (auto unpacked = unpack_number(number); !unpacked.empty()) return unpacked;
   }
-  if (auto unpacked = unpack_provisional(provisional); !unpacked.empty()) return unpacked;
+  if (auto comet = _unpack_comet_designation(line.substr(4, 8)); !comet.empty()) return comet;
+  if (auto unpacked = _unpack_minor_planet_designation(provisional); !unpacked.empty()) return unpacked;
   if (!trim(provisional).empty()) return std::string(trim(provisional));
   return std::string(trim(number));
 }

@@ -10,7 +10,7 @@ namespace vemora::sim {
 // (2024 PT5). Forms this does not unpack come back trimmed, as written.
 std::string identification_from_obs80(std::string_view line);
 
-std::string unpack_number(std::string_view packed);       // "" when not a packed number
-std::string unpack_provisional(std::string_view packed);  // "" when not a packed provisional
+// "" when not a packed number (00433, A0345, ~0000).
+std::string unpack_number(std::string_view packed);
 
 }  // namespace vemora::sim

@@ -46,7 +46,6 @@ bool split_trksub(std::string_view text, std::string_view& trksub, std::string_v
 }
 
 bool is_obs80_line(std::string_view text) {
-  if (text.size() != 80 && text.size() != 160) return false;
   auto parsed = ParsedObs80::from_line(text);
   return parsed.observation_datetime.has_value() && parsed.station.size() == 3;
 }
@@ -88,8 +87,13 @@ WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::str
     }
     WamoAnswer::Entry entry{i, id, "found", nlohmann::json::array(), {}};
     std::string_view trksub, station;
-    if (is_obs80_line(id)) {
-      if (const auto* record = store.find_line(id)) entry.items.push_back(item_of(*record, "obs80"));
+    const bool obs80_sized = id.size() == 80 || id.size() == 160;
+    // A held line is found by its text alone; reading a line is only needed for the others.
+    const ObservationRecord* record = obs80_sized ? store.find_line(id) : nullptr;
+    if (record != nullptr) {
+      entry.items.push_back(item_of(*record, "obs80"));
+    } else if (obs80_sized && is_obs80_line(id)) {
+      // not held: answered as not found below
     } else if (is_block_id(id)) {
       entry.items = items_of(store.find_block(id), "submission_block_id");
     } else if (is_submission_id(id)) {
@@ -111,21 +115,23 @@ WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::str
   return answer;
 }
 
-nlohmann::json wamo_payload(const WamoAnswer& answer, const Fault* fault) {
+nlohmann::json wamo_payload(WamoAnswer answer, const Fault* fault) {
   nlohmann::json found = nlohmann::json::array();
   nlohmann::json malformed = nlohmann::json::array();
   nlohmann::json not_found = nlohmann::json::array();
   const bool unkeyed = fault != nullptr && fault->kind == FaultKind::kUnkeyed;
-  for (const auto& entry : answer.entries) {
+  for (auto& entry : answer.entries) {
     if (fault != nullptr && fault->kind == FaultKind::kDropLines &&
         (fault->lines.count(entry.identifier) || fault->indices.count(entry.index))) {
       continue;
     }
     if (entry.kind == "found") {
       if (unkeyed) {
-        for (const auto& item : entry.items) found.push_back(item);
+        for (auto& item : entry.items) found.push_back(std::move(item));
       } else {
-        found.push_back(nlohmann::json::object({{entry.identifier, entry.items}}));
+        nlohmann::json keyed = nlohmann::json::object();
+        keyed[entry.identifier] = std::move(entry.items);
+        found.push_back(std::move(keyed));
       }
     } else if (entry.kind == "malformed") {
       malformed.push_back(nlohmann::json::array({entry.identifier, entry.message}));
@@ -196,7 +202,7 @@ void register_wamo_service(httplib::Server& server, ServiceContext& context) {
       res.set_content(wamo_text(answer), "text/plain; charset=utf-8");
       return;
     }
-    auto payload = wamo_payload(answer, fault ? &*fault : nullptr);
+    auto payload = wamo_payload(std::move(answer), fault ? &*fault : nullptr);
     res.set_content(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
   });
 }

@@ -35,7 +35,7 @@ struct WamoAnswer {
 WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::string>& identifiers);
 
 // The JSON payload, shaped by an unkeyed or drop-lines fault when given.
-nlohmann::json wamo_payload(const WamoAnswer& answer, const Fault* fault = nullptr);
+nlohmann::json wamo_payload(WamoAnswer answer, const Fault* fault = nullptr);
 // The plain-text answer of the "string" option.
 std::string wamo_text(const WamoAnswer& answer);
 

@@ -248,6 +248,45 @@ TEST(AdesTest, XmlWithDefaultNamespaceConverts) {
   EXPECT_EQ(rows[0].size(), 8u);
 }
 
+std::string large_document(int records, const std::string& tail) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!-- many -->\n<ades xmlns=\"urn:ades\"><obsBlock>"
+                    "<obsContext><observatory><mpcCode>F51</mpcCode></observatory></obsContext><obsData>\n";
+  for (int i = 0; i < records; ++i) {
+    xml += "  <optical><provID>2019 AB12</provID><stn>F51</stn><obsTime>2019-12-25T02:57:46.08Z</obsTime>"
+           "<ra>188.7365833</ra><dec>12.5824167</dec><mag>18.5</mag><band>V</band><!-- a > b --></optical>\n";
+  }
+  return xml + "</obsData></obsBlock>" + tail;
+}
+
+TEST(AdesTest, LargeXmlDocumentsConvertPieceByPiece) {
+  const AdesConversion result = convert_ades_text_to_obs80(large_document(3000, "</ades>\n"));
+  EXPECT_EQ(result.converted, 3000u);
+  const auto lines = split_lines(result.text);
+  ASSERT_EQ(lines.size(), 3000u);
+  EXPECT_EQ(lines.front(), EXPECTED_LINE);
+  EXPECT_EQ(lines.back(), EXPECTED_LINE);
+
+  for (const std::string& broken : {large_document(3000, "</adesX>"), large_document(3000, ""),
+                                    large_document(3000, "</ades><ades/>"), large_document(3000, "</ades>junk")}) {
+    const AdesConversion refused = convert_ades_text_to_obs80(broken);
+    EXPECT_EQ(refused.converted, 0u);
+    EXPECT_EQ(refused.text, broken);
+    EXPECT_TRUE(refused.notes.empty());
+  }
+}
+
+TEST(AdesTest, RecordLargerThanOneParsePieceKeepsAllItsFields) {
+  const std::string remarks(100000, 'x');
+  const std::string xml = "<ades><optical><provID>2019 AB12</provID><remarks> " + remarks +
+                          " </remarks><stn>F51</stn><obsTime>2019-12-25T02:57:46.08Z</obsTime>"
+                          "<ra>188.7365833</ra><dec>12.5824167</dec><mag>18.5</mag><band>V</band></optical></ades>";
+  const auto rows = _ades_xml_rows(xml);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].size(), 8u);
+  EXPECT_EQ(_ades_field(rows[0], {"remarks"}), remarks);
+  EXPECT_EQ(convert_ades_text_to_obs80(xml).text, EXPECTED_LINE);
+}
+
 TEST(AdesTest, XmlPrefixedNamesLoseTheirPrefix) {
   const std::string xml =
       "<a:ades xmlns:a=\"urn:x\"><a:optical><a:trkSub>abc</a:trkSub><a:stn>F51</a:stn>"

@@ -137,5 +137,16 @@ TEST_F(DerivedSubmissionsTest, DerivedDataIsStableAcrossStarts) {
   EXPECT_EQ(json::parse(res->body), answer_);
 }
 
+TEST_F(DerivedSubmissionsTest, NumberedObjectIsIdentifiedByItsPlainNumber) {
+  const auto lines = read_lines(sim_data("wamo_data/neoexchange_test_mpcobs_13553.dat"));
+  auto res = sim_->wamo(lines);
+  ASSERT_TRUE(res);
+  json answer = json::parse(res->body);
+  ASSERT_EQ(answer["found"].size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(answer["found"][i][lines[i]][0]["iau_desig"], "13553") << lines[i];
+  }
+}
+
 }  // namespace
 }  // namespace vemora::sim::testing

@@ -11,7 +11,7 @@ TEST(SimProcessTest, StopsCleanlyOnSigterm) {
   EXPECT_EQ(sim.stop(), 0);
   EXPECT_FALSE(sim.port_file_exists());
   EXPECT_EQ(sim.log(), "vemora_sim listening on http://127.0.0.1:" + std::to_string(sim.port()) +
-                           " (414 observations)\nvemora_sim stopped\n");
+                           " (443 observations)\nvemora_sim stopped\n");
 }
 
 TEST(SimProcessTest, RunsWithoutData) {

@@ -19,7 +19,7 @@ TEST(TrafficStatsTest, CountsRequestsLinesAndOutcomes) {
 
   json stats = sim.admin_get("/admin/stats");
   EXPECT_EQ(stats["requests"], 4);
-  EXPECT_EQ(stats["observations"], 414);
+  EXPECT_EQ(stats["observations"], 443);  // 410 + 29 derived, 4 from the tutorial records
   const json& wamo = stats["services"]["wamo"];
   EXPECT_EQ(wamo["requests"], 4);
   EXPECT_EQ(wamo["lines"], 4);
