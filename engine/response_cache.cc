@@ -1,0 +1,640 @@
+#include "engine/response_cache.h"
+
+#include <openssl/evp.h>
+#include <sys/vfs.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "base/program_root.h"
+#include "base/time.h"
+#include "engine/sqlite.h"
+
+namespace vemora {
+namespace {
+
+// Unpacked texts beyond this are treated as damage, so a hostile blob cannot
+// make us allocate without bound.
+constexpr std::size_t MAX_UNPACKED_BYTES = std::size_t{256} << 20;
+
+struct Settings {
+  std::optional<std::filesystem::path> db_path;
+  std::optional<bool> enabled;
+  std::optional<bool> cache_only;
+};
+
+// The front end's thread writes these while a run's worker reads them; a
+// mutex-guarded copy means an operation sees one consistent set.
+std::mutex& settings_mutex() {
+  static std::mutex m;
+  return m;
+}
+Settings& settings_storage() {
+  static Settings s;
+  return s;
+}
+Settings settings_snapshot() {
+  std::lock_guard lock(settings_mutex());
+  return settings_storage();
+}
+
+bool is_ascii_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1c && c <= 0x1f); }
+
+// Length of a Unicode white-space character encoded at the start (or end) of
+// text; 0 when there is none. Lines are trimmed as text, not as bytes.
+std::size_t leading_space(std::string_view s) {
+  if (s.empty()) return 0;
+  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (is_ascii_blank(b(0))) return 1;
+  if (s.size() >= 2 && b(0) == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
+  if (s.size() >= 3) {
+    unsigned cp = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    if ((b(0) & 0xF0) == 0xE0 && (b(1) & 0xC0) == 0x80 && (b(2) & 0xC0) == 0x80 &&
+        (cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+         cp == 0x205F || cp == 0x3000)) {
+      return 3;
+    }
+  }
+  return 0;
+}
+
+std::size_t trailing_space(std::string_view s) {
+  if (s.empty()) return 0;
+  if (is_ascii_blank(static_cast<unsigned char>(s.back()))) return 1;
+  for (std::size_t n : {std::size_t{2}, std::size_t{3}}) {
+    if (s.size() >= n && leading_space(s.substr(s.size() - n)) == n) return n;
+  }
+  return 0;
+}
+
+std::string_view trim_text(std::string_view s) {
+  while (std::size_t n = leading_space(s)) s.remove_prefix(n);
+  while (std::size_t n = trailing_space(s)) s.remove_suffix(n);
+  return s;
+}
+
+std::optional<bool> env_flag(const char* name) {
+  const char* raw = std::getenv(name);
+  if (!raw) return std::nullopt;
+  std::string value(trim_text(raw));
+  std::transform(value.begin(), value.end(), value.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* t : {"1", "ja", "on", "yes", "true"}) {
+    if (value == t) return true;
+  }
+  for (const char* f : {"0", "no", "off", "nein", "false"}) {
+    if (value == f) return false;
+  }
+  return std::nullopt;
+}
+
+std::string iso_now() {
+  auto now = std::chrono::floor<std::chrono::seconds>(utc_now());
+  auto day = std::chrono::floor<std::chrono::days>(now);
+  std::chrono::year_month_day date(day);
+  std::chrono::hh_mm_ss time(now - day);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d+00:00", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+std::string compact_dump(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string pack_text(std::string_view text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string out(size, '\0');
+  int code = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                       static_cast<uLong>(text.size()), 6);
+  if (code != Z_OK) throw std::runtime_error("zlib compression failed");
+  out.resize(size);
+  return out;
+}
+
+// One inflate state reused across the blobs of a lookup: setting it up costs
+// more than inflating a typical single-line answer.
+class Inflater {
+ public:
+  Inflater() {
+    if (inflateInit(&stream_) != Z_OK) throw std::runtime_error("zlib initialisation failed");
+  }
+  ~Inflater() { inflateEnd(&stream_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  void unpack(std::string_view blob, std::string& out) {
+    inflateReset(&stream_);
+    out.clear();
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
+    stream_.avail_in = static_cast<uInt>(blob.size());
+    std::size_t produced = 0;
+    out.resize(std::max<std::size_t>(blob.size() * 4, 256));
+    while (true) {
+      if (produced == out.size()) {
+        if (out.size() >= MAX_UNPACKED_BYTES) throw std::runtime_error("packed text too large");
+        out.resize(std::min(out.size() * 2, MAX_UNPACKED_BYTES));
+      }
+      stream_.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+      stream_.avail_out = static_cast<uInt>(out.size() - produced);
+      int code = inflate(&stream_, Z_NO_FLUSH);
+      produced = out.size() - stream_.avail_out;
+      if (code == Z_STREAM_END) break;
+      if (code == Z_BUF_ERROR && stream_.avail_out != 0) throw std::runtime_error("truncated packed text");
+      if (code != Z_OK && code != Z_BUF_ERROR) throw std::runtime_error("damaged packed text");
+    }
+    out.resize(produced);
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+struct EvpContextFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+Database open_cache(const std::filesystem::path& path, bool for_write) {
+  if (std::string reason = _cache_block_reason(path); !reason.empty()) throw std::runtime_error(reason);
+  std::error_code ec;
+  if (for_write) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  } else if (!std::filesystem::exists(path, ec)) {
+    throw std::runtime_error("No such file: " + path.string());
+  }
+  // Read handles stay read-write so a reader can roll back the journal of a
+  // writer that died mid-transaction; query_only keeps them from writing.
+  Database db(path, for_write ? Database::Mode::kReadWriteCreate : Database::Mode::kReadOnly, CACHE_BUSY_TIMEOUT_MS);
+  db.exec("PRAGMA busy_timeout=30000");
+  if (for_write) {
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=FULL");
+  } else {
+    db.exec("PRAGMA query_only=ON");
+  }
+  return db;
+}
+
+void create_schema(Database& db) {
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS wamo_cache ("
+      "key_hash BLOB PRIMARY KEY, "
+      "schema_version INTEGER NOT NULL, "
+      "api_version TEXT NOT NULL, "
+      "api_url TEXT NOT NULL, "
+      "kind TEXT NOT NULL, "
+      "line_count INTEGER NOT NULL, "
+      "request_json_z BLOB NOT NULL, "
+      "response_json_z BLOB NOT NULL, "
+      "response_status TEXT NOT NULL DEFAULT '', "
+      "created_at TEXT NOT NULL, "
+      "last_used_at TEXT NOT NULL, "
+      "hit_count INTEGER NOT NULL DEFAULT 0)");
+  db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_last_used ON wamo_cache(last_used_at)");
+}
+
+nlohmann::json parse_packed_text(const std::string& text);
+
+struct GroupRequest {
+  std::vector<std::string> normalized;
+  std::string key;
+  std::string request_text;  // the packed form's JSON text, for a cheap equality check
+};
+
+GroupRequest make_group_request(std::string_view api_url, const std::vector<std::string>& lines) {
+  GroupRequest group;
+  group.normalized.reserve(lines.size());
+  for (const auto& line : lines) group.normalized.push_back(normalize_obs80_for_cache(line));
+  group.key = make_cache_key(api_url, lines);
+  group.request_text = compact_dump(nlohmann::json(group.normalized));
+  return group;
+}
+
+// The stored request must be the one asked for: guards against key collisions
+// and rows written by something else under the same key.
+bool request_matches(const GroupRequest& group, const std::string& stored_text) {
+  if (stored_text == group.request_text) return true;
+  nlohmann::json stored = parse_packed_text(stored_text);
+  if (!stored.is_array() || stored.size() != group.normalized.size()) return false;
+  for (std::size_t i = 0; i < group.normalized.size(); ++i) {
+    if (!stored[i].is_string() || stored[i].get_ref<const std::string&>() != group.normalized[i]) return false;
+  }
+  return true;
+}
+
+std::string lookup_sql(std::size_t key_count) {
+  std::string sql =
+      "SELECT key_hash, request_json_z, response_json_z FROM wamo_cache "
+      "WHERE schema_version = ?1 AND api_version = ?2 AND api_url = ?3 AND kind = ?4 AND key_hash IN (";
+  for (std::size_t i = 0; i < key_count; ++i) sql += i == 0 ? "?" : ", ?";
+  sql += ")";
+  return sql;
+}
+
+struct PackedRow {
+  std::string key;
+  std::int64_t line_count = 0;
+  std::string request_z;
+  std::string response_z;
+  std::string status;
+};
+
+PackedRow pack_row(std::string_view api_url, const std::vector<std::string>& lines, const nlohmann::json& payload) {
+  PackedRow row;
+  std::vector<std::string> normalized;
+  normalized.reserve(lines.size());
+  for (const auto& line : lines) normalized.push_back(normalize_obs80_for_cache(line));
+  row.key = make_cache_key(api_url, lines);
+  row.line_count = static_cast<std::int64_t>(lines.size());
+  row.request_z = _pack_cache_json(nlohmann::json(normalized));
+  row.response_z = _pack_cache_json(payload);
+  row.status = _response_status(payload);
+  return row;
+}
+
+void store_rows(std::string_view kind, std::string_view api_url, const std::vector<PackedRow>& rows) {
+  if (rows.empty()) return;
+  Database db = open_cache(get_wamo_cache_db_path(), true);
+  Transaction transaction(db, Transaction::Kind::kImmediate);
+  create_schema(db);
+  Statement insert = db.prepare(
+      "INSERT INTO wamo_cache (key_hash, schema_version, api_version, api_url, kind, line_count, "
+      "request_json_z, response_json_z, response_status, created_at, last_used_at, hit_count) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10, 0) "
+      "ON CONFLICT(key_hash) DO UPDATE SET response_json_z = excluded.response_json_z, "
+      "response_status = excluded.response_status, last_used_at = excluded.last_used_at");
+  std::string now = iso_now();
+  for (const PackedRow& row : rows) {
+    insert.bind_blob_static(1, row.key)
+        .bind(2, std::int64_t{SCHEMA_VERSION})
+        .bind(3, std::string_view(API_VERSION))
+        .bind(4, api_url)
+        .bind(5, kind)
+        .bind(6, row.line_count)
+        .bind_blob_static(7, row.request_z)
+        .bind_blob_static(8, row.response_z)
+        .bind(9, std::string_view(row.status))
+        .bind(10, std::string_view(now));
+    insert.step();
+    insert.reset();
+  }
+  transaction.commit();
+}
+
+bool is_truthy(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return false;
+    case nlohmann::json::value_t::boolean: return value.get<bool>();
+    case nlohmann::json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+    case nlohmann::json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+    case nlohmann::json::value_t::number_float: return value.get<double>() != 0.0;
+    case nlohmann::json::value_t::string: return !value.get_ref<const std::string&>().empty();
+    case nlohmann::json::value_t::array:
+    case nlohmann::json::value_t::object:
+    case nlohmann::json::value_t::binary: return !value.empty();
+    default: return false;
+  }
+}
+
+std::string join_paths(const std::vector<std::filesystem::path>& paths) {
+  std::string out;
+  for (const auto& p : paths) {
+    if (!out.empty()) out += ", ";
+    out += p.string();
+  }
+  return out;
+}
+
+struct FileSystemName {
+  unsigned long magic;
+  const char* name;
+};
+
+// statfs magic numbers of <linux/magic.h> and of file systems outside the kernel tree.
+constexpr std::array<FileSystemName, 29> FILE_SYSTEMS{{
+    {0xEF53, "ext4"},          {0x9123683E, "btrfs"},     {0x58465342, "xfs"},
+    {0x2FC12FC1, "zfs"},       {0xF2F52010, "f2fs"},      {0x01021994, "tmpfs"},
+    {0x858458F6, "ramfs"},     {0x794C7630, "overlay"},   {0x6969, "nfs"},
+    {0xFF534D42, "cifs"},      {0xFE534D42, "smb2"},      {0x517B, "smb"},
+    {0x65735546, "fuse"},      {0x01021997, "9p"},        {0x00C36400, "ceph"},
+    {0x4D44, "vfat"},          {0x2011BAB0, "exfat"},     {0x5346544E, "ntfs"},
+    {0x9660, "iso9660"},       {0x15013346, "udf"},       {0x73717368, "squashfs"},
+    {0x28CD3D45, "cramfs"},    {0x3153464A, "jfs"},       {0x52654973, "reiserfs"},
+    {0x47504653, "gpfs"},      {0x0BD00BD0, "lustre"},    {0x6B414653, "afs"},
+    {0x62656572, "sysfs"},     {0x9FA0, "proc"},
+}};
+
+}  // namespace
+
+void configure_wamo_cache(std::optional<std::string> db_path, std::optional<bool> enabled,
+                          std::optional<bool> cache_only) {
+  std::lock_guard lock(settings_mutex());
+  Settings& s = settings_storage();
+  if (db_path) {
+    std::string_view trimmed = trim_text(*db_path);
+    if (trimmed.empty()) {
+      s.db_path.reset();
+    } else {
+      s.db_path = std::filesystem::path(std::string(trimmed));
+    }
+  }
+  if (enabled) s.enabled = enabled;
+  if (cache_only) s.cache_only = cache_only;
+}
+
+void reset_wamo_cache_settings() {
+  std::lock_guard lock(settings_mutex());
+  settings_storage() = Settings{};
+}
+
+std::filesystem::path default_wamo_cache_db_path() {
+  // The cache sits beside the executable itself (no step up out of "dist");
+  // a redirected or fallback program root moves it along with the other state.
+  std::filesystem::path exe = executable_dir();
+  std::filesystem::path root = program_root();
+  std::filesystem::path folder = root == root_for_executable_dir(exe) ? exe : root;
+  return folder / "cache" / WAMO_CACHE_FILE_NAME;
+}
+
+std::filesystem::path get_wamo_cache_db_path() {
+  if (auto path = settings_snapshot().db_path) return *path;
+  if (const char* env = std::getenv(ENV_CACHE_DB)) {
+    std::string_view trimmed = trim_text(env);
+    if (!trimmed.empty()) return std::filesystem::path(std::string(trimmed));
+  }
+  return default_wamo_cache_db_path();
+}
+
+bool is_wamo_cache_enabled() {
+  if (env_flag(ENV_DISABLE_CACHE) == true) return false;
+  if (auto enabled = settings_snapshot().enabled) return *enabled;
+  if (auto env = env_flag(ENV_ENABLE_CACHE)) return *env;
+  return true;
+}
+
+bool is_wamo_cache_only() { return settings_snapshot().cache_only.value_or(false); }
+
+std::string normalize_obs80_for_cache(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return std::string(trim_text(line));
+}
+
+std::string make_cache_key(std::string_view api_url, const std::vector<std::string>& lines) {
+  std::unique_ptr<EVP_MD_CTX, EvpContextFree> ctx(EVP_MD_CTX_new());
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
+  const char zero = '\0';
+  auto feed = [&](std::string_view bytes) {
+    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
+    EVP_DigestUpdate(ctx.get(), &zero, 1);
+  };
+  feed(API_VERSION);
+  feed(api_url);
+  for (const auto& line : lines) feed(normalize_obs80_for_cache(line));
+  std::string digest(EVP_MAX_MD_SIZE, '\0');
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size);
+  digest.resize(size);
+  return digest;
+}
+
+std::string _pack_cache_json(const nlohmann::json& value) { return pack_text(compact_dump(value)); }
+
+bool _json_nesting_within(std::string_view text, int max_depth) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+namespace {
+nlohmann::json parse_packed_text(const std::string& text) {
+  if (!_json_nesting_within(text, MAX_JSON_NESTING)) throw std::runtime_error("packed JSON nests too deeply");
+  return nlohmann::json::parse(text);
+}
+}  // namespace
+
+nlohmann::json _unpack_cache_json(std::string_view blob) {
+  Inflater inflater;
+  std::string text;
+  inflater.unpack(blob, text);
+  return parse_packed_text(text);
+}
+
+std::string _response_status(const nlohmann::json& payload) {
+  if (!payload.is_object()) return "not_found";
+  for (const char* kind : {"error", "malformed", "found"}) {
+    auto it = payload.find(kind);
+    if (it != payload.end() && is_truthy(*it)) return kind;
+  }
+  return "not_found";
+}
+
+std::vector<std::filesystem::path> _existing_sidecars(const std::filesystem::path& db_path) {
+  std::vector<std::filesystem::path> found;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::filesystem::path sidecar = db_path;
+    sidecar += suffix;
+    std::error_code ec;
+    bool exists = std::filesystem::exists(sidecar, ec);
+    if (exists || ec) found.push_back(sidecar);
+  }
+  return found;
+}
+
+std::string _cache_block_reason(const std::filesystem::path& db_path) {
+  auto sidecars = _existing_sidecars(db_path);
+  if (!sidecars.empty()) return "blocked because old SQLite sidecar file exists: " + join_paths(sidecars);
+  return {};
+}
+
+std::string _drive_type_name(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path probe = std::filesystem::absolute(path, ec);
+  if (ec) probe = path;
+  while (!probe.empty() && !std::filesystem::exists(probe, ec)) {
+    if (probe == probe.parent_path()) break;
+    probe = probe.parent_path();
+  }
+  struct statfs info {};
+  if (probe.empty() || ::statfs(probe.c_str(), &info) != 0) return "type-unknown";
+  auto magic = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
+  for (const auto& fs : FILE_SYSTEMS) {
+    if (fs.magic == magic) return std::string("type-") + fs.name;
+  }
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "type-0x%lx", magic);
+  return hex;
+}
+
+std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std::string_view api_url,
+                                                      const std::vector<std::string>& lines) {
+  auto found = load_wamo_cache_payloads(kind, api_url, {lines});
+  return std::move(found.front());
+}
+
+std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
+    std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups) {
+  std::vector<std::optional<nlohmann::json>> results(line_groups.size());
+  if (line_groups.empty() || !is_wamo_cache_enabled()) return results;
+  try {
+    std::vector<GroupRequest> groups;
+    groups.reserve(line_groups.size());
+    std::unordered_map<std::string, std::vector<std::size_t>> groups_by_key;
+    std::vector<const std::string*> unique_keys;
+    for (std::size_t i = 0; i < line_groups.size(); ++i) {
+      groups.push_back(make_group_request(api_url, line_groups[i]));
+      auto& slot = groups_by_key[groups.back().key];
+      if (slot.empty()) unique_keys.push_back(&groups.back().key);
+      slot.push_back(i);
+    }
+    // unique_keys point into groups, which no longer grows.
+    Database db = open_cache(get_wamo_cache_db_path(), false);
+    Transaction snapshot(db, Transaction::Kind::kDeferred);
+    Inflater inflater;
+    std::string request_text;
+    std::string response_text;
+    for (std::size_t start = 0; start < unique_keys.size(); start += CACHE_LOOKUP_CHUNK) {
+      std::size_t count = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size() - start);
+      Statement query = db.prepare(lookup_sql(count));
+      query.bind(1, std::int64_t{SCHEMA_VERSION}).bind(2, std::string_view(API_VERSION)).bind(3, api_url).bind(4, kind);
+      for (std::size_t i = 0; i < count; ++i) query.bind_blob_static(static_cast<int>(5 + i), *unique_keys[start + i]);
+      while (query.step()) {
+        auto hit = groups_by_key.find(std::string(query.column_blob(0)));
+        if (hit == groups_by_key.end()) continue;
+        try {
+          inflater.unpack(query.column_blob(1), request_text);
+          inflater.unpack(query.column_blob(2), response_text);
+          nlohmann::json response = parse_packed_text(response_text);
+          if (!response.is_object()) continue;
+          for (std::size_t index : hit->second) {
+            if (request_matches(groups[index], request_text)) results[index] = response;
+          }
+        } catch (const std::exception&) {
+          // a damaged row costs only its own groups
+        }
+      }
+    }
+    snapshot.commit();
+  } catch (const std::exception&) {
+    // an unreadable cache answers as far as it got
+  }
+  return results;
+}
+
+void save_wamo_cache_payload(std::string_view kind, std::string_view api_url, const std::vector<std::string>& lines,
+                             const nlohmann::json& payload) {
+  if (!is_wamo_cache_enabled() || !payload.is_object()) return;
+  try {
+    store_rows(kind, api_url, {pack_row(api_url, lines, payload)});
+  } catch (const std::exception&) {
+    // a cache write never fails a run
+  }
+}
+
+void save_wamo_cache_payloads(std::string_view kind, std::string_view api_url,
+                              const std::vector<WamoCacheEntry>& entries) {
+  if (!is_wamo_cache_enabled()) return;
+  try {
+    std::vector<PackedRow> rows;
+    rows.reserve(entries.size());
+    for (const auto& entry : entries) {
+      if (entry.payload.is_object()) rows.push_back(pack_row(api_url, entry.lines, entry.payload));
+    }
+    store_rows(kind, api_url, rows);
+  } catch (const std::exception&) {
+    // a cache write never fails a run
+  }
+}
+
+// The endpoint is not part of the message: the path and the line count say
+// which database missed.
+void require_wamo_cache_or_raise(std::string_view kind, std::string_view,
+                                 const std::vector<std::string>& lines) {
+  if (!is_wamo_cache_only()) return;
+  std::filesystem::path path = get_wamo_cache_db_path();
+  std::string block = _cache_block_reason(path);
+  std::string what = std::string(kind) + ", " + std::to_string(lines.size()) + " line(s)";
+  if (!is_wamo_cache_enabled() || !block.empty()) {
+    throw WamoCacheOnlyMiss("WAMO cache unavailable (" + what + "): " + path.string() + "; " +
+                            (block.empty() ? std::string("cache is disabled") : block));
+  }
+  throw WamoCacheOnlyMiss("WAMO cache miss (" + what + "): " + path.string());
+}
+
+nlohmann::json get_wamo_cache_info() {
+  std::filesystem::path path = get_wamo_cache_db_path();
+  bool enabled = is_wamo_cache_enabled();
+  std::error_code ec;
+  bool exists = std::filesystem::exists(path, ec);
+  std::uintmax_t bytes = 0;
+  if (exists) {
+    bytes = std::filesystem::file_size(path, ec);
+    if (ec) bytes = 0;
+  }
+  std::string block = _cache_block_reason(path);
+  nlohmann::json sidecars = nlohmann::json::array();
+  for (const auto& sidecar : _existing_sidecars(path)) sidecars.push_back(sidecar.string());
+
+  nlohmann::json info = {
+      {"path", path.string()},
+      {"enabled", enabled},
+      {"cache_only", is_wamo_cache_only()},
+      {"exists", exists},
+      {"bytes", bytes},
+      {"entries", 0},
+      {"single_entries", 0},
+      {"batch_entries", 0},
+      {"hits", 0},
+      {"write_allowed", enabled && block.empty()},
+      {"blocked_reason", block},
+      {"drive_type", _drive_type_name(path)},
+      {"sidecars", sidecars},
+  };
+  if (exists && block.empty()) {
+    try {
+      Database db = open_cache(path, false);
+      Statement query = db.prepare(
+          "SELECT COUNT(*), "
+          "COALESCE(SUM(CASE WHEN kind = 'single' THEN 1 ELSE 0 END), 0), "
+          "COALESCE(SUM(CASE WHEN kind = 'batch' THEN 1 ELSE 0 END), 0), "
+          "COALESCE(SUM(hit_count), 0) FROM wamo_cache");
+      if (query.step()) {
+        info["entries"] = query.column_int64(0);
+        info["single_entries"] = query.column_int64(1);
+        info["batch_entries"] = query.column_int64(2);
+        info["hits"] = query.column_int64(3);
+      }
+    } catch (const std::exception& e) {
+      info["error"] = e.what();
+    }
+  }
+  return info;
+}
+
+}  // namespace vemora

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vemora {
+
+inline constexpr int SCHEMA_VERSION = 1;
+inline constexpr const char* API_VERSION = "wamo-api-v1";
+inline constexpr const char* ENV_CACHE_DB = "WAMO_CACHE_DB";
+inline constexpr const char* ENV_DISABLE_CACHE = "WAMO_DISABLE_CACHE";
+inline constexpr const char* ENV_ENABLE_CACHE = "WAMO_ENABLE_CACHE";
+inline constexpr int DRIVE_FIXED = 3;
+inline constexpr const char* WAMO_CACHE_FILE_NAME = "wamo_cache.sqlite";
+// Keys per lookup query: well under SQLite's limit on bound parameters.
+inline constexpr std::size_t CACHE_LOOKUP_CHUNK = 500;
+inline constexpr int CACHE_BUSY_TIMEOUT_MS = 30000;
+
+class WamoCacheOnlyMiss : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Each given value replaces its process-wide setting; a db_path that is blank
+// after trimming clears the path override.
+void configure_wamo_cache(std::optional<std::string> db_path = std::nullopt, std::optional<bool> enabled = std::nullopt,
+                          std::optional<bool> cache_only = std::nullopt);
+// Back to the start-up state (no overrides); for tests and front-end resets.
+void reset_wamo_cache_settings();
+
+std::filesystem::path default_wamo_cache_db_path();
+std::filesystem::path get_wamo_cache_db_path();
+bool is_wamo_cache_enabled();
+bool is_wamo_cache_only();
+
+std::string normalize_obs80_for_cache(std::string_view line);
+// 32 raw bytes of SHA-256.
+std::string make_cache_key(std::string_view api_url, const std::vector<std::string>& lines);
+
+std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std::string_view api_url,
+                                                      const std::vector<std::string>& lines);
+// One payload or nothing per group, in group order; one query per 500 keys.
+std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
+    std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups);
+
+void save_wamo_cache_payload(std::string_view kind, std::string_view api_url, const std::vector<std::string>& lines,
+                             const nlohmann::json& payload);
+
+struct WamoCacheEntry {
+  std::vector<std::string> lines;
+  nlohmann::json payload;
+};
+// Stores each entry exactly as save_wamo_cache_payload would, but in one
+// connection and one transaction: one sync for a whole batch answer's lines.
+void save_wamo_cache_payloads(std::string_view kind, std::string_view api_url,
+                              const std::vector<WamoCacheEntry>& entries);
+
+// Raises WamoCacheOnlyMiss in cache-only mode; call after a lookup missed.
+void require_wamo_cache_or_raise(std::string_view kind, std::string_view api_url,
+                                 const std::vector<std::string>& lines);
+
+nlohmann::json get_wamo_cache_info();
+
+// Empty when the database may be used.
+std::string _cache_block_reason(const std::filesystem::path& db_path);
+std::vector<std::filesystem::path> _existing_sidecars(const std::filesystem::path& db_path);
+// Linux has no drive types: "type-" and the file-system name of the nearest
+// existing folder of the path, e.g. "type-ext4", "type-nfs".
+std::string _drive_type_name(const std::filesystem::path& path);
+std::string _response_status(const nlohmann::json& payload);
+
+// Whether arrays and objects in JSON text nest no deeper than max_depth. Deeper
+// documents are refused before parsing: copying or writing one recurses.
+bool _json_nesting_within(std::string_view text, int max_depth);
+inline constexpr int MAX_JSON_NESTING = 512;
+
+// Compact JSON with sorted keys, non-ASCII kept as UTF-8, zlib level 6.
+std::string _pack_cache_json(const nlohmann::json& value);
+// Throws std::runtime_error on any damage (bad stream, oversized, bad JSON).
+nlohmann::json _unpack_cache_json(std::string_view blob);
+
+}  // namespace vemora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/http.h"
+
+namespace vemora {
+
+class WamoApiError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline const net::HeaderList HTTP_HEADERS = {
+    {"User-Agent", "wamo-local/1.0 (+local usage)"},
+    {"Accept", "application/json"},
+    {"Content-Type", "application/json"},
+};
+
+inline constexpr int WAMO_DEFAULT_TIMEOUT_SECONDS = 20;
+
+// The default endpoint: VEMORA_WAMO_URL, else the MPC's public address. A
+// function, not a constant, so a test or the demo can point it elsewhere.
+std::string wamo_api_url();
+
+// The payload object of WAMO's answer for one line (cached as "single").
+nlohmann::json query_wamo(std::string_view obs80_line, const std::string& api_url = wamo_api_url(),
+                          int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS);
+// One request for all lines; the cache answers first when it can. timeout is
+// in whole seconds and bounds each blocking network step.
+nlohmann::json query_wamo_batch(const std::vector<std::string>& obs80_lines, const std::string& api_url = wamo_api_url(),
+                                int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS);
+
+// The request body: a JSON array with ", " between the strings and non-ASCII
+// characters written as themselves.
+std::string _encode_wamo_request_body(const std::vector<std::string>& lines);
+// UTF-8 with every invalid sequence replaced by U+FFFD.
+std::string _decode_utf8_replacing(std::string_view bytes);
+
+}  // namespace vemora

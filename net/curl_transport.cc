@@ -1,0 +1,186 @@
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "net/curl_handles.h"
+#include "net/http.h"
+
+namespace vemora::net {
+namespace {
+
+void global_init_once() {
+  static std::once_flag flag;
+  std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct ReceiveState {
+  HttpResponse* response;
+  std::string reason;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<ReceiveState*>(user);
+  state->response->body.append(data, size * count);
+  return size * count;
+}
+
+std::string_view strip_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return line;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Every status line (interim 1xx, each redirect, the final answer) starts a new
+// header block, so what remains after the transfer belongs to the final answer.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<ReceiveState*>(user);
+  std::string_view line = strip_line_end(std::string_view(data, size * count));
+  if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+    state->response->headers.clear();
+    state->reason.clear();
+    // "HTTP/1.1 503 Service Unavailable": the phrase is everything after the code.
+    auto first_space = line.find(' ');
+    if (first_space != std::string_view::npos) {
+      auto second_space = line.find(' ', first_space + 1);
+      if (second_space != std::string_view::npos) state->reason = std::string(trim_blanks(line.substr(second_space + 1)));
+    }
+    return size * count;
+  }
+  auto colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0) {
+    state->response->headers.emplace_back(std::string(trim_blanks(line.substr(0, colon))),
+                                          std::string(trim_blanks(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+bool is_connect_failure(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A time-out before the connection (and, for HTTPS, the TLS handshake) was
+// complete is a failure to connect; after it, the server stopped sending.
+bool connection_was_established(CURL* curl) {
+  curl_off_t connect_us = 0;
+  curl_off_t app_connect_us = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_us);
+  curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &app_connect_us);
+  char* scheme = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
+  bool tls = scheme && (std::strcmp(scheme, "HTTPS") == 0 || std::strcmp(scheme, "https") == 0);
+  return connect_us > 0 && (!tls || app_connect_us > 0);
+}
+
+class CurlTransport final : public HttpTransport {
+ public:
+  CurlTransport() { global_init_once(); }
+
+  HttpResponse send(const HttpRequest& request) override {
+    CurlEasy easy;
+    if (!easy) throw HttpError(HttpError::Kind::kOther, "Could not create an HTTP handle");
+    CURL* curl = easy.get();
+    HttpResponse response;
+    ReceiveState state{&response, {}};
+    char error_text[CURL_ERROR_SIZE] = {0};
+
+    CurlSlist header_list;
+    for (const auto& [name, value] : request.headers) {
+      std::string line = name + ": " + value;
+      if (value.empty()) line = name + ";";  // curl sends "Name:" only for this form
+      if (!header_list.append(line.c_str())) throw HttpError(HttpError::Kind::kOther, "Out of memory for headers");
+    }
+    bool has_body = !request.body.empty();
+    // Large bodies would otherwise wait for a "100 Continue" that many servers never send.
+    if (has_body && !header_list.append("Expect:")) throw HttpError(HttpError::Kind::kOther, "Out of memory for headers");
+
+    long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
+    long stall_seconds = std::max<long>(1, (timeout_ms + 999) / 1000);
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    if (request.max_redirects > 0) {
+      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.max_redirects));
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+
+    const std::string& method = request.method.empty() ? std::string("GET") : request.method;
+    if (method == "HEAD") {
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (has_body) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+      // With a body curl would say POST; the custom method keeps e.g. a GET with a body.
+      if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method != "GET") {
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+      std::string message = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
+      HttpError::Kind kind = HttpError::Kind::kOther;
+      if (is_connect_failure(code)) {
+        kind = HttpError::Kind::kConnect;
+      } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        kind = connection_was_established(curl) ? HttpError::Kind::kTimeout : HttpError::Kind::kConnect;
+      }
+      throw HttpError(kind, message);
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    char* effective = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective) response.effective_url = effective;
+    response.reason = std::move(state.reason);
+    return response;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<HttpTransport> make_curl_transport() { return std::make_shared<CurlTransport>(); }
+
+}  // namespace vemora::net

@@ -1,0 +1,533 @@
+#include "engine/response_cache.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/program_root.h"
+#include "base/time.h"
+#include "engine/sqlite.h"
+
+namespace vemora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+using json = nlohmann::json;
+
+const std::string URL = "https://wamo.test/api/wamo";
+
+std::string hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string inflate_text(std::string_view blob) {
+  std::string out(1 << 20, '\0');
+  uLongf size = out.size();
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(blob.data()),
+                       blob.size()),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+std::string obs_line(int i) {
+  std::string number = std::to_string(100000 + i);
+  std::string line = "     K14A" + number + "  C2014 01 01.26257 05 32 35.55 +13 59 45.0          19.1 Vq~0yn5G96";
+  return line.substr(0, 80);
+}
+
+json found_payload(const std::string& line) {
+  return {{"found", json::array({{{line, json::array({{{"obs80", line}, {"status", "P"}}})}}})},
+          {"malformed", json::array()},
+          {"not_found", json::array()}};
+}
+
+// Every test gets its own database file and a clean set of settings and
+// cache variables, so the order of tests never matters.
+class ResponseCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
+    reset_wamo_cache_settings();
+    dir_ = fs::temp_directory_path() / ("vemora_cache_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    root_ = std::make_unique<ScopedProgramRoot>(dir_);
+    db_path_ = dir_ / "cache" / "wamo_cache.sqlite";
+    configure_wamo_cache(db_path_.string());
+  }
+  void TearDown() override {
+    reset_wamo_cache_settings();
+    for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
+    root_.reset();
+    fs::remove_all(dir_);
+  }
+
+  Database raw() { return Database(db_path_, Database::Mode::kReadWrite, 30000); }
+
+  fs::path dir_;
+  fs::path db_path_;
+  std::unique_ptr<ScopedProgramRoot> root_;
+};
+
+struct EnabledCase {
+  const char* disable;
+  const char* enable;
+  std::optional<bool> setting;
+  bool expected;
+};
+
+class CacheEnabledRule : public ResponseCacheTest, public ::testing::WithParamInterface<EnabledCase> {};
+
+TEST_P(CacheEnabledRule, FollowsVariablesAndSetting) {
+  const EnabledCase& c = GetParam();
+  if (c.disable) ::setenv(ENV_DISABLE_CACHE, c.disable, 1);
+  if (c.enable) ::setenv(ENV_ENABLE_CACHE, c.enable, 1);
+  if (c.setting) configure_wamo_cache(std::nullopt, c.setting);
+  EXPECT_EQ(is_wamo_cache_enabled(), c.expected);
+  EXPECT_FALSE(is_wamo_cache_only());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CacheEnabledRule,
+    ::testing::Values(EnabledCase{nullptr, nullptr, std::nullopt, true}, EnabledCase{" YES ", nullptr, true, false},
+                      EnabledCase{"ja", nullptr, std::nullopt, false}, EnabledCase{"no", nullptr, std::nullopt, true},
+                      EnabledCase{"maybe", nullptr, false, false}, EnabledCase{nullptr, "nein", std::nullopt, false},
+                      EnabledCase{nullptr, "nein", true, true}, EnabledCase{nullptr, "Off", std::nullopt, false},
+                      EnabledCase{nullptr, "ON", std::nullopt, true}, EnabledCase{nullptr, "2", std::nullopt, true},
+                      EnabledCase{"false", "0", std::nullopt, false}, EnabledCase{"", "true", false, false}));
+
+TEST_F(ResponseCacheTest, DatabasePathComesFromSettingThenVariableThenDefault) {
+  EXPECT_EQ(get_wamo_cache_db_path(), db_path_);
+  ::setenv(ENV_CACHE_DB, "  /somewhere/else.sqlite ", 1);
+  EXPECT_EQ(get_wamo_cache_db_path(), db_path_);
+  configure_wamo_cache("   ");
+  EXPECT_EQ(get_wamo_cache_db_path(), fs::path("/somewhere/else.sqlite"));
+  ::setenv(ENV_CACHE_DB, "  ", 1);
+  EXPECT_EQ(get_wamo_cache_db_path(), dir_ / "cache" / "wamo_cache.sqlite");
+  EXPECT_EQ(default_wamo_cache_db_path(), dir_ / "cache" / "wamo_cache.sqlite");
+}
+
+TEST_F(ResponseCacheTest, SettingsChangeOnlyWhatIsGiven) {
+  configure_wamo_cache(std::nullopt, false, true);
+  configure_wamo_cache(std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_FALSE(is_wamo_cache_enabled());
+  EXPECT_TRUE(is_wamo_cache_only());
+  EXPECT_EQ(get_wamo_cache_db_path(), db_path_);
+}
+
+TEST(CacheKey, NormalizesLinesAndHashesTheDocumentedBytes) {
+  EXPECT_EQ(normalize_obs80_for_cache("\xEF\xBB\xBF  abc \r\n"), "abc");
+  EXPECT_EQ(normalize_obs80_for_cache("abc\xC2\xA0\t"), "abc");  // no-break space counts as blank
+  EXPECT_EQ(normalize_obs80_for_cache("a\xC3\xBC"), "a\xC3\xBC");
+  EXPECT_EQ(hex(make_cache_key("", {})), "e56ace1e1ca3cefc007774513263cc7a98307aeb723a79b1a8d3e59d46604ef2");
+  EXPECT_EQ(hex(make_cache_key("https://x/api/wamo", {" abc\r\n", "d\xC3\xBC"})),
+            "cd0ecfc7d75da63cbab466259a7a130b83227370fd6394003e76f8bd61e3a59c");
+}
+
+TEST(CachePacking, SortedCompactUtf8ZlibStream) {
+  std::string packed = _pack_cache_json(json::parse(R"({"b": [1, {"z": null, "y": "\u00fc"}], "a": "x"})"));
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);  // zlib stream, default level
+  EXPECT_EQ(static_cast<unsigned char>(packed[1]), 0x9C);
+  EXPECT_EQ(inflate_text(packed), "{\"a\":\"x\",\"b\":[1,{\"y\":\"\xC3\xBC\",\"z\":null}]}");
+  EXPECT_EQ(_unpack_cache_json(packed), json::parse(R"({"a": "x", "b": [1, {"y": "\u00fc", "z": null}]})"));
+}
+
+TEST(CachePacking, DamagedBlobsAreRefused) {
+  std::string good = _pack_cache_json(json::object({{"k", "v"}}));
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& blob : {std::string(), std::string("not zlib"), good.substr(0, good.size() - 3),
+                                  _pack_cache_json(json("x")).substr(0, 2), std::string("\x78\x9C\x03\x00", 4)}) {
+    EXPECT_THROW(_unpack_cache_json(blob), std::exception) << hex(blob);
+  }
+  uLongf size = compressBound(deep.size());
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(deep.data()), deep.size(), 6);
+  packed.resize(size);
+  EXPECT_THROW(_unpack_cache_json(packed), std::runtime_error);
+}
+
+TEST(CacheResponseStatus, FirstTruthyMemberWins) {
+  struct Case {
+    const char* payload;
+    const char* status;
+  };
+  for (const Case& c : std::vector<Case>{{R"({"found": [], "error": "x"})", "error"},
+                                         {R"({"error": "", "malformed": [1], "found": [1]})", "malformed"},
+                                         {R"({"error": null, "malformed": 0, "found": {"a": 1}})", "found"},
+                                         {R"({"error": false, "malformed": {}, "found": 0.0})", "not_found"},
+                                         {R"({"error": 1})", "error"},
+                                         {R"({})", "not_found"}}) {
+    EXPECT_EQ(_response_status(json::parse(c.payload)), c.status) << c.payload;
+  }
+}
+
+TEST_F(ResponseCacheTest, StoredPayloadReadsBackUnderItsKindEndpointAndLines) {
+  std::string line = obs_line(1);
+  json payload = found_payload(line);
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {line}).has_value());
+  save_wamo_cache_payload("single", URL, {line}, payload);
+
+  EXPECT_EQ(load_wamo_cache_payload("single", URL, {line}), payload);
+  EXPECT_EQ(load_wamo_cache_payload("single", URL, {"\xEF\xBB\xBF" + line + " \r\n"}), payload);
+  EXPECT_FALSE(load_wamo_cache_payload("batch", URL, {line}).has_value());
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL + "/other", {line}).has_value());
+  EXPECT_FALSE(load_wamo_cache_payload("single", "", {line}).has_value());
+
+  save_wamo_cache_payload("single", "", {line}, json::object({{"found", 1}}));
+  EXPECT_EQ(load_wamo_cache_payload("single", "", {line}), json::object({{"found", 1}}));
+  EXPECT_EQ(load_wamo_cache_payload("single", URL, {line}), payload);
+
+  save_wamo_cache_payload("single", URL, {obs_line(2)}, json::array({1}));
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(2)}).has_value());
+}
+
+TEST_F(ResponseCacheTest, RowHoldsTheDocumentedColumns) {
+  ScopedClockOverride clock([] { return UtcTime(std::chrono::sys_days(std::chrono::year{2024} / 1 / 15)) +
+                                        std::chrono::hours(12) + std::chrono::minutes(34) +
+                                        std::chrono::microseconds(56'700'000); });
+  std::vector<std::string> lines = {obs_line(1) + "\r\n", obs_line(2)};
+  save_wamo_cache_payload("batch", URL, lines, json::parse(R"({"found": [], "error": "x"})"));
+
+  Database db = raw();
+  Statement row = db.prepare(
+      "SELECT key_hash, schema_version, api_version, api_url, kind, line_count, request_json_z, response_json_z, "
+      "response_status, created_at, last_used_at, hit_count FROM wamo_cache");
+  ASSERT_TRUE(row.step());
+  EXPECT_EQ(row.column_blob(0), make_cache_key(URL, lines));
+  EXPECT_EQ(row.column_int64(1), 1);
+  EXPECT_EQ(row.column_text(2), "wamo-api-v1");
+  EXPECT_EQ(row.column_text(3), URL);
+  EXPECT_EQ(row.column_text(4), "batch");
+  EXPECT_EQ(row.column_int64(5), 2);
+  // The stored request is the normalized lines: leading blanks of obs80 lines go too.
+  EXPECT_EQ(inflate_text(row.column_blob(6)), "[\"" + obs_line(1).substr(5) + "\",\"" + obs_line(2).substr(5) + "\"]");
+  EXPECT_EQ(inflate_text(row.column_blob(7)), R"({"error":"x","found":[]})");
+  EXPECT_EQ(row.column_text(8), "error");
+  EXPECT_EQ(row.column_text(9), "2024-01-15T12:34:56+00:00");
+  EXPECT_EQ(row.column_text(10), "2024-01-15T12:34:56+00:00");
+  EXPECT_EQ(row.column_int64(11), 0);
+  EXPECT_FALSE(row.step());
+  EXPECT_EQ(db.query_text("PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(db.query_text("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'wamo_cache' "
+                          "AND name = 'idx_wamo_cache_last_used'"),
+            "idx_wamo_cache_last_used");
+}
+
+TEST_F(ResponseCacheTest, StoringAgainKeepsCreationTimeAndReplacesTheAnswer) {
+  UtcTime now = UtcTime(std::chrono::sys_days(std::chrono::year{2024} / 1 / 15));
+  ScopedClockOverride clock([&] { return now; });
+  std::string line = obs_line(3);
+  save_wamo_cache_payload("single", URL, {line}, json::object({{"not_found", json::array({1})}}));
+  now += std::chrono::hours(25);
+  save_wamo_cache_payload("single", URL, {line}, found_payload(line));
+
+  EXPECT_EQ(load_wamo_cache_payload("single", URL, {line}), found_payload(line));
+  Database db = raw();
+  Statement row = db.prepare("SELECT created_at, last_used_at, response_status, hit_count FROM wamo_cache");
+  ASSERT_TRUE(row.step());
+  EXPECT_EQ(row.column_text(0), "2024-01-15T00:00:00+00:00");
+  EXPECT_EQ(row.column_text(1), "2024-01-16T01:00:00+00:00");
+  EXPECT_EQ(row.column_text(2), "found");
+  EXPECT_EQ(row.column_int64(3), 0);
+  EXPECT_FALSE(row.step());
+}
+
+TEST_F(ResponseCacheTest, ManyGroupsLoadAcrossQueryChunks) {
+  std::vector<WamoCacheEntry> entries;
+  for (int i = 0; i < 1200; i += 2) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+  save_wamo_cache_payloads("single", URL, entries);
+
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < 1200; ++i) groups.push_back({obs_line(i)});
+  groups.push_back({obs_line(0)});  // the same line twice gets its answer twice
+  auto found = load_wamo_cache_payloads("single", URL, groups);
+  ASSERT_EQ(found.size(), 1201u);
+  for (int i = 0; i < 1200; ++i) {
+    if (i % 2 == 0) {
+      EXPECT_EQ(found[i], found_payload(obs_line(i))) << i;
+    } else {
+      EXPECT_FALSE(found[i].has_value()) << i;
+    }
+  }
+  EXPECT_EQ(found[1200], found_payload(obs_line(0)));
+  EXPECT_TRUE(load_wamo_cache_payloads("single", URL, {}).empty());
+}
+
+TEST_F(ResponseCacheTest, BulkStoreWritesTheSameRowsAsSingleStores) {
+  ScopedClockOverride clock([] { return UtcTime(std::chrono::sys_days(std::chrono::year{2025} / 3 / 1)); });
+  std::vector<WamoCacheEntry> entries = {{{obs_line(1)}, found_payload(obs_line(1))},
+                                         {{obs_line(2)}, json::object({{"malformed", json::array({1})}})},
+                                         {{obs_line(3)}, json::array()},
+                                         {{obs_line(1)}, json::object({{"not_found", json::array({1})}})}};
+  auto dump_rows = [&] {
+    Database db = raw();
+    Statement rows = db.prepare("SELECT hex(key_hash), kind, line_count, hex(request_json_z), hex(response_json_z), "
+                                "response_status, created_at, last_used_at FROM wamo_cache ORDER BY key_hash");
+    std::vector<std::string> out;
+    while (rows.step()) {
+      std::string text;
+      for (int c = 0; c < 8; ++c) text += std::string(rows.column_text(c)) + "|";
+      out.push_back(text);
+    }
+    return out;
+  };
+  save_wamo_cache_payloads("single", URL, entries);
+  auto bulk = dump_rows();
+  fs::remove(db_path_);
+  for (const auto& entry : entries) save_wamo_cache_payload("single", URL, entry.lines, entry.payload);
+  EXPECT_EQ(dump_rows(), bulk);
+  EXPECT_EQ(bulk.size(), 2u);
+}
+
+TEST_F(ResponseCacheTest, DisabledCacheNeitherReadsNorWrites) {
+  std::string line = obs_line(4);
+  save_wamo_cache_payload("single", URL, {line}, found_payload(line));
+  configure_wamo_cache(std::nullopt, false);
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {line}).has_value());
+  save_wamo_cache_payload("single", URL, {obs_line(5)}, found_payload(obs_line(5)));
+  configure_wamo_cache(std::nullopt, true);
+  EXPECT_TRUE(load_wamo_cache_payload("single", URL, {line}).has_value());
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(5)}).has_value());
+}
+
+TEST_F(ResponseCacheTest, SidecarFileBlocksTheCache) {
+  std::string line = obs_line(6);
+  save_wamo_cache_payload("single", URL, {line}, found_payload(line));
+  fs::path wal = db_path_;
+  wal += "-wal";
+  std::ofstream(wal) << "";
+
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {line}).has_value());
+  save_wamo_cache_payload("single", URL, {obs_line(7)}, found_payload(obs_line(7)));
+  json info = get_wamo_cache_info();
+  EXPECT_EQ(info["write_allowed"], false);
+  EXPECT_EQ(info["blocked_reason"], "blocked because old SQLite sidecar file exists: " + wal.string());
+  EXPECT_EQ(info["sidecars"], json::array({wal.string()}));
+  EXPECT_EQ(info["entries"], 0);
+
+  fs::remove(wal);
+  EXPECT_TRUE(load_wamo_cache_payload("single", URL, {line}).has_value());
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(7)}).has_value());
+}
+
+TEST_F(ResponseCacheTest, CacheOnlyMissMessages) {
+  std::string path = db_path_.string();
+  EXPECT_NO_THROW(require_wamo_cache_or_raise("single", URL, {obs_line(1)}));
+  configure_wamo_cache(std::nullopt, std::nullopt, true);
+  struct Case {
+    std::function<void()> arrange;
+    std::string message;
+  };
+  fs::path shm = db_path_;
+  shm += "-shm";
+  std::vector<Case> cases = {
+      {[] {}, "WAMO cache miss (batch, 2 line(s)): " + path},
+      {[] { configure_wamo_cache(std::nullopt, false); },
+       "WAMO cache unavailable (batch, 2 line(s)): " + path + "; cache is disabled"},
+      {[&] {
+         configure_wamo_cache(std::nullopt, true);
+         fs::create_directories(db_path_.parent_path());
+         std::ofstream(shm) << "";
+       },
+       "WAMO cache unavailable (batch, 2 line(s)): " + path +
+           "; blocked because old SQLite sidecar file exists: " + shm.string()},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    try {
+      require_wamo_cache_or_raise("batch", URL, {obs_line(1), obs_line(2)});
+      ADD_FAILURE() << "expected a miss: " << c.message;
+    } catch (const WamoCacheOnlyMiss& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST_F(ResponseCacheTest, InfoCountsEntriesByKind) {
+  json empty = get_wamo_cache_info();
+  EXPECT_EQ(empty["path"], db_path_.string());
+  EXPECT_EQ(empty["exists"], false);
+  EXPECT_EQ(empty["bytes"], 0);
+  EXPECT_EQ(empty["enabled"], true);
+  EXPECT_EQ(empty["cache_only"], false);
+  EXPECT_EQ(empty["write_allowed"], true);
+  EXPECT_EQ(empty["blocked_reason"], "");
+  EXPECT_EQ(empty["sidecars"], json::array());
+  EXPECT_THAT(empty["drive_type"].get<std::string>(), StartsWith("type-"));
+  EXPECT_NE(empty["drive_type"], "type-unknown");
+  EXPECT_FALSE(empty.contains("error"));
+
+  save_wamo_cache_payload("single", URL, {obs_line(1)}, found_payload(obs_line(1)));
+  save_wamo_cache_payload("single", URL, {obs_line(2)}, found_payload(obs_line(2)));
+  save_wamo_cache_payload("batch", URL, {obs_line(1), obs_line(2)}, json::object());
+  json info = get_wamo_cache_info();
+  EXPECT_EQ(info["exists"], true);
+  EXPECT_GT(info["bytes"].get<std::int64_t>(), 0);
+  EXPECT_EQ(info["entries"], 3);
+  EXPECT_EQ(info["single_entries"], 2);
+  EXPECT_EQ(info["batch_entries"], 1);
+  EXPECT_EQ(info["hits"], 0);
+
+  std::ofstream(db_path_, std::ios::trunc) << "this is not a database at all, just some text to make it long";
+  EXPECT_TRUE(get_wamo_cache_info().contains("error"));
+  EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(1)}).has_value());
+}
+
+TEST_F(ResponseCacheTest, DamagedRowCostsOnlyItsOwnGroup) {
+  save_wamo_cache_payload("single", URL, {obs_line(1)}, found_payload(obs_line(1)));
+  save_wamo_cache_payload("single", URL, {obs_line(2)}, found_payload(obs_line(2)));
+  save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
+  {
+    Database db = raw();
+    db.prepare("UPDATE wamo_cache SET response_json_z = ?1 WHERE key_hash = ?2")
+        .bind_blob(1, "garbage")
+        .bind_blob(2, make_cache_key(URL, {obs_line(2)}))
+        .step();
+    db.prepare("UPDATE wamo_cache SET request_json_z = ?1 WHERE key_hash = ?2")
+        .bind_blob(1, _pack_cache_json(json::array({"another line"})))
+        .bind_blob(2, make_cache_key(URL, {obs_line(3)}))
+        .step();
+  }
+  auto found = load_wamo_cache_payloads("single", URL, {{obs_line(1)}, {obs_line(2)}, {obs_line(3)}});
+  EXPECT_EQ(found[0], found_payload(obs_line(1)));
+  EXPECT_FALSE(found[1].has_value());
+  EXPECT_FALSE(found[2].has_value());
+}
+
+TEST_F(ResponseCacheTest, SettingsMayChangeWhileAnotherThreadReadsThem) {
+  std::atomic<bool> stop = false;
+  std::thread writer([&] {
+    for (int i = 0; !stop; ++i) {
+      configure_wamo_cache(i % 2 ? "/a/path/that/is/long/enough/to/allocate.sqlite" : "/b.sqlite", i % 2 == 0,
+                           i % 3 == 0);
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    fs::path p = get_wamo_cache_db_path();
+    ASSERT_TRUE(p == "/a/path/that/is/long/enough/to/allocate.sqlite" || p == "/b.sqlite" || p == db_path_) << p;
+    (void)is_wamo_cache_enabled();
+    (void)is_wamo_cache_only();
+  }
+  stop = true;
+  writer.join();
+}
+
+// Exits the child without running the parent's test machinery.
+[[noreturn]] void child_exit(bool ok) { ::_exit(ok ? 0 : 1); }
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST_F(ResponseCacheTest, TwoProcessesStoreIntoOneDatabaseAtOnce) {
+  constexpr int PER_PROCESS = 100;
+  save_wamo_cache_payload("single", URL, {obs_line(99999)}, json::object());  // creates the schema
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < PER_PROCESS; ++i) {
+        int n = p * PER_PROCESS + i;
+        if (i % 10 == 0) {
+          std::vector<WamoCacheEntry> bulk;
+          for (int k = 0; k < 5; ++k) bulk.push_back({{obs_line(10000 + n * 5 + k)}, found_payload(obs_line(n))});
+          save_wamo_cache_payloads("single", URL, bulk);
+        }
+        save_wamo_cache_payload("single", URL, {obs_line(n)}, found_payload(obs_line(n)));
+      }
+      child_exit(true);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) EXPECT_EQ(wait_for(pid), 0);
+
+  std::vector<std::vector<std::string>> groups;
+  for (int n = 0; n < 2 * PER_PROCESS; ++n) groups.push_back({obs_line(n)});
+  auto found = load_wamo_cache_payloads("single", URL, groups);
+  for (int n = 0; n < 2 * PER_PROCESS; ++n) EXPECT_EQ(found[n], found_payload(obs_line(n))) << n;
+  EXPECT_EQ(get_wamo_cache_info()["entries"], 1 + 2 * PER_PROCESS + 2 * (PER_PROCESS / 10) * 5);
+  EXPECT_EQ(raw().query_text("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(ResponseCacheTest, WriterKilledInsideATransactionLeavesADatabaseThatStillWorks) {
+  std::vector<WamoCacheEntry> stored;
+  for (int i = 0; i < 300; ++i) stored.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+  save_wamo_cache_payloads("single", URL, stored);
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A writer set up like the cache's own, with a tiny page cache so that
+    // changed pages reach the database file before the commit.
+    try {
+      Database db(db_path_, Database::Mode::kReadWrite, 30000);
+      db.exec("PRAGMA journal_mode=DELETE");
+      db.exec("PRAGMA synchronous=FULL");
+      db.exec("PRAGMA cache_size=5");
+      Transaction transaction(db, Transaction::Kind::kImmediate);
+      db.exec("UPDATE wamo_cache SET response_json_z = randomblob(2000), last_used_at = 'x'");
+      Statement insert = db.prepare(
+          "INSERT INTO wamo_cache (key_hash, schema_version, api_version, api_url, kind, line_count, request_json_z, "
+          "response_json_z, created_at, last_used_at) VALUES (randomblob(32), 1, 'wamo-api-v1', ?1, 'single', 1, "
+          "x'00', randomblob(3000), 'x', 'x')");
+      for (int i = 0; i < 2000; ++i) {
+        insert.bind(1, std::string_view(URL)).step();
+        insert.reset();
+      }
+      char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) child_exit(false);
+      ::pause();
+    } catch (...) {
+      child_exit(false);
+    }
+    child_exit(false);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  fs::path journal = db_path_;
+  journal += "-journal";
+  EXPECT_TRUE(fs::exists(journal));
+  ::kill(pid, SIGKILL);
+  int status = wait_for(pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  std::vector<std::vector<std::string>> groups;
+  for (const auto& entry : stored) groups.push_back(entry.lines);
+  auto found = load_wamo_cache_payloads("single", URL, groups);
+  for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(found[i], stored[i].payload) << i;
+  EXPECT_EQ(raw().query_text("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(get_wamo_cache_info()["entries"], 300);
+  save_wamo_cache_payload("single", URL, {obs_line(5000)}, found_payload(obs_line(5000)));
+  EXPECT_EQ(load_wamo_cache_payload("single", URL, {obs_line(5000)}), found_payload(obs_line(5000)));
+}
+
+}  // namespace
+}  // namespace vemora

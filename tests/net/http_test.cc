@@ -1,0 +1,325 @@
+#include "net/http.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace vemora::net {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+// A cpp-httplib server on a free loopback port, running for the test's life.
+class LoopbackServer {
+ public:
+  LoopbackServer() { port_ = server_.bind_to_any_port("127.0.0.1"); }
+  ~LoopbackServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  httplib::Server& server() { return server_; }
+  void start() {
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Accepts one connection, keeps the raw request (headers and the body its
+// Content-Length announces) and answers with fixed bytes.
+class RawOneShotServer {
+ public:
+  explicit RawOneShotServer(std::string answer) : answer_(std::move(answer)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~RawOneShotServer() {
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string request_text() {
+    if (thread_.joinable()) thread_.join();
+    return request_;
+  }
+
+ private:
+  void serve() {
+    int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    char buffer[4096];
+    std::size_t wanted = std::string::npos;
+    while (wanted == std::string::npos || request_.size() < wanted) {
+      ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request_.append(buffer, static_cast<std::size_t>(got));
+      auto end = request_.find("\r\n\r\n");
+      if (wanted == std::string::npos && end != std::string::npos) {
+        std::size_t body = 0;
+        auto at = request_.find("Content-Length: ");
+        if (at != std::string::npos && at < end) body = std::stoul(request_.substr(at + 16));
+        wanted = end + 4 + body;
+      }
+    }
+    ::send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+    ::shutdown(connection, SHUT_RDWR);
+    ::close(connection);
+  }
+
+  std::string answer_;
+  std::string request_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+int closed_port() {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);  // bound but never listening: connecting is refused
+  return ntohs(address.sin_port);
+}
+
+TEST(CurlTransport, GetCarriesBodyAndExactHeaders) {
+  // cpp-httplib drops the body of a GET, so this server reads the raw request.
+  RawOneShotServer server(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\nX-Answer: 42\r\n"
+      "Content-Length: 13\r\nConnection: close\r\n\r\n{\"found\": []}");
+
+  HttpRequest request;
+  request.url = server.url("/api/wamo");
+  request.headers = {{"User-Agent", "wamo-local/1.0 (+local usage)"},
+                     {"Accept", "application/json"},
+                     {"Content-Type", "application/json"}};
+  request.body = std::string(3000, 'x');  // big enough that curl would ask for "100 Continue"
+  HttpResponse response = make_curl_transport()->send(request);
+  std::string seen = server.request_text();
+
+  EXPECT_THAT(seen, StartsWith("GET /api/wamo HTTP/1.1\r\n"));
+  EXPECT_THAT(seen, HasSubstr("\r\nUser-Agent: wamo-local/1.0 (+local usage)\r\n"));
+  EXPECT_THAT(seen, HasSubstr("\r\nAccept: application/json\r\n"));
+  EXPECT_THAT(seen, HasSubstr("\r\nContent-Type: application/json\r\n"));
+  EXPECT_THAT(seen, HasSubstr("\r\nContent-Length: 3000\r\n"));
+  EXPECT_THAT(seen, Not(HasSubstr("Expect:")));
+  EXPECT_THAT(seen, EndsWith("\r\n\r\n" + request.body));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.reason, "OK");
+  EXPECT_EQ(response.body, R"({"found": []})");
+  EXPECT_EQ(response.header("x-answer"), "42");
+  EXPECT_EQ(response.declared_charset(), "utf-8");
+}
+
+TEST(CurlTransport, ReasonPhraseIsTakenAsSent) {
+  RawOneShotServer server("HTTP/1.1 503 Down For Tea\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  HttpRequest request;
+  request.url = server.url("/");
+  HttpResponse response = make_curl_transport()->send(request);
+  EXPECT_EQ(response.status, 503);
+  EXPECT_EQ(response.reason, "Down For Tea");
+}
+
+TEST(CurlTransport, OtherMethodsWithAndWithoutBody) {
+  LoopbackServer server;
+  auto echo = [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.method + ":" + req.body, "text/plain");
+  };
+  server.server().Post("/m", echo);
+  server.server().Put("/m", echo);
+  server.server().Delete("/m", echo);
+  server.server().Get("/m", echo);
+  server.start();
+  struct Case {
+    std::string method, body, expected;
+  };
+  for (const Case& c : std::vector<Case>{{"POST", "a=1", "POST:a=1"},
+                                         {"PUT", "{}", "PUT:{}"},
+                                         {"DELETE", "", "DELETE:"},
+                                         {"GET", "", "GET:"}}) {
+    HttpRequest request;
+    request.method = c.method;
+    request.url = server.url("/m");
+    request.body = c.body;
+    EXPECT_EQ(make_curl_transport()->send(request).body, c.expected) << c.method;
+  }
+}
+
+TEST(CurlTransport, ErrorStatusIsAnAnswerWithItsReasonPhrase) {
+  LoopbackServer server;
+  server.server().Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+    res.set_content("try later", "text/plain");
+  });
+  server.start();
+  HttpRequest request;
+  request.url = server.url("/busy");
+  HttpResponse response = make_curl_transport()->send(request);
+  EXPECT_EQ(response.status, 503);
+  EXPECT_EQ(response.reason, "Service Unavailable");
+  EXPECT_EQ(response.body, "try later");
+}
+
+TEST(CurlTransport, FollowsRedirectsAndKeepsOnlyTheFinalHeaders) {
+  LoopbackServer server;
+  server.server().Get("/old", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Hop", "first");
+    res.set_redirect("/new", 301);
+  });
+  server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("here", "text/plain");
+  });
+  server.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+  server.start();
+
+  HttpRequest request;
+  request.url = server.url("/old");
+  HttpResponse response = make_curl_transport()->send(request);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "here");
+  EXPECT_EQ(response.effective_url, server.url("/new"));
+  EXPECT_FALSE(response.header("X-Hop").has_value());
+
+  request.url = server.url("/loop");
+  request.max_redirects = 3;
+  try {
+    make_curl_transport()->send(request);
+    FAIL() << "a redirect loop must end";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kOther);
+    EXPECT_THAT(e.what(), HasSubstr("Maximum (3) redirects followed"));
+  }
+}
+
+TEST(CurlTransport, RefusedConnectionIsAConnectError) {
+  HttpRequest request;
+  request.url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  request.timeout = std::chrono::milliseconds(2000);
+  try {
+    make_curl_transport()->send(request);
+    FAIL() << "nothing listens there";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kConnect);
+    EXPECT_THAT(e.what(), StartsWith("Failed to connect to 127.0.0.1 port "));
+  }
+}
+
+TEST(CurlTransport, SilentServerTimesOutButASteadyStreamIsNotCutOff) {
+  LoopbackServer server;
+  server.server().Get("/silent", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    res.set_content("late", "text/plain");
+  });
+  server.server().Get("/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 8 * 256) {
+        sink.done();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      sink.write(std::string(256, 'x').data(), 256);
+      return true;
+    });
+  });
+  server.start();
+
+  HttpRequest request;
+  request.timeout = std::chrono::milliseconds(1000);
+  request.url = server.url("/stream");
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(make_curl_transport()->send(request).body, std::string(8 * 256, 'x'));
+  EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+
+  request.url = server.url("/silent");
+  try {
+    make_curl_transport()->send(request);
+    FAIL() << "the server sent nothing within the time-out";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kTimeout);
+  }
+}
+
+TEST(CurlTransport, HttpsVerifiesCertificates) {
+  // A plain-HTTP server answering a TLS hello can never pass the handshake.
+  LoopbackServer server;
+  server.server().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.start();
+  HttpRequest request;
+  request.url = "https" + server.url("/").substr(4);
+  request.timeout = std::chrono::milliseconds(2000);
+  try {
+    make_curl_transport()->send(request);
+    FAIL() << "no TLS there";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kConnect);
+  }
+}
+
+TEST(HttpResponse, HeaderLookupAndCharset) {
+  struct Case {
+    std::string content_type, charset;
+  };
+  for (const Case& c : std::vector<Case>{{"text/html; charset=ISO-8859-1", "iso-8859-1"},
+                                         {"text/html;charset=\"UTF-8\"", "utf-8"},
+                                         {"text/html; boundary=x; Charset = windows-1252 ", "windows-1252"},
+                                         {"text/html", ""},
+                                         {"", ""}}) {
+    HttpResponse response;
+    response.headers = {{"content-type", "ignored; charset=ascii"}, {"Content-Type", c.content_type}};
+    EXPECT_EQ(response.declared_charset(), c.charset) << c.content_type;
+    EXPECT_EQ(response.header("CONTENT-TYPE"), c.content_type);
+  }
+  EXPECT_FALSE(HttpResponse{}.header("X").has_value());
+  EXPECT_EQ(HttpResponse{}.declared_charset(), "");
+}
+
+class CannedTransport : public HttpTransport {
+ public:
+  HttpResponse send(const HttpRequest&) override {
+    HttpResponse r;
+    r.status = 299;
+    return r;
+  }
+};
+
+TEST(Transport, OverrideIsInstalledAndRestored) {
+  auto canned = std::make_shared<CannedTransport>();
+  HttpTransport* before = &transport();
+  {
+    ScopedTransportOverride scoped(canned);
+    EXPECT_EQ(&transport(), canned.get());
+    EXPECT_EQ(transport().send(HttpRequest{}).status, 299);
+  }
+  EXPECT_NE(&transport(), canned.get());
+  EXPECT_EQ(&transport(), before);
+}
+
+}  // namespace
+}  // namespace vemora::net
