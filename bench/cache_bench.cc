@@ -51,8 +51,11 @@ class TempCache {
   fs::path dir_;
 };
 
+// range(0) lines cached, looked up range(1) at a time (the whole set when 0),
+// as the run workflow asks per batch segment.
 void BM_LoadCachedSingleLines(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  const int segment = state.range(1) > 0 ? static_cast<int>(state.range(1)) : count;
   TempCache cache;
   std::vector<std::vector<std::string>> groups;
   std::vector<WamoCacheEntry> entries;
@@ -66,13 +69,16 @@ void BM_LoadCachedSingleLines(benchmark::State& state) {
   }
   save_wamo_cache_payloads("single", URL, entries);
   for (auto _ : state) {
-    auto found = load_wamo_cache_payloads("single", URL, groups);
-    if (!found.back()) state.SkipWithError("entry missing");
-    benchmark::DoNotOptimize(found);
+    for (int start = 0; start < count; start += segment) {
+      std::vector<std::vector<std::string>> part(groups.begin() + start, groups.begin() + std::min(count, start + segment));
+      auto found = load_wamo_cache_payloads("single", URL, part);
+      if (!found.back()) state.SkipWithError("entry missing");
+      benchmark::DoNotOptimize(found);
+    }
   }
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LoadCachedSingleLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadCachedSingleLines)->Args({100000, 0})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StoreBatchAnswerLinesInOneTransaction(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -219,9 +219,6 @@ Database open_cache(const std::filesystem::path& path, bool for_write) {
     db.exec("PRAGMA synchronous=FULL");
   } else {
     db.exec("PRAGMA query_only=ON");
-    // Bulk lookups touch pages all over the file; mapping it saves a read
-    // call and a copy per page. Nothing is written through a read handle.
-    db.exec("PRAGMA mmap_size=268435456");
   }
   return db;
 }
