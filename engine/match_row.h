@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace vemora {
 
 inline constexpr int WAMO_EXPECTED_ID_LENGTH = 25;
 inline constexpr int WAMO_SHORT_NON_ID_LENGTH = 19;
+// A submission before this instant marks the row's WAMO code as wrong.
+inline constexpr UtcTime MIN_VALID_SUBMISSION_DATETIME{
+    std::chrono::sys_days{std::chrono::year{1800} / std::chrono::January / 2}};
 
 // One result row: the input line, WAMO's answer for it, the WAMO-ID check and
 // the discovery fields. Every front end and report works on lists of these.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,23 @@ void set_station_longitude_source(StationLongitudeSource source);
 
 // Built exactly once per process, even when two threads ask at once.
 const StationLongitudeMap& _station_longitude_map();
+
+// A map built from its source on the first get() and never again, however
+// many threads ask at once. Codes are trimmed and upper-cased, longitudes
+// brought into (-180, 180], non-finite ones dropped; a source that throws
+// leaves the map empty for good. The process-wide map is one of these.
+class LazyStationLongitudeMap {
+ public:
+  explicit LazyStationLongitudeMap(StationLongitudeSource source);
+  LazyStationLongitudeMap(const LazyStationLongitudeMap&) = delete;
+  LazyStationLongitudeMap& operator=(const LazyStationLongitudeMap&) = delete;
+  const StationLongitudeMap& get();
+
+ private:
+  StationLongitudeSource source_;
+  std::once_flag once_;
+  StationLongitudeMap map_;
+};
 
 // The station-local night (local noon to local noon, dated by its evening).
 std::optional<std::chrono::year_month_day> _station_observation_night(std::string_view station,

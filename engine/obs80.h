@@ -15,7 +15,7 @@ namespace vemora {
 // One obs80 input line as read. A plain value: from_line builds it and
 // nothing changes it afterwards.
 struct ParsedObs80 {
-  std::string raw;         // the line without trailing CR/LF
+  std::string raw;         // the line without trailing CR/LF (each invalid UTF-8 byte becomes U+FFFD)
   std::string query_line;  // what WAMO sees and what keys the per-line cache
   std::vector<std::string> tokens;
   std::string station;     // three characters, upper case, or empty

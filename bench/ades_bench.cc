@@ -1,0 +1,135 @@
+// ADES to obs80 throughput on real submissions repeated to size, with the peak
+// heap use of one conversion relative to the input size.
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include "engine/ades.h"
+
+namespace {
+
+// Heap use is only counted around the one conversion that measures it, so the
+// timed runs pay nothing for it. The benchmarks run on one thread.
+bool counting = false;
+std::size_t live_bytes = 0;
+std::size_t peak_bytes = 0;
+
+void note_allocation(std::size_t size) {
+  if (!counting) return;
+  live_bytes += size;
+  peak_bytes = std::max(peak_bytes, live_bytes);
+}
+
+// Every block carries its size in front so that frees can be counted.
+void* counted_malloc(std::size_t size) {
+  auto* block = static_cast<std::size_t*>(std::malloc(size + 16));
+  if (block == nullptr) return nullptr;
+  block[0] = size;
+  note_allocation(size);
+  return reinterpret_cast<char*>(block) + 16;
+}
+
+void counted_free(void* pointer) {
+  if (pointer == nullptr) return;
+  auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(pointer) - 16);
+  if (counting) live_bytes -= std::min(live_bytes, block[0]);
+  std::free(block);
+}
+
+std::string read_data(const std::string& relative) {
+  std::ifstream in(std::string(VEMORA_TEST_DATA_DIR) + "/ades/" + relative, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// The G96 survey file: its header block once, its 92 records repeated.
+std::string psv_input(std::size_t records, std::size_t& actual) {
+  const std::string file = read_data("G96_20131004_1A_N20016_01_0001.mpcd.xml.psv");
+  const std::size_t table = file.find("trkSub |");
+  const std::size_t body = file.find('\n', table) + 1;
+  const std::string head = file.substr(0, body);
+  const std::string rows = file.substr(body);
+  const std::size_t per_copy = 92;
+  std::string text = head;
+  actual = 0;
+  while (actual < records) {
+    text += rows;
+    actual += per_copy;
+  }
+  return text;
+}
+
+// The K20Q04A file: its 12 optical elements repeated inside one document.
+std::string xml_input(std::size_t records, std::size_t& actual) {
+  const std::string file = read_data("pairs/K20Q04A_test.xml");
+  const std::size_t first = file.find("<optical>");
+  const std::size_t last = file.rfind("</optical>") + std::string("</optical>").size();
+  const std::string opticals = file.substr(first, last - first) + "\n  ";
+  std::string text = file.substr(0, first);
+  actual = 0;
+  while (actual < records) {
+    text += opticals;
+    actual += 12;
+  }
+  text += file.substr(last);
+  return text;
+}
+
+void run(benchmark::State& state, const std::string& text, std::size_t records) {
+  std::size_t converted = 0;
+  for (auto _ : state) {
+    const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
+    converted = result.converted;
+    benchmark::DoNotOptimize(result.text.data());
+  }
+  if (converted != records) state.SkipWithError("not every record converted");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+
+  live_bytes = 0;
+  peak_bytes = 0;
+  counting = true;
+  {
+    const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
+    benchmark::DoNotOptimize(result.text.data());
+  }
+  counting = false;
+  state.counters["peak_heap_per_input_byte"] = static_cast<double>(peak_bytes) / static_cast<double>(text.size());
+}
+
+void BM_AdesPsvToObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = psv_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records);
+}
+BENCHMARK(BM_AdesPsvToObs80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AdesXmlToObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = xml_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records);
+}
+BENCHMARK(BM_AdesXmlToObs80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+const bool pugixml_counted = [] {
+  pugi::set_memory_management_functions(counted_malloc, counted_free);
+  return true;
+}();
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* pointer = counted_malloc(size);
+  if (pointer == nullptr) throw std::bad_alloc();
+  return pointer;
+}
+void operator delete(void* pointer) noexcept { counted_free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { counted_free(pointer); }

@@ -1,0 +1,88 @@
+#pragma once
+
+// Shared by the PSV and XML readers of the ADES converter: the few fields the
+// conversion reads, resolved once per record without copying values.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <functional>
+#include <vector>
+
+namespace vemora::ades_detail {
+
+enum Slot : int {
+  SLOT_OBSTIME,
+  SLOT_OBSTIMEUTC,
+  SLOT_TIME,
+  SLOT_RA,
+  SLOT_DEC,
+  SLOT_STN,
+  SLOT_STATION,
+  SLOT_OBSSITE,
+  SLOT_PERMID,
+  SLOT_PERM,
+  SLOT_PROVID,
+  SLOT_PROV,
+  SLOT_OBJECT,
+  SLOT_OBJECTID,
+  SLOT_DESIGNATION,
+  SLOT_TRKSUB,
+  SLOT_TRACKLET,
+  SLOT_MAG,
+  SLOT_PHOTMAG,
+  SLOT_BRIGHTNESS,
+  SLOT_BAND,
+  SLOT_PHOTBAND,
+  SLOT_COUNT
+};
+
+// The slot a field name feeds after cleaning, or -1.
+int slot_for_name(std::string_view name);
+
+std::string_view trim(std::string_view s);
+
+// Values point into the caller's text. For each slot the first field with a
+// non-empty value wins, except that a later field of the very same name
+// replaces an earlier one.
+class SlotValues {
+ public:
+  void offer(int slot, std::string_view name, std::string_view value) {
+    if (slot < 0 || value.empty()) return;
+    auto& current = values_[static_cast<std::size_t>(slot)];
+    if (!current.empty() && names_[static_cast<std::size_t>(slot)] != name) return;
+    current = value;
+    names_[static_cast<std::size_t>(slot)] = name;
+  }
+  std::string_view get(Slot slot) const { return values_[slot]; }
+  bool has(Slot slot) const { return !values_[slot].empty(); }
+  void clear() {
+    values_.fill({});
+    names_.fill({});
+  }
+
+ private:
+  std::array<std::string_view, SLOT_COUNT> values_{};
+  std::array<std::string_view, SLOT_COUNT> names_{};
+};
+
+// The obs80 line of one resolved record, appended to out; false (out left as
+// it was) when the record does not convert.
+bool append_obs80_line(const SlotValues& values, std::string& out);
+
+struct FieldView {
+  std::string_view name;
+  std::string_view value;
+};
+
+// Calls on_record with the non-empty children of every element that holds an
+// observation, in document order. False when the text is no acceptable XML:
+// a parse failure, a document type declaration or nesting too deep to walk.
+bool visit_xml_records(std::string_view text, const std::function<void(const std::vector<FieldView>&)>& on_record);
+
+// The upload test of an obs80 line, for the lines this converter builds.
+bool line_passes_upload_test(std::string_view line);
+
+}  // namespace vemora::ades_detail

@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "engine/discovery.h"
+#include "engine/discovery_detail.h"
+#include "engine/obs80.h"
+#include "engine/wamo_text.h"
+
+namespace vemora {
+namespace {
+
+// The whitespace that splitting and trimming of designations honour, control
+// separators included, so "K23A00B\x1f" and "K23A00B" give one key.
+bool is_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view first_token(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && is_blank(text[start])) ++start;
+  std::size_t end = start;
+  while (end < text.size() && !is_blank(text[end])) ++end;
+  return text.substr(start, end - start);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_word_char(char c) { return is_digit(c) || is_letter(c) || c == '_'; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
+
+// A year with an optional note letter (C2023, s2019, 1998): the token a line
+// with blank designation columns starts with, never an object.
+bool is_date_like(std::string_view text) {
+  if (text.size() == 5) {
+    const char c = upper(text.front());
+    if (c != 'A' && c != 'C' && c != 'P' && c != 'S') return false;
+    text.remove_prefix(1);
+  }
+  return text.size() == 4 && all_digits(text);
+}
+
+std::string_view clean_key_candidate(std::string_view candidate) {
+  while (!candidate.empty() && candidate.back() == '*') candidate.remove_suffix(1);
+  return trim(candidate);
+}
+
+std::string_view strip_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+std::string_view first_non_empty(std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+std::string wamo_key(const WamoMatchRow& row) {
+  std::string_view key = first_non_empty({row.identified_as, row.iau_desig, row.wamo_code});
+  std::string extracted;
+  if (key.empty() && !row.status_decoded.empty()) {
+    extracted = _extract_wamo_code_from_text(row.status_decoded);
+    key = extracted.empty() ? trim(row.status_decoded) : std::string_view(extracted);
+  }
+  key = trim(key);
+  while (!key.empty() && (key.front() == '(' || key.front() == ')')) key.remove_prefix(1);
+  while (!key.empty() && (key.back() == '(' || key.back() == ')')) key.remove_suffix(1);
+  return std::string(key);
+}
+
+bool matches_comet_at(std::string_view text, std::size_t i) {
+  const std::size_t n = text.size();
+  auto digits_at = [&](std::size_t from, std::size_t count) {
+    if (from + count > n) return false;
+    for (std::size_t k = from; k < from + count; ++k) {
+      if (!is_digit(text[k])) return false;
+    }
+    return true;
+  };
+  auto boundary_at = [&](std::size_t pos) { return pos >= n || !is_word_char(text[pos]); };
+
+  if (i + 1 < n && text[i + 1] == '/') {
+    // C/2023 A1: four digits, optional blanks, a letter, the longest digit run.
+    if (!digits_at(i + 2, 4)) return false;
+    std::size_t k = i + 6;
+    while (k < n && is_blank(text[k])) ++k;
+    if (k >= n || !is_letter(text[k])) return false;
+    ++k;
+    if (k >= n || !is_digit(text[k])) return false;
+    while (k < n && is_digit(text[k])) ++k;
+    return boundary_at(k);
+  }
+  // CK23A010
+  return i + 8 <= n && is_letter(text[i + 1]) && digits_at(i + 2, 2) && is_letter(text[i + 4]) && digits_at(i + 5, 3) &&
+         boundary_at(i + 8);
+}
+
+void append_two_digits(std::string& out, unsigned value) {
+  out.push_back(static_cast<char>('0' + value / 10));
+  out.push_back(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+std::string _input_object_key(std::string_view input_line) {
+  const std::string_view line = strip_line_end(input_line);
+  const std::string_view token = first_token(line);
+  std::array<std::string_view, 3> candidates{token, {}, token.substr(0, std::min<std::size_t>(12, token.size()))};
+  if (line.size() >= 12) candidates[1] = first_token(line.substr(0, 12));
+  for (std::string_view candidate : candidates) {
+    const std::string_view cleaned = clean_key_candidate(candidate);
+    if (!cleaned.empty() && !is_date_like(cleaned)) return std::string(cleaned);
+  }
+  return {};
+}
+
+std::string _discovery_group_key(const WamoMatchRow& row) {
+  std::string key = wamo_key(row);
+  if (all_digits(key)) {
+    // Numbered objects join whatever the padding: 000433 and 433 are one object.
+    const std::size_t first = std::min(key.find_first_not_of('0'), key.size() - 1);
+    return key.substr(first);
+  }
+  std::string input_key = _input_object_key(row.input_line);
+  if (!input_key.empty()) return input_key;
+  if (!key.empty()) return key;
+  return row.input_line;
+}
+
+std::vector<DiscoveryGroup> _find_discovery_groups(const std::vector<WamoMatchRow>& rows) {
+  std::vector<DiscoveryGroup> groups;
+  std::unordered_map<std::string, std::size_t> group_of_key;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].source != "found") continue;
+    std::string key = _discovery_group_key(rows[i]);
+    auto [it, inserted] = group_of_key.try_emplace(key, groups.size());
+    if (inserted) groups.push_back(DiscoveryGroup{std::move(key), {}});
+    groups[it->second].rows.push_back(i);
+  }
+  return groups;
+}
+
+bool _is_comet_designation(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = upper(text[i]);
+    if (c != 'A' && c != 'C' && c != 'P' && c != 'D') continue;
+    if (i > 0 && is_word_char(text[i - 1])) continue;
+    if (matches_comet_at(text, i)) return true;
+  }
+  return false;
+}
+
+bool _row_looks_like_comet(const WamoMatchRow& row) {
+  return _is_comet_designation(row.input_line) || _is_comet_designation(row.identified_as) ||
+         _is_comet_designation(row.iau_desig) || _is_comet_designation(row.status_decoded) ||
+         _is_comet_designation(row.raw_status_decoded);
+}
+
+std::optional<UtcTime> _candidate_time(const WamoMatchRow& row) {
+  if (row.source == "found" && row.submitted_at) return row.submitted_at;
+  return row.observation_datetime;
+}
+
+UtcTime _observation_tie_time(const WamoMatchRow& row) {
+  if (row.observation_datetime) return *row.observation_datetime;
+  if (auto candidate = _candidate_time(row)) return *candidate;
+  return LATEST_TIME_SENTINEL;
+}
+
+std::optional<double> _submission_delay_years(const WamoMatchRow& row) {
+  if (!row.submitted_at || !row.observation_datetime) return std::nullopt;
+  const auto micros = (*row.submitted_at - *row.observation_datetime).count();
+  if (micros <= 0) return 0.0;
+  const double seconds = static_cast<double>(micros) / 1e6;
+  return seconds / 86400.0 / 365.2425;
+}
+
+bool _is_too_late(const WamoMatchRow& row, double delay_limit_years) {
+  if (!(delay_limit_years > 0.0)) return false;
+  const auto delay = _submission_delay_years(row);
+  return delay && *delay > delay_limit_years;
+}
+
+bool _is_observable(const WamoMatchRow& row) {
+  return !row.observed_elongation_deg || *row.observed_elongation_deg >= MIN_OBSERVABLE_ELONGATION_DEG;
+}
+
+std::string _build_discovery_reason(const std::optional<UtcTime>& time, std::string_view station,
+                                    std::string_view status, std::optional<int> opposition_no, bool is_observable,
+                                    std::optional<double> elongation_deg) {
+  if (!time) return "MPC criterion: no valid timetag found";
+  const std::string opposition = discovery_detail::opposition_label(opposition_no);
+  const std::string stamp = _format_time_iso(time);
+  const std::string_view shown_station = station.empty() ? std::string_view("unknown station") : station;
+  if (status == "insufficient_nights") {
+    return fmt::format("MPC criterion: {} has only 1 night observed, station-local ({}) by {}", opposition, stamp,
+                       shown_station);
+  }
+  if (!is_observable) {
+    const std::string elongation = elongation_deg ? fmt::format("{:.1f}", *elongation_deg) : std::string("n/a");
+    return fmt::format("MPC criterion: {} rejected for {} ({}) due to low elongation ({}° < 30°) by {}", status,
+                       opposition, stamp, elongation, shown_station);
+  }
+  std::string reason;
+  reason.reserve(64 + status.size() + opposition.size() + shown_station.size());
+  reason.append("MPC criterion: ").append(status).append(" as earliest timetag for ").append(opposition);
+  reason.append(" (").append(stamp).append(") by ").append(shown_station);
+  return reason;
+}
+
+std::string _late_submission_reason(double delay_years, double delay_limit_years) {
+  return fmt::format("MPC criterion: submitted too late ({:.1f} years after observation; object 433 rule, limit {:g} years)",
+                     delay_years, delay_limit_years);
+}
+
+std::string format_iso_time(UtcTime value) {
+  using namespace std::chrono;
+  const auto day = floor<days>(value);
+  const year_month_day date{day};
+  const hh_mm_ss<microseconds> clock{value - day};
+  std::string out = fmt::format("{:04d}-", static_cast<int>(date.year()));
+  out.reserve(32);
+  append_two_digits(out, static_cast<unsigned>(date.month()));
+  out.push_back('-');
+  append_two_digits(out, static_cast<unsigned>(date.day()));
+  out.push_back('T');
+  append_two_digits(out, static_cast<unsigned>(clock.hours().count()));
+  out.push_back(':');
+  append_two_digits(out, static_cast<unsigned>(clock.minutes().count()));
+  out.push_back(':');
+  append_two_digits(out, static_cast<unsigned>(clock.seconds().count()));
+  if (const auto micros = clock.subseconds().count(); micros != 0) out += fmt::format(".{:06d}", micros);
+  out.append("+00:00");
+  return out;
+}
+
+namespace discovery_detail {
+
+std::string opposition_label(std::optional<int> number) {
+  return number ? fmt::format("Opposition #{}", *number) : std::string("opposition unknown");
+}
+
+bool is_wrong_code(const WamoMatchRow& row) { return row.source == "found" && !row.wamo_code_is_valid; }
+
+void append_loser_notes(std::string& reason, const WamoMatchRow& row) {
+  if (row.is_satellite) reason.append(SATELLITE_LOSER_NOTE);
+  if (!row.status_decoded.empty()) reason.append("; ").append(row.status_decoded);
+}
+
+void finish_empty_reasons(std::vector<WamoMatchRow>& rows) {
+  for (WamoMatchRow& row : rows) {
+    if (!row.reason.empty()) continue;
+    if (row.source == "found") {
+      const std::optional<UtcTime> time = row.submitted_at ? row.submitted_at : row.observation_datetime;
+      row.reason = _build_discovery_reason(time, row.station, "found", row.opposition_no, _is_observable(row),
+                                           row.observed_elongation_deg);
+    } else {
+      row.reason = "MPC criterion: no discovery comparison (no WAMO match)";
+    }
+  }
+}
+
+}  // namespace discovery_detail
+}  // namespace vemora

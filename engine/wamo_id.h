@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/match_row.h"
+
+namespace vemora {
+
+// Checks the WAMO identifier of one found row: refuses codes of submissions
+// dated before the archive can hold them, flags identifiers of unexpected
+// length, and takes the observation time as submission time where WAMO gave a
+// valid code but no time. Rows of any other source are left alone.
+void _check_wamo_id(WamoMatchRow& row);
+
+// The pass over all rows of a run, in row order.
+void _apply_wamo_id_pass(std::vector<WamoMatchRow>& rows);
+
+}  // namespace vemora

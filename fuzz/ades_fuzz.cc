@@ -1,0 +1,43 @@
+// Any bytes as ADES text: the conversion must neither crash nor hang, and
+// every line it returns must be a full obs80 line.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/ades.h"
+
+namespace {
+
+std::size_t characters(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
+  if (result.converted > 0) {
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start <= result.text.size()) {
+      std::size_t end = result.text.find('\n', start);
+      if (end == std::string_view::npos) end = result.text.size();
+      if (characters(std::string_view(result.text).substr(start, end - start)) != 80) __builtin_trap();
+      ++lines;
+      start = end + 1;
+    }
+    if (lines != result.converted) __builtin_trap();
+  } else if (result.text != text) {
+    __builtin_trap();
+  }
+  // The XML reader runs even when the PSV reader already found records.
+  for (const vemora::AdesRecord& record : vemora::_ades_xml_rows(text)) {
+    const auto line = vemora::_format_ades_obs80_line(record);
+    if (line && characters(*line) != 80) __builtin_trap();
+  }
+  return 0;
+}

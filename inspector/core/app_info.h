@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace vemora::inspector {
+
+inline constexpr const char* APP_VERSION = "2026.07.12";
+inline const QDate APP_VERSION_DATE{2026, 7, 12};
+
+// Shown when a second copy starts; German in both languages by design.
+inline constexpr const char* ALREADY_RUNNING_TITLE = "Vemora";
+inline constexpr const char* ALREADY_RUNNING_TEXT = "Vemora läuft bereits.\n\nEs ist nur eine Instanz erlaubt.";
+
+QString about_title(const QString& lang);
+QString about_text(const QString& lang, const QString& executable_path);
+
+// "A. B" -> "A.\nB": each sentence of a tooltip on its own line.
+QString tooltip_sentence_lines(const QString& text);
+
+}  // namespace vemora::inspector

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+
+namespace vemora::inspector {
+
+// The fields of a result row that the table panel's title counts.
+struct TitleRowKeys {
+  std::string source;
+  std::optional<int> opposition_no;
+  std::optional<int> opposition_index;
+  std::string identified_as;
+  std::string iau_desig;
+  std::string wamo_code;
+};
+
+struct TableCounts {
+  int oppositions = 0;
+  int objects = 0;
+};
+
+// Over the "found" rows: distinct opposition numbers (else indexes) and
+// distinct object keys (first non-empty of identified_as, iau_desig, wamo_code).
+TableCounts count_table_rows(const std::vector<TitleRowKeys>& rows);
+
+QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,
+                          const std::optional<QDateTime>& issue_time_utc);
+QString result_panel_title(const QString& base, const QString& lang, std::optional<int> valid_returns);
+QString table_panel_title(const QString& base, const QString& lang, std::optional<TableCounts> counts);
+
+}  // namespace vemora::inspector

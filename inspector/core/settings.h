@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vemora::inspector {
+
+inline constexpr double DEFAULT_MAX_SUBMISSION_DELAY_YEARS = 0.0;
+
+// The user settings the window keeps in its layout file, with first-start values.
+struct InspectorSettings {
+  bool sync_positions = true;
+  bool satellite_only = true;
+  double max_submission_delay_years = DEFAULT_MAX_SUBMISSION_DELAY_YEARS;
+  bool count_same_night_different_stations = false;
+  bool enrich_mpec_object_info = true;
+  std::string rule_profile = "standard";
+  bool wamo_cache_enabled = true;
+  bool show_duplicate_report_automatically = false;
+  int input_progress_threshold = 1000;
+  int number_history_limit = 30;
+  int file_history_limit = 30;
+  int mpec_history_limit = 30;
+  bool problem_rows_only = false;
+  std::string table_filter_mode = "all";
+};
+
+bool is_table_filter_mode(std::string_view mode);
+
+// Newest first.
+struct Histories {
+  std::vector<std::string> number;
+  std::vector<std::string> file;
+  std::vector<std::string> mpec;
+};
+
+// Kinds: "number", "file", "mpec". Line breaks become line feeds and the text
+// is trimmed; files lose blanks and enclosing quotes; other kinds collapse
+// white space and drop repeated lines; "|"-separated parts are cleaned alike.
+std::string clean_history_entry(std::string_view kind, std::string_view value);
+
+// Cleans every item, drops empty items and exact repeats (first kept) and cuts
+// the list to `limit` when it is above 0.
+std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit);
+
+// The cleaned value goes to the front; an equal older entry is removed.
+std::vector<std::string> add_history_entry(std::string_view kind, const std::vector<std::string>& history,
+                                           std::string_view value, int limit);
+
+}  // namespace vemora::inspector

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QString>
+
+namespace vemora::inspector {
+
+// One language's texts: the title plus the sections "labels", "columns",
+// "tooltips", "widget_tooltips" and "dialogs", each a key -> text map.
+struct TextRecord {
+  std::string app_title;
+  std::map<std::string, std::map<std::string, std::string>> sections;
+};
+
+// Language code ("en", "de") -> its texts. Built on first use so that nothing
+// depends on the order of static initialisation.
+const std::map<std::string, TextRecord>& UI_TEXTS();
+
+// The text of `lang`, or `fallback` when the language, section or key is
+// missing. There is deliberately no fall-back to the other language.
+QString lookup_ui_text(const QString& lang, const QString& section, const QString& key,
+                       const QString& fallback = QString());
+
+// "de" or "en": case is ignored and anything else becomes "en".
+QString normalize_language(const QString& lang);
+
+// German when the locale's language part starts with "de" (any case), else English.
+QString language_for_locale(const QString& locale_name);
+
+// Fills {name} placeholders by name; unknown placeholders stay as they are.
+QString fill_placeholders(QString text, const std::map<QString, QString>& values);
+
+}  // namespace vemora::inspector

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+namespace vemora::inspector {
+
+class VemoraGui;
+
+// Measures process start to the first painted widget of the window and
+// writes it to the log (and to stderr when asked), then stops listening.
+class StartupProbe : public QObject {
+  Q_OBJECT
+
+ public:
+  StartupProbe(VemoraGui* window, const QElapsedTimer& since_start, bool report);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  VemoraGui* window_;
+  QElapsedTimer since_start_;
+  bool report_;
+  bool done_ = false;
+};
+
+struct ScreenshotRequest {
+  QString file;
+  QString language;
+  QString maximize_panel;
+};
+
+// Once the layout restore has finished: switch the language and maximise a
+// panel if asked, save a PNG of the window and close it.
+void take_screenshot_when_ready(VemoraGui& window, const ScreenshotRequest& request);
+
+}  // namespace vemora::inspector

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include "inspector/cell_tooltip.h"
+#include "inspector/core/layout_store.h"
+#include "inspector/core/log_file.h"
+#include "inspector/core/settings.h"
+#include "inspector/core/workspace_model.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTreeWidget;
+
+namespace vemora::inspector {
+
+class FloatingPanel;
+
+// The inspector window. One class spread over files by concern:
+// vemora_gui_shell.cc (start-up, texts, fonts, tooltips, log, closing),
+// vemora_gui_workspace.cc (panels, tiling, titles, table columns) and
+// vemora_gui_layout.cc (the layout file).
+class VemoraGui : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit VemoraGui(QWidget* parent = nullptr);
+  ~VemoraGui() override;
+
+  // Shell.
+  QString _t(const QString& section, const QString& key, const QString& fallback = QString()) const;
+  static QString _default_language();
+  void _set_ui_language(const QString& lang, bool update_widgets = true, bool save_layout = true);
+  void _toggle_language();
+  void _set_font(int size, bool save_layout = true);
+  void _adjust_font(int delta);
+  void _apply_text_tag_styles(QPlainTextEdit* widget = nullptr, const QString& prefix = QString());
+  void _register_widget_tooltip(QWidget* widget, const QString& key);
+  void _show_widget_tooltip(QWidget* widget, const QPoint& global_pos);
+  void _hide_tooltip();
+  void _log(const QString& message);
+  std::optional<std::filesystem::path> _init_log_file();
+  static std::filesystem::path _project_root_path();
+  void _show_about_info();
+  void _on_close();
+
+  // Workspace.
+  QFrame* _create_floating_panel(const QString& key, const QString& title, const QString& geometry);
+  void _show_floating_window(const QString& key, bool fit = true);
+  void _hide_floating_window(const QString& key) { _close_floating_window(key); }
+  void _close_floating_window(const QString& key);
+  void _minimize_floating_window(const QString& key);
+  void _toggle_maximize_floating_window(const QString& key);
+  void _restore_panel_from_control(const QString& key);
+  void _show_all_floating_windows();
+  void _hide_all_floating_windows() { _arrange_floating_windows_evenly(); }
+  void _arrange_floating_windows_evenly();
+  void _fit_workspace_to_viewport(bool save_layout = false);
+  int _input_window_content_width_limit() const;
+  Size _workspace_available_size() const;
+  void _update_workspace_scrollregion();
+  void _scroll_workspace_to_panel(const QString& key);
+  void _set_internal_panel_rect(const QString& key, int x, int y, int w, int h);
+  void _set_internal_panel_geometry(const QString& key, const QString& geometry, bool legacy_screen_position = false);
+  void _begin_floating_panel_drag(const QString& key, const QPoint& global);
+  void _drag_floating_panel(const QPoint& global);
+  void _end_floating_panel_drag();
+  void _update_workspace_panel_titles();
+  void _apply_table_column_layout(const nlohmann::json& display_columns, const nlohmann::json& widths);
+  void _show_table_column_menu(const QPoint& pos);
+  bool _toggle_table_column(const QString& column, bool visible);
+  std::vector<std::string> _table_display_columns() const;
+
+  // Layout file.
+  void _resolve_layout_file();
+  void _restore_layout();
+  void _apply_layout(int attempt = 0);
+  void _apply_default_layout();
+  void _finish_layout_restore();
+  nlohmann::ordered_json _collect_layout() const;
+  std::string _layout_key() const;
+  void _save_layout();
+  void _autosave_layout();
+  void _ensure_window_visible();
+  std::optional<Size> _get_layout_geometry() const;
+  std::optional<Rect> _get_layout_geometry_with_position() const;
+  QString _clamp_geometry_to_screen(const QString& geometry, const QString& fallback) const;
+
+  // For the screenshot option and the start-up measurement.
+  bool layout_restoring() const { return layout_restoring_; }
+  const WorkspaceModel& workspace() const { return workspace_; }
+  const QString& language() const { return language_; }
+  int font_size() const { return font_size_; }
+  const std::filesystem::path& layout_file() const { return layout_store_.layout_file(); }
+
+ signals:
+  void layout_restored();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void build_ui();
+  void build_menu();
+  QWidget* build_control_bar();
+  void build_panel_contents();
+  void apply_theme();
+  void set_window_icon();
+  void relabel_widgets();
+  void follow_font(QWidget* widget);
+  void sync_panels();
+  void apply_window_geometry(const QString& geometry);
+  void schedule_save();
+  void on_input_changed();
+  FloatingPanel* panel(const QString& key) const;
+  QString panel_base_title(const QString& key) const;
+
+  QString language_ = "en";
+  QString font_family_;
+  int font_size_ = 8;
+  QFont text_font_;
+  QFont bold_font_;
+  std::vector<QPointer<QWidget>> font_widgets_;
+  std::map<QWidget*, QString> tooltip_keys_;
+  std::map<QWidget*, QString> dynamic_tooltips_;
+  CellToolTip tooltip_;
+  LogFile log_;
+  std::map<QString, QTextCharFormat> text_styles_;
+
+  InspectorSettings settings_;
+  Histories histories_;
+  std::string sort_column_;
+  std::map<std::string, bool> sort_direction_;
+
+  WorkspaceModel workspace_;
+  LayoutStore layout_store_;
+  std::optional<nlohmann::json> loaded_layout_;
+  bool layout_restoring_ = false;
+  bool closing_ = false;
+  QTimer autosave_timer_;
+  QTimer deferred_save_timer_;
+  QTimer input_change_timer_;
+  std::map<std::string, int> column_widths_;
+
+  QScrollArea* workspace_area_ = nullptr;
+  QWidget* canvas_ = nullptr;
+  std::map<QString, FloatingPanel*> panels_;
+
+  QLabel* number_label_ = nullptr;
+  QComboBox* number_entry_ = nullptr;
+  QPushButton* number_download_ = nullptr;
+  QLabel* file_label_ = nullptr;
+  QComboBox* file_entry_ = nullptr;
+  QPushButton* file_browse_ = nullptr;
+  QPushButton* file_load_ = nullptr;
+  QPushButton* language_button_ = nullptr;
+  QPushButton* font_increase_ = nullptr;
+  QPushButton* font_decrease_ = nullptr;
+  QPushButton* run_button_ = nullptr;
+  QPushButton* original_output_button_ = nullptr;
+  QPushButton* help_button_ = nullptr;
+  QPushButton* exit_button_ = nullptr;
+  QLabel* mpec_status_ = nullptr;
+  QGroupBox* input_frame_ = nullptr;
+  QLabel* input_hint_ = nullptr;
+  QPlainTextEdit* input_text_ = nullptr;
+  QGroupBox* result_frame_ = nullptr;
+  QPlainTextEdit* result_text_ = nullptr;
+  QGroupBox* output_frame_ = nullptr;
+  QTreeWidget* table_ = nullptr;
+  QLabel* discovered_line_ = nullptr;
+  QPushButton* save_csv_button_ = nullptr;
+};
+
+}  // namespace vemora::inspector

@@ -1,0 +1,508 @@
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyleFactory>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "base/program_root.h"
+#include "inspector/core/app_info.h"
+#include "inspector/core/fonts.h"
+#include "inspector/core/table_columns.h"
+#include "inspector/core/ui_texts.h"
+#include "inspector/floating_panel.h"
+#include "inspector/vemora_gui.h"
+
+namespace vemora::inspector {
+namespace {
+
+constexpr const char* WINDOW_BACKGROUND = "#ece9d8";
+constexpr const char* MPEC_STATUS_BACKGROUND = "#f7f5e6";
+constexpr std::array<const char*, 10> OPPOSITION_COLORS{"#0047ff", "#008000", "#c00000", "#8b00c8", "#c06000",
+                                                        "#c00070", "#007c90", "#004080", "#8a6a00", "#5a00b5"};
+
+QPushButton* bar_button(QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+VemoraGui::VemoraGui(QWidget* parent)
+    : QMainWindow(parent), layout_store_(layout_file_locations(current_layout_location_inputs())) {
+  language_ = _default_language();
+  font_family_ =
+      choose_font_family(QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  font_size_ = DEFAULT_FONT_SIZE;
+  setWindowTitle(_t("", "app_title", "Vemora"));
+  resize(1460, 900);
+  setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+
+  _resolve_layout_file();
+  _init_log_file();
+  _log("GUI startup");
+
+  _set_font(DEFAULT_FONT_SIZE, false);
+  apply_theme();
+  // The cache switch is a setting; the response cache reads it once the
+  // engine's cache layer is part of the build.
+  settings_ = InspectorSettings{};
+  histories_ = Histories{};
+  layout_restoring_ = true;
+
+  tooltip_.set_font(text_font_);
+  set_window_icon();
+  for (const auto& column : TABLE_COLUMNS) column_widths_[column.id] = column.width;
+
+  build_ui();
+  _set_ui_language(language_, false, false);
+  _restore_layout();
+
+  auto* bigger = new QShortcut(QKeySequence("Ctrl++"), this);
+  auto* bigger_eq = new QShortcut(QKeySequence("Ctrl+="), this);
+  auto* smaller = new QShortcut(QKeySequence("Ctrl+-"), this);
+  for (QShortcut* s : {bigger, bigger_eq, smaller}) s->setContext(Qt::ApplicationShortcut);
+  connect(bigger, &QShortcut::activated, this, [this] { _adjust_font(1); });
+  connect(bigger_eq, &QShortcut::activated, this, [this] { _adjust_font(1); });
+  connect(smaller, &QShortcut::activated, this, [this] { _adjust_font(-1); });
+
+  deferred_save_timer_.setSingleShot(true);
+  deferred_save_timer_.setInterval(250);
+  connect(&deferred_save_timer_, &QTimer::timeout, this, [this] { _save_layout(); });
+  input_change_timer_.setSingleShot(true);
+  input_change_timer_.setInterval(150);
+  connect(&input_change_timer_, &QTimer::timeout, this, [this] {
+    _update_workspace_panel_titles();
+    _fit_workspace_to_viewport(true);
+  });
+  autosave_timer_.setInterval(2000);
+  connect(&autosave_timer_, &QTimer::timeout, this, [this] { _autosave_layout(); });
+  QTimer::singleShot(500, this, [this] { _save_layout(); });
+  QTimer::singleShot(2000, this, [this] { autosave_timer_.start(); });
+}
+
+VemoraGui::~VemoraGui() {
+  // Children outlive this object's members while QWidget tears them down, so
+  // they must stop calling back first.
+  closing_ = true;
+  tooltip_.hide();
+  for (auto& [widget, key] : tooltip_keys_) {
+    widget->removeEventFilter(this);
+    disconnect(widget, nullptr, this, nullptr);
+  }
+  tooltip_keys_.clear();
+  dynamic_tooltips_.clear();
+  if (mpec_status_) mpec_status_->removeEventFilter(this);
+  if (workspace_area_) workspace_area_->viewport()->removeEventFilter(this);
+  if (input_text_) disconnect(input_text_, nullptr, this, nullptr);
+  if (table_) disconnect(table_->header(), nullptr, this, nullptr);
+}
+
+QString VemoraGui::_t(const QString& section, const QString& key, const QString& fallback) const {
+  if (section.isEmpty() && key == "app_title") {
+    auto record = UI_TEXTS().find(language_.toStdString());
+    return record == UI_TEXTS().end() ? fallback : QString::fromStdString(record->second.app_title);
+  }
+  return lookup_ui_text(language_, section, key, fallback);
+}
+
+QString VemoraGui::_default_language() {
+  const QByteArray env = qgetenv("LC_ALL").isEmpty()
+                             ? (qgetenv("LC_MESSAGES").isEmpty() ? qgetenv("LANG") : qgetenv("LC_MESSAGES"))
+                             : qgetenv("LC_ALL");
+  return language_for_locale(env.isEmpty() ? QLocale::system().name() : QString::fromLocal8Bit(env));
+}
+
+void VemoraGui::_set_ui_language(const QString& lang, bool update_widgets, bool save_layout) {
+  language_ = normalize_language(lang);
+  if (!update_widgets) return;
+  setWindowTitle(_t("", "app_title", "Vemora"));
+  relabel_widgets();
+  build_menu();
+  if (table_) {
+    for (size_t i = 0; i < TABLE_COLUMNS.size(); ++i) {
+      const QString id = TABLE_COLUMNS[i].id;
+      table_->headerItem()->setText(static_cast<int>(i), _t("columns", id, id));
+      table_->headerItem()->setToolTip(static_cast<int>(i), _t("tooltips", id, id));
+    }
+  }
+  _update_workspace_panel_titles();
+  if (save_layout) _save_layout();
+}
+
+void VemoraGui::_toggle_language() { _set_ui_language(language_ == "en" ? "de" : "en"); }
+
+void VemoraGui::_set_font(int size, bool save_layout) {
+  font_size_ = clamp_font_size(size);
+  text_font_ = QFont(font_family_, font_size_);
+  text_font_.setStyleHint(QFont::Monospace);
+  bold_font_ = text_font_;
+  bold_font_.setBold(true);
+  QApplication::setFont(text_font_);
+  tooltip_.set_font(text_font_);
+  if (table_) {
+    const int row_height = table_row_height(QFontMetrics(text_font_).lineSpacing());
+    table_->setStyleSheet(QString("QTreeWidget::item { height: %1px; }").arg(row_height));
+    table_->header()->setFont(bold_font_);
+  }
+  for (auto& widget : font_widgets_)
+    if (widget) widget->setFont(text_font_);
+  QFont button_font = text_font_;
+  button_font.setPointSize(panel_button_font_size(font_size_));
+  for (auto& [key, p] : panels_) p->set_font_size(bold_font_, button_font);
+  if (table_) table_->header()->setFont(bold_font_);
+  _apply_text_tag_styles();
+  if (save_layout) _save_layout();
+}
+
+void VemoraGui::_adjust_font(int delta) {
+  std::map<int, int> widths;
+  if (table_) {
+    for (int i = 0; i < table_->columnCount(); ++i)
+      if (!table_->isColumnHidden(i)) widths[i] = table_->columnWidth(i);
+  }
+  _set_font(font_size_ + delta, false);
+  if (table_) {
+    for (auto [column, width] : widths) table_->setColumnWidth(column, std::max(15, width));
+  }
+  _save_layout();
+}
+
+void VemoraGui::_apply_text_tag_styles(QPlainTextEdit* widget, const QString& prefix) {
+  if (!widget) {
+    if (input_text_) _apply_text_tag_styles(input_text_, "input");
+    if (result_text_) _apply_text_tag_styles(result_text_, "result");
+    return;
+  }
+  widget->setFont(text_font_);
+  QTextCharFormat unknown;
+  unknown.setForeground(QColor("#808080"));
+  text_styles_[prefix + "_opposition_unknown"] = unknown;
+  for (size_t i = 0; i < OPPOSITION_COLORS.size(); ++i) {
+    QTextCharFormat f;
+    f.setForeground(QColor(OPPOSITION_COLORS[i]));
+    text_styles_[prefix + "_opp_" + QString::number(i)] = f;
+  }
+  QTextCharFormat star;
+  star.setFontWeight(QFont::Bold);
+  text_styles_[prefix + "_star"] = star;
+  QTextCharFormat winner_on;
+  winner_on.setBackground(QColor("#ffe08f"));
+  text_styles_[prefix + "_winner_on"] = winner_on;
+  QTextCharFormat winner_off;
+  winner_off.clearBackground();
+  text_styles_[prefix + "_winner_off"] = winner_off;
+  QTextCharFormat current;
+  current.setBackground(QColor("#b7d7ff"));
+  text_styles_[prefix + "_current_line"] = current;
+}
+
+void VemoraGui::_register_widget_tooltip(QWidget* widget, const QString& key) {
+  tooltip_keys_[widget] = key;
+  widget->setMouseTracking(true);
+  widget->installEventFilter(this);
+  connect(widget, &QObject::destroyed, this, [this, widget] {
+    tooltip_keys_.erase(widget);
+    dynamic_tooltips_.erase(widget);
+  });
+}
+
+void VemoraGui::_show_widget_tooltip(QWidget* widget, const QPoint& global_pos) {
+  auto dynamic = dynamic_tooltips_.find(widget);
+  QString text;
+  if (dynamic != dynamic_tooltips_.end()) {
+    text = dynamic->second;
+  } else if (auto key = tooltip_keys_.find(widget); key != tooltip_keys_.end()) {
+    text = _t("widget_tooltips", key->second);
+  }
+  const QString key = QString("widget|%1|%2|%3")
+                          .arg(reinterpret_cast<quintptr>(widget))
+                          .arg(global_pos.x())
+                          .arg(global_pos.y());
+  tooltip_.show(text, global_pos.x() + 12, global_pos.y() + 12, key);
+}
+
+void VemoraGui::_hide_tooltip() { tooltip_.hide(); }
+
+std::optional<std::filesystem::path> VemoraGui::_init_log_file() {
+  return log_.init(_project_root_path(), QDateTime::currentDateTime(), QDir::tempPath().toStdString());
+}
+
+void VemoraGui::_log(const QString& message) { log_.log(message); }
+
+std::filesystem::path VemoraGui::_project_root_path() { return program_root(); }
+
+void VemoraGui::_show_about_info() {
+  QMessageBox::information(this, about_title(language_),
+                           about_text(language_, QCoreApplication::applicationFilePath()));
+}
+
+void VemoraGui::_on_close() {
+  if (closing_) return;
+  closing_ = true;
+  QApplication::processEvents();
+  autosave_timer_.stop();
+  deferred_save_timer_.stop();
+  if (!layout_restoring_) _save_layout();
+  _hide_tooltip();
+  layout_restoring_ = false;
+  _log("GUI closing");
+}
+
+void VemoraGui::closeEvent(QCloseEvent* event) {
+  _on_close();
+  event->accept();
+}
+
+bool VemoraGui::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget && tooltip_keys_.count(widget)) {
+    switch (event->type()) {
+      case QEvent::Enter:
+        _show_widget_tooltip(widget, QCursor::pos());
+        break;
+      case QEvent::MouseMove:
+        _show_widget_tooltip(widget, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        break;
+      case QEvent::Leave:
+      case QEvent::Hide:
+        _hide_tooltip();
+        break;
+      case QEvent::ToolTip:
+        return true;
+      default:
+        break;
+    }
+  }
+  if (watched == mpec_status_ && event->type() == QEvent::MouseButtonRelease) {
+    // The duplicate report this line opens is not part of the build yet.
+    return false;
+  }
+  if (workspace_area_ && watched == workspace_area_->viewport() && event->type() == QEvent::Resize) {
+    _fit_workspace_to_viewport(!layout_restoring_);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void VemoraGui::apply_theme() {
+  for (const char* name : {"windowsvista", "macos", "fusion"}) {
+    if (QStyleFactory::keys().contains(name, Qt::CaseInsensitive)) {
+      QApplication::setStyle(QStyleFactory::create(name));
+      break;
+    }
+  }
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, QColor(WINDOW_BACKGROUND));
+  palette.setColor(QPalette::Button, QColor(WINDOW_BACKGROUND));
+  palette.setColor(QPalette::WindowText, Qt::black);
+  QApplication::setPalette(palette);
+}
+
+void VemoraGui::set_window_icon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(QColor("#18456f"));
+  QPainter painter(&pixmap);
+  // Rectangles as (x0, y0) to (x1, y1), end exclusive.
+  auto fill = [&](int x0, int y0, int x1, int y1, const QColor& color) {
+    painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), color);
+  };
+  fill(6, 4, 26, 8, Qt::white);
+  fill(14, 4, 18, 28, Qt::white);
+  fill(6, 24, 26, 28, Qt::white);
+  fill(6, 9, 10, 24, QColor("#a8d4ff"));
+  fill(22, 9, 26, 24, QColor("#a8d4ff"));
+  painter.end();
+  setWindowIcon(QIcon(pixmap));
+}
+
+void VemoraGui::follow_font(QWidget* widget) {
+  widget->setFont(text_font_);
+  font_widgets_.emplace_back(widget);
+}
+
+void VemoraGui::build_ui() {
+  build_menu();
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(10, 4, 10, 10);
+  layout->setSpacing(4);
+  layout->addWidget(build_control_bar());
+
+  workspace_area_ = new QScrollArea(central);
+  workspace_area_->setObjectName("workspace");
+  workspace_area_->setWidgetResizable(false);
+  workspace_area_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  workspace_area_->setStyleSheet("QScrollArea#workspace { border: 1px solid #808080; background: #ece9d8; }");
+  workspace_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  workspace_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  workspace_area_->horizontalScrollBar()->setSingleStep(10);
+  workspace_area_->verticalScrollBar()->setSingleStep(10);
+  canvas_ = new QWidget;
+  canvas_->setObjectName("workspace_canvas");
+  canvas_->setAutoFillBackground(true);
+  canvas_->resize(MIN_WORKSPACE_WIDTH, MIN_WORKSPACE_HEIGHT);
+  workspace_area_->setWidget(canvas_);
+  workspace_area_->viewport()->installEventFilter(this);
+  layout->addWidget(workspace_area_, 1);
+  setCentralWidget(central);
+
+  for (const auto& spec : PANEL_SPECS)
+    _create_floating_panel(spec.key, _t("labels", spec.title_label), spec.default_geometry);
+  build_panel_contents();
+  relabel_widgets();
+  _apply_text_tag_styles();
+  QFont button_font = text_font_;
+  button_font.setPointSize(panel_button_font_size(font_size_));
+  for (auto& [key, p] : panels_) p->set_font_size(bold_font_, button_font);
+  sync_panels();
+}
+
+void VemoraGui::build_menu() {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  QMenu* file = bar->addMenu(_t("labels", "menu_file"));
+  file->addAction(_t("labels", "exit"), this, [this] { close(); });
+
+  QMenu* view = bar->addMenu(_t("labels", "menu_view"));
+  for (const auto& spec : PANEL_SPECS) {
+    const QString key = spec.key;
+    view->addAction(_t("labels", spec.title_label), this, [this, key] { _show_floating_window(key, true); });
+  }
+  view->addSeparator();
+  view->addAction(_t("labels", "hide_all_windows"), this, [this] { _hide_all_floating_windows(); });
+  view->addAction(_t("labels", "show_all_windows"), this, [this] { _show_all_floating_windows(); });
+  view->addAction(_t("labels", "arrange_windows_evenly"), this, [this] { _arrange_floating_windows_evenly(); });
+
+  QMenu* help = bar->addMenu(_t("labels", "help"));
+  help->addAction(_t("labels", "about", "About / version"), this, [this] { _show_about_info(); });
+  for (QMenu* menu : {file, view, help}) menu->setFont(text_font_);
+  bar->setFont(text_font_);
+}
+
+QWidget* VemoraGui::build_control_bar() {
+  auto* bar = new QWidget(this);
+  auto* rows = new QVBoxLayout(bar);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(3);
+
+  auto* number_row = new QHBoxLayout;
+  number_label_ = new QLabel(bar);
+  number_entry_ = new QComboBox(bar);
+  number_entry_->setEditable(true);
+  number_entry_->setMinimumContentsLength(22);
+  number_entry_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  number_download_ = bar_button(bar);
+  number_row->addWidget(number_label_);
+  number_row->addWidget(number_entry_);
+  number_row->addWidget(number_download_);
+  number_row->addStretch(1);
+
+  auto* file_row = new QHBoxLayout;
+  file_label_ = new QLabel(bar);
+  file_entry_ = new QComboBox(bar);
+  file_entry_->setEditable(true);
+  file_entry_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  file_browse_ = bar_button(bar);
+  file_load_ = bar_button(bar);
+  file_row->addWidget(file_label_);
+  file_row->addWidget(file_entry_, 1);
+  file_row->addWidget(file_browse_);
+  file_row->addWidget(file_load_);
+
+  auto* options_row = new QHBoxLayout;
+  language_button_ = bar_button(bar);
+  font_increase_ = bar_button(bar);
+  font_decrease_ = bar_button(bar);
+  run_button_ = bar_button(bar);
+  original_output_button_ = bar_button(bar);
+  help_button_ = bar_button(bar);
+  exit_button_ = bar_button(bar);
+  options_row->addWidget(language_button_);
+  options_row->addWidget(font_increase_);
+  options_row->addWidget(font_decrease_);
+  options_row->addStretch(1);
+  options_row->addWidget(run_button_);
+  options_row->addWidget(original_output_button_);
+  options_row->addWidget(help_button_);
+  options_row->addWidget(exit_button_);
+
+  mpec_status_ = new QLabel(bar);
+  mpec_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  mpec_status_->setAutoFillBackground(true);
+  mpec_status_->setStyleSheet(QString("QLabel { background: %1; }").arg(MPEC_STATUS_BACKGROUND));
+  mpec_status_->setTextFormat(Qt::PlainText);
+  mpec_status_->installEventFilter(this);
+
+  rows->addLayout(number_row);
+  rows->addLayout(file_row);
+  rows->addLayout(options_row);
+  rows->addWidget(mpec_status_);
+
+  // Loading, downloading, runs and help arrive with their own features; until
+  // then their buttons are shown but cannot be pressed.
+  for (QPushButton* b : {number_download_, file_browse_, file_load_, run_button_, original_output_button_, help_button_})
+    b->setEnabled(false);
+  connect(language_button_, &QPushButton::clicked, this, [this] { _toggle_language(); });
+  connect(font_increase_, &QPushButton::clicked, this, [this] { _adjust_font(1); });
+  connect(font_decrease_, &QPushButton::clicked, this, [this] { _adjust_font(-1); });
+  connect(exit_button_, &QPushButton::clicked, this, [this] { close(); });
+
+  const std::vector<std::pair<QWidget*, const char*>> registered{
+      {number_label_, "number_label"},       {number_entry_, "number_entry"},
+      {number_download_, "number_download"}, {file_label_, "file_label"},
+      {file_entry_, "file_entry"},           {file_browse_, "file_browse"},
+      {file_load_, "file_load"},             {language_button_, "language_toggle"},
+      {font_increase_, "font_increase"},     {font_decrease_, "font_decrease"},
+      {run_button_, "run"},                  {original_output_button_, "original_output"},
+      {help_button_, "help"},                {exit_button_, "exit"},
+      {mpec_status_, "mpec_status"},
+  };
+  for (auto [widget, key] : registered) {
+    _register_widget_tooltip(widget, key);
+    follow_font(widget);
+  }
+  return bar;
+}
+
+void VemoraGui::relabel_widgets() {
+  if (!number_label_) return;
+  number_label_->setText(_t("labels", "number"));
+  number_download_->setText(_t("labels", "number_download"));
+  file_label_->setText(_t("labels", "file"));
+  file_browse_->setText(_t("labels", "file_browse"));
+  file_load_->setText(_t("labels", "file_load"));
+  language_button_->setText(_t("labels", "language_toggle"));
+  font_increase_->setText(_t("labels", "font_increase"));
+  font_decrease_->setText(_t("labels", "font_decrease"));
+  run_button_->setText(_t("labels", "run"));
+  original_output_button_->setText(_t("labels", "original_output"));
+  help_button_->setText(_t("labels", "help"));
+  exit_button_->setText(_t("labels", "exit"));
+  input_hint_->setText(_t("labels", "file_hint"));
+  input_frame_->setTitle(_t("labels", "input_frame"));
+  result_frame_->setTitle(_t("labels", "wamo_result_frame"));
+  output_frame_->setTitle(_t("labels", "output_frame"));
+  save_csv_button_->setText(_t("labels", "save_csv"));
+  if (discovered_line_->property("empty").toBool()) discovered_line_->setText(_t("labels", "no_discovered_line"));
+}
+
+}  // namespace vemora::inspector

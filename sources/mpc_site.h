@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vemora {
+
+// Paths on the MPC web site. Each is appended to the one configured base
+// address (Service::kMpc); nothing else about the site is assumed here.
+inline constexpr std::string_view MPC_OBS_CODES_PATH = "/iau/lists/ObsCodes.html";
+inline constexpr std::string_view MPC_OBJECT_PAGE_PATH = "/db_search/show_object?utf8=%E2%9C%93&object_id=";
+inline constexpr std::string_view MPC_MPEC_PATH = "/mpec/";
+inline constexpr std::string_view MPC_OBSERVATION_SCRIPT_PATH = "/cgi-bin/showobsorbs.cgi?Obj=";
+
+// The site answered, but not with a page (an HTTP error status).
+class MpcPageError : public std::runtime_error {
+ public:
+  MpcPageError(long status, const std::string& message) : std::runtime_error(message), status_(status) {}
+  long status() const { return status_; }
+
+ private:
+  long status_;
+};
+
+struct MpcPage {
+  long status = 0;
+  std::string text;  // UTF-8
+  std::string url;   // after redirects
+};
+
+// The configured base address plus the path; throws ServiceNotConfigured.
+std::string mpc_site_url(std::string_view path_and_query);
+
+std::string mpc_object_page_path(std::string_view object);
+// "/mpec/{first three characters}/{code}{extension}", extension ".html" or ".txt".
+std::string mpc_mpec_path(std::string_view packed_code, std::string_view extension);
+std::string mpc_observation_script_path(std::string_view object_name);
+
+// One GET through the process-wide transport, any status returned. Throws
+// net::HttpError when no answer came and ServiceNotConfigured.
+MpcPage get_mpc_page(std::string_view path_and_query, std::chrono::milliseconds timeout);
+
+// As get_mpc_page, but a status outside 200-299 throws MpcPageError with
+// "MPC site answered HTTP {status} for {url}".
+std::string fetch_mpc_text(std::string_view path_and_query, std::chrono::milliseconds timeout);
+
+// Every byte except the unreserved ones (letters, digits, "-._~") as %XX.
+std::string percent_encode(std::string_view text);
+
+// Bytes in the named character set to UTF-8. An empty or unknown name means
+// UTF-8; bytes that do not decode become U+FFFD, so any input gives valid text.
+std::string decode_text(std::string_view bytes, std::string_view charset);
+
+// Numeric references and the common named ones ("&amp;", "&eacute;", ...).
+// Anything that is not a known reference, such as a bare "&", stays as it is.
+std::string decode_html_entities(std::string_view text);
+
+}  // namespace vemora

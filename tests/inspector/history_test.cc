@@ -1,0 +1,44 @@
+#include <QTest>
+
+#include "inspector/core/settings.h"
+#include "tests/inspector/test_registry.h"
+
+using namespace vemora::inspector;
+
+class HistoryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void clean_entry_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("collapsed blanks") << "number" << "  1    Ceres  " << "1 Ceres";
+    QTest::newRow("repeated lines ignoring case") << "number" << "433\r\nEros\n433\r eros" << "433 Eros";
+    QTest::newRow("pipe parts") << "mpec" << "a |  b  | A | " << "a | b";
+    QTest::newRow("quoted file path") << "file" << "  \"/tmp/obs 1.txt\" " << "/tmp/obs 1.txt";
+    QTest::newRow("windows path with doubled backslashes") << "file" << "C:\\\\data\\\\\\\\obs.txt" << "C:\\data\\obs.txt";
+    QTest::newRow("empty stays empty") << "number" << " \r\n " << "";
+  }
+  void clean_entry() {
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(clean_history_entry(kind.toStdString(), value.toStdString())), expected);
+  }
+
+  void list_limit_and_adding() {
+    std::vector<std::string> items{"1", "2", "2", "", "3", "4", "5", "6"};
+    QCOMPARE(clean_history_list("number", items, 5), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    QCOMPARE(clean_history_list("number", items, 0).size(), size_t(6));
+    QCOMPARE(add_history_entry("number", {"1", "2", "3"}, "2", 30), (std::vector<std::string>{"2", "1", "3"}));
+  }
+
+  void filter_modes() {
+    QVERIFY(is_table_filter_mode("appended_late"));
+    QVERIFY(!is_table_filter_mode("Late"));
+  }
+};
+
+VEMORA_REGISTER_TEST(HistoryTest);
+#include "history_test.moc"
