@@ -2,6 +2,7 @@
 
 // Shared by the evaluation and the winner step; not part of the engine's face.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -33,6 +34,14 @@ struct OppositionOutcome {
 };
 
 std::string opposition_label(std::optional<int> number);
+void append_opposition_label(std::string& out, std::optional<int> number);
+void append_date(std::string& out, const std::chrono::year_month_day& date);
+void append_reason_stamp(std::string& out, UtcTime value);
+void append_iso_time(std::string& out, UtcTime value);
+// Appends what _build_discovery_reason returns, reusing the target's storage.
+void append_discovery_reason(std::string& out, const std::optional<UtcTime>& time, std::string_view station,
+                             std::string_view status, std::optional<int> opposition_no, bool is_observable,
+                             std::optional<double> elongation_deg);
 bool is_wrong_code(const WamoMatchRow& row);
 void append_loser_notes(std::string& reason, const WamoMatchRow& row);
 

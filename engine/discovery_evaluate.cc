@@ -22,8 +22,9 @@ constexpr std::size_t PROGRESS_EVERY_OBJECTS = 25;
 constexpr std::size_t YIELD_EVERY_OBJECTS = 100;
 
 std::string night_label(const std::chrono::year_month_day& night) {
-  return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(night.year()), static_cast<unsigned>(night.month()),
-                     static_cast<unsigned>(night.day()));
+  std::string label;
+  discovery_detail::append_date(label, night);
+  return label;
 }
 
 std::string normalized_station(std::string_view station) {
@@ -65,6 +66,7 @@ class DiscoveryEvaluator {
 
   std::vector<std::string> run() {
     const std::vector<DiscoveryGroup> groups = _find_discovery_groups(rows_);
+    observation_nights_.assign(rows_.size(), std::nullopt);
     notify_progress(settings_.progress_callback, {{"event", std::string("analysis_start")},
                                                   {"rows", static_cast<long long>(rows_.size())},
                                                   {"objects", static_cast<long long>(groups.size())}});
@@ -111,7 +113,9 @@ class DiscoveryEvaluator {
       row.discovery_ready_nights.clear();
       row.discovery_ready_same_night_multi_station = false;
       const Night night = station_night(row.station, row.observation_datetime);
-      row.observation_night = night ? night_label(*night) : std::string();
+      observation_nights_[index] = night;
+      row.observation_night.clear();
+      if (night) discovery_detail::append_date(row.observation_night, *night);
     }
     std::vector<OppositionOutcome> oppositions = number_oppositions(group);
     bool any_winner = false;
@@ -200,8 +204,9 @@ class DiscoveryEvaluator {
       for (const Candidate& candidate : timed) {
         if (candidate.late) continue;
         WamoMatchRow& row = rows_[candidate.row];
-        row.reason = _build_discovery_reason(candidate.time, row.station, "losing candidate", k, false,
-                                             row.observed_elongation_deg);
+        row.reason.clear();
+        discovery_detail::append_discovery_reason(row.reason, candidate.time, row.station, "losing candidate", k,
+                                                  false, row.observed_elongation_deg);
       }
       if (late_count == timed.size()) {
         summary_.push_back(fmt::format("{} / {}: every timed candidate submitted too late (object 433 rule, limit {:g} years)",
@@ -235,9 +240,13 @@ class DiscoveryEvaluator {
               : std::string();
       for (const Candidate& candidate : timed) {
         WamoMatchRow& row = rows_[candidate.row];
-        row.reason = late_count > 0 ? late_text
-                                    : _build_discovery_reason(candidate.time, row.station, "insufficient_nights", k,
-                                                              candidate.observable, row.observed_elongation_deg);
+        if (late_count > 0) {
+          row.reason = late_text;
+        } else {
+          row.reason.clear();
+          discovery_detail::append_discovery_reason(row.reason, candidate.time, row.station, "insufficient_nights", k,
+                                                    candidate.observable, row.observed_elongation_deg);
+        }
         if (!row.status_decoded.empty()) row.reason.append("; ").append(row.status_decoded);
       }
       summary_.push_back(fmt::format("{} / {}: only 1 station-local night observed, no winner yet", object, label));
@@ -264,19 +273,9 @@ class DiscoveryEvaluator {
     });
     opposition.tie_note = same_time > 1 ? "; tie-break: same submission time, earliest observation date wins" : "";
 
-    for (std::size_t c = 0; c < timed.size(); ++c) {
-      const Candidate& candidate = timed[c];
-      WamoMatchRow& row = rows_[candidate.row];
-      if (c == winner) {
-        row.reason = _build_discovery_reason(winner_time, row.station, "winner", k, true, row.observed_elongation_deg);
-        row.reason.append(opposition.tie_note);
-        continue;
-      }
-      row.reason = _build_discovery_reason(candidate.time, row.station, "losing candidate", k, _is_observable(row),
-                                           row.observed_elongation_deg);
-      discovery_detail::append_loser_notes(row.reason, row);
-    }
-
+    // The winner and loser reasons of this opposition are not written here: an
+    // opposition with a winner always sends its object through the winner step,
+    // which rewrites the reason of every row of such an opposition.
     opposition.has_winner = true;
     opposition.winner = timed[winner].row;
     opposition.winner_time = winner_time;
@@ -297,8 +296,8 @@ class DiscoveryEvaluator {
         satellite_by_station[station].push_back(c);
         continue;
       }
-      const std::optional<UtcTime> when = row.observation_datetime ? row.observation_datetime : candidate.time;
-      candidate.ground_night = station_night(row.station, when);
+      candidate.ground_night = row.observation_datetime ? observation_nights_[candidate.row]
+                                                        : station_night(row.station, candidate.time);
       if (!candidate.ground_night) continue;
       NightKey key;
       key.value = std::chrono::sys_days{*candidate.ground_night}.time_since_epoch().count();
@@ -343,6 +342,7 @@ class DiscoveryEvaluator {
   const DiscoverySettings& settings_;
   const double delay_limit_;
   std::vector<std::string> summary_;
+  std::vector<Night> observation_nights_;  // by row position, for the rows of the current object
 };
 
 }  // namespace

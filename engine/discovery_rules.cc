@@ -2,6 +2,11 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <iterator>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -34,9 +39,9 @@ std::string_view first_token(std::string_view text) {
   return text.substr(start, end - start);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_word_char(char c) { return is_digit(c) || is_letter(c) || c == '_'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_word_char(char c) { return is_digit(c) || is_letter(c) || c == '_'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool all_digits(std::string_view text) {
@@ -111,9 +116,83 @@ bool matches_comet_at(std::string_view text, std::size_t i) {
          boundary_at(i + 8);
 }
 
-void append_two_digits(std::string& out, unsigned value) {
-  out.push_back(static_cast<char>('0' + value / 10));
-  out.push_back(static_cast<char>('0' + value % 10));
+char* put_two_digits(char* at, unsigned value) {
+  at[0] = static_cast<char>('0' + value / 10 % 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
+}
+
+// YYYY-MM-DD, for years 0 to 9999.
+char* put_date(char* at, const std::chrono::year_month_day& date) {
+  const auto y = static_cast<unsigned>(static_cast<int>(date.year()));
+  at = put_two_digits(at, y / 100);
+  at = put_two_digits(at, y % 100);
+  *at++ = '-';
+  at = put_two_digits(at, static_cast<unsigned>(date.month()));
+  *at++ = '-';
+  return put_two_digits(at, static_cast<unsigned>(date.day()));
+}
+
+char* put_clock(char* at, const std::chrono::hh_mm_ss<std::chrono::microseconds>& clock) {
+  at = put_two_digits(at, static_cast<unsigned>(clock.hours().count()));
+  *at++ = ':';
+  at = put_two_digits(at, static_cast<unsigned>(clock.minutes().count()));
+  *at++ = ':';
+  return put_two_digits(at, static_cast<unsigned>(clock.seconds().count()));
+}
+
+bool has_four_digit_year(const std::chrono::year_month_day& date) {
+  const int y = static_cast<int>(date.year());
+  return y >= 0 && y <= 9999;
+}
+
+// Both designation forms hold one of the four letters with digits two and
+// three places after it. Eight positions are tested for that at once; only
+// where it holds are the positions tried one by one. Every bit trick below is
+// exact per byte (no carry crosses a byte), so the test is a true filter.
+constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+
+std::uint64_t zero_bytes(std::uint64_t y) { return ~(((y & LOW7) + LOW7) | y | LOW7); }
+
+std::uint64_t digit_bytes(std::uint64_t x) {
+  const std::uint64_t low = x & LOW7;
+  return (ONES * (127 + ('9' + 1)) - low) & ~x & (low + ONES * (127 - ('0' - 1))) & HIGHS;
+}
+
+std::uint64_t comet_letter_bytes(std::uint64_t x) {
+  const std::uint64_t folded = x | (ONES * 0x20);
+  return zero_bytes(folded ^ (ONES * 'a')) | zero_bytes(folded ^ (ONES * 'c')) | zero_bytes(folded ^ (ONES * 'p')) |
+         zero_bytes(folded ^ (ONES * 'd'));
+}
+
+std::uint64_t load_word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+#if defined(__SSE2__)
+// The same filter for sixteen positions at once.
+int comet_candidates_16(const char* at) {
+  const __m128i letters = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
+  const __m128i is_letter = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(letters, _mm_set1_epi8('a')), _mm_cmpeq_epi8(letters, _mm_set1_epi8('c'))),
+      _mm_or_si128(_mm_cmpeq_epi8(letters, _mm_set1_epi8('p')), _mm_cmpeq_epi8(letters, _mm_set1_epi8('d'))));
+  auto is_digit_at = [](const char* from) {
+    const __m128i offset = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), _mm_set1_epi8('0'));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  };
+  return _mm_movemask_epi8(_mm_and_si128(is_letter, _mm_and_si128(is_digit_at(at + 2), is_digit_at(at + 3))));
+}
+#endif
+
+bool comet_match_starts_at(std::string_view text, std::size_t i) {
+  const char c = upper(text[i]);
+  if (c != 'A' && c != 'C' && c != 'P' && c != 'D') return false;
+  if (i > 0 && is_word_char(text[i - 1])) return false;
+  return matches_comet_at(text, i);
 }
 
 }  // namespace
@@ -157,11 +236,27 @@ std::vector<DiscoveryGroup> _find_discovery_groups(const std::vector<WamoMatchRo
 }
 
 bool _is_comet_designation(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = upper(text[i]);
-    if (c != 'A' && c != 'C' && c != 'P' && c != 'D') continue;
-    if (i > 0 && is_word_char(text[i - 1])) continue;
-    if (matches_comet_at(text, i)) return true;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 19 <= n; i += 16) {
+    if (comet_candidates_16(text.data() + i) == 0) continue;
+    for (std::size_t k = i; k < i + 16; ++k) {
+      if (comet_match_starts_at(text, k)) return true;
+    }
+  }
+#endif
+  for (; i + 11 <= n; i += 8) {
+    const char* at = text.data() + i;
+    if ((digit_bytes(load_word(at + 2)) & digit_bytes(load_word(at + 3)) & comet_letter_bytes(load_word(at))) == 0) {
+      continue;
+    }
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (comet_match_starts_at(text, k)) return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (comet_match_starts_at(text, i)) return true;
   }
   return false;
 }
@@ -204,23 +299,8 @@ bool _is_observable(const WamoMatchRow& row) {
 std::string _build_discovery_reason(const std::optional<UtcTime>& time, std::string_view station,
                                     std::string_view status, std::optional<int> opposition_no, bool is_observable,
                                     std::optional<double> elongation_deg) {
-  if (!time) return "MPC criterion: no valid timetag found";
-  const std::string opposition = discovery_detail::opposition_label(opposition_no);
-  const std::string stamp = _format_time_iso(time);
-  const std::string_view shown_station = station.empty() ? std::string_view("unknown station") : station;
-  if (status == "insufficient_nights") {
-    return fmt::format("MPC criterion: {} has only 1 night observed, station-local ({}) by {}", opposition, stamp,
-                       shown_station);
-  }
-  if (!is_observable) {
-    const std::string elongation = elongation_deg ? fmt::format("{:.1f}", *elongation_deg) : std::string("n/a");
-    return fmt::format("MPC criterion: {} rejected for {} ({}) due to low elongation ({}° < 30°) by {}", status,
-                       opposition, stamp, elongation, shown_station);
-  }
   std::string reason;
-  reason.reserve(64 + status.size() + opposition.size() + shown_station.size());
-  reason.append("MPC criterion: ").append(status).append(" as earliest timetag for ").append(opposition);
-  reason.append(" (").append(stamp).append(") by ").append(shown_station);
+  discovery_detail::append_discovery_reason(reason, time, station, status, opposition_no, is_observable, elongation_deg);
   return reason;
 }
 
@@ -230,30 +310,101 @@ std::string _late_submission_reason(double delay_years, double delay_limit_years
 }
 
 std::string format_iso_time(UtcTime value) {
-  using namespace std::chrono;
-  const auto day = floor<days>(value);
-  const year_month_day date{day};
-  const hh_mm_ss<microseconds> clock{value - day};
-  std::string out = fmt::format("{:04d}-", static_cast<int>(date.year()));
-  out.reserve(32);
-  append_two_digits(out, static_cast<unsigned>(date.month()));
-  out.push_back('-');
-  append_two_digits(out, static_cast<unsigned>(date.day()));
-  out.push_back('T');
-  append_two_digits(out, static_cast<unsigned>(clock.hours().count()));
-  out.push_back(':');
-  append_two_digits(out, static_cast<unsigned>(clock.minutes().count()));
-  out.push_back(':');
-  append_two_digits(out, static_cast<unsigned>(clock.seconds().count()));
-  if (const auto micros = clock.subseconds().count(); micros != 0) out += fmt::format(".{:06d}", micros);
-  out.append("+00:00");
+  std::string out;
+  discovery_detail::append_iso_time(out, value);
   return out;
 }
 
 namespace discovery_detail {
 
 std::string opposition_label(std::optional<int> number) {
-  return number ? fmt::format("Opposition #{}", *number) : std::string("opposition unknown");
+  std::string out;
+  append_opposition_label(out, number);
+  return out;
+}
+
+void append_opposition_label(std::string& out, std::optional<int> number) {
+  if (!number) {
+    out.append("opposition unknown");
+    return;
+  }
+  out.append("Opposition #");
+  fmt::format_to(std::back_inserter(out), "{}", *number);
+}
+
+// Reasons are written for every row of a run, so the stamp is written by hand;
+// it reads exactly as _format_time_iso. Years outside 0..9999 take the slow path.
+void append_reason_stamp(std::string& out, UtcTime value) {
+  using namespace std::chrono;
+  const auto day = floor<days>(value);
+  const year_month_day date{day};
+  if (!has_four_digit_year(date)) {
+    out.append(_format_time_iso(value));
+    return;
+  }
+  char text[19];
+  char* at = put_date(text, date);
+  *at++ = ' ';
+  at = put_clock(at, hh_mm_ss<microseconds>{value - day});
+  out.append(text, at);
+}
+
+void append_date(std::string& out, const std::chrono::year_month_day& date) {
+  if (!has_four_digit_year(date)) {
+    fmt::format_to(std::back_inserter(out), "{:04d}-{:02d}-{:02d}", static_cast<int>(date.year()),
+                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return;
+  }
+  char text[10];
+  out.append(text, put_date(text, date));
+}
+
+void append_iso_time(std::string& out, UtcTime value) {
+  using namespace std::chrono;
+  const auto day = floor<days>(value);
+  const hh_mm_ss<microseconds> clock{value - day};
+  append_date(out, year_month_day{day});
+  char text[9];
+  text[0] = 'T';
+  out.append(text, put_clock(text + 1, clock));
+  if (const auto micros = clock.subseconds().count(); micros != 0) fmt::format_to(std::back_inserter(out), ".{:06d}", micros);
+  out.append("+00:00");
+}
+
+void append_discovery_reason(std::string& out, const std::optional<UtcTime>& time, std::string_view station,
+                             std::string_view status, std::optional<int> opposition_no, bool is_observable,
+                             std::optional<double> elongation_deg) {
+  constexpr std::string_view PREFIX = "MPC criterion: ";
+  if (!time) {
+    out.append(PREFIX).append("no valid timetag found");
+    return;
+  }
+  const std::string_view shown_station = station.empty() ? std::string_view("unknown station") : station;
+  out.reserve(out.size() + 96 + status.size() + shown_station.size());
+  out.append(PREFIX);
+  if (status == "insufficient_nights") {
+    append_opposition_label(out, opposition_no);
+    out.append(" has only 1 night observed, station-local (");
+  } else if (!is_observable) {
+    out.append(status).append(" rejected for ");
+    append_opposition_label(out, opposition_no);
+    out.append(" (");
+    append_reason_stamp(out, *time);
+    out.append(") due to low elongation (");
+    if (elongation_deg) {
+      fmt::format_to(std::back_inserter(out), "{:.1f}", *elongation_deg);
+    } else {
+      out.append("n/a");
+    }
+    out.append("° < 30°) by ").append(shown_station);
+    return;
+  } else {
+    out.append(status).append(" as earliest timetag for ");
+    append_opposition_label(out, opposition_no);
+    out.append(" (");
+  }
+  append_reason_stamp(out, *time);
+  out.append(") by ").append(shown_station);
 }
 
 bool is_wrong_code(const WamoMatchRow& row) { return row.source == "found" && !row.wamo_code_is_valid; }

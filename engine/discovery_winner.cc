@@ -21,7 +21,8 @@ std::string loser_status(std::optional<int> discovery_no, std::optional<int> opp
   return "losing candidate";
 }
 
-void mark_final_loser(WamoMatchRow& row, std::optional<int> opposition_no, std::optional<int> discovery_no,
+// status is the loser status of the row's opposition, worked out once per opposition.
+void mark_final_loser(WamoMatchRow& row, std::optional<int> opposition_no, std::string_view status,
                       double delay_limit_years) {
   if (discovery_detail::is_wrong_code(row)) {
     row.reason = discovery_detail::WRONG_CODE_REASON;
@@ -34,8 +35,9 @@ void mark_final_loser(WamoMatchRow& row, std::optional<int> opposition_no, std::
   const std::optional<UtcTime> time = _candidate_time(row);
   if (!time) return;
   row.is_discovery = false;
-  row.reason = _build_discovery_reason(time, row.station, loser_status(discovery_no, opposition_no), opposition_no,
-                                       _is_observable(row), row.observed_elongation_deg);
+  row.reason.clear();
+  discovery_detail::append_discovery_reason(row.reason, time, row.station, status, opposition_no, _is_observable(row),
+                                            row.observed_elongation_deg);
   discovery_detail::append_loser_notes(row.reason, row);
 }
 
@@ -77,8 +79,9 @@ void mark_cleanup_loser(WamoMatchRow& row, const WamoMatchRow* chosen) {
     row.reason = "MPC criterion: losing candidate after final single-winner cleanup";
     return;
   }
-  row.reason = _build_discovery_reason(time, row.station, "losing candidate", row.opposition_no, _is_observable(row),
-                                       row.observed_elongation_deg);
+  row.reason.clear();
+  discovery_detail::append_discovery_reason(row.reason, time, row.station, "losing candidate", row.opposition_no,
+                                            _is_observable(row), row.observed_elongation_deg);
   if (chosen != nullptr && row.opposition_no == chosen->opposition_no && time == _candidate_time(*chosen)) {
     row.reason.append(TIE_BREAK_NOTE);
   }
@@ -116,7 +119,7 @@ void set_loser_distances(std::vector<WamoMatchRow>& rows, const std::vector<std:
   for (std::size_t index : group_rows) {
     WamoMatchRow& row = rows[index];
     row.loser_distance_seconds.reset();
-    const std::optional<UtcTime> time = row.source == "found" ? _candidate_time(row) : std::nullopt;
+    const std::optional<UtcTime> time = _candidate_time(row);  // groups hold "found" rows only
     if (!time || index == winner) continue;
     const auto micros = (*time - winner_time).count();
     const long long seconds = (micros < 0 ? -micros : micros) / 1000000;
@@ -135,8 +138,9 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
   winner.is_discovery = true;
   set_loser_distances(rows, group.rows, discovery.winner, discovery.winner_time);
 
-  winner.reason = _build_discovery_reason(discovery.winner_time, winner.station, "winner", discovery.number, true,
-                                          winner.observed_elongation_deg);
+  winner.reason.clear();
+  discovery_detail::append_discovery_reason(winner.reason, discovery.winner_time, winner.station, "winner",
+                                            discovery.number, true, winner.observed_elongation_deg);
   winner.reason.append(discovery.tie_note);
   if (winner.is_satellite) winner.reason.append("; satellite winner by 12-hour satellite night rule");
   winner.reason.append("; opposition two-night-ready ")
@@ -151,8 +155,11 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
     row.discovery_ready_nights = discovery.ready_details;
     row.discovery_ready_same_night_multi_station = discovery.same_night;
   }
+  const std::string discovery_loser_status = loser_status(discovery.number, discovery.number);
   for (std::size_t index : discovery.rows) {
-    if (index != discovery.winner) mark_final_loser(rows[index], discovery.number, discovery.number, delay_limit_years);
+    if (index != discovery.winner) {
+      mark_final_loser(rows[index], discovery.number, discovery_loser_status, delay_limit_years);
+    }
   }
 
   const bool comet = _is_comet_designation(group.key) ||
@@ -167,9 +174,8 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
 
   for (const OppositionOutcome& opposition : oppositions) {
     if (!opposition.has_winner || &opposition == &discovery) continue;
-    for (std::size_t index : opposition.rows) {
-      mark_final_loser(rows[index], opposition.number, discovery.number, delay_limit_years);
-    }
+    const std::string status = loser_status(discovery.number, opposition.number);
+    for (std::size_t index : opposition.rows) mark_final_loser(rows[index], opposition.number, status, delay_limit_years);
     summary.push_back(fmt::format("{} / {}: Verlierer wegen früherer 2-Nächte-fertig-Zeit", group.key, opposition.label));
   }
 }

@@ -15,6 +15,7 @@
 
 #include "base/program_root.h"
 #include "base/time.h"
+#include "engine/cache_json_reader.h"
 #include "engine/sqlite.h"
 
 namespace vemora {
@@ -122,8 +123,8 @@ std::string pack_text(std::string_view text) {
   return out;
 }
 
-// One inflate state reused across the blobs of a lookup: setting it up costs
-// more than inflating a typical single-line answer.
+// One inflate state and buffer reused across the blobs of a lookup: setting
+// them up costs more than inflating a typical single-line answer.
 class Inflater {
  public:
   Inflater() {
@@ -133,27 +134,27 @@ class Inflater {
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
-  void unpack(std::string_view blob, std::string& out) {
+  // The text lives in buffer, which only ever grows, until the next call.
+  std::string_view unpack(std::string_view blob, std::string& buffer) {
     inflateReset(&stream_);
-    out.clear();
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
     stream_.avail_in = static_cast<uInt>(blob.size());
     std::size_t produced = 0;
-    out.resize(std::max<std::size_t>(blob.size() * 4, 256));
+    if (buffer.size() < 4096) buffer.resize(4096);
     while (true) {
-      if (produced == out.size()) {
-        if (out.size() >= MAX_UNPACKED_BYTES) throw std::runtime_error("packed text too large");
-        out.resize(std::min(out.size() * 2, MAX_UNPACKED_BYTES));
+      if (produced == buffer.size()) {
+        if (buffer.size() >= MAX_UNPACKED_BYTES) throw std::runtime_error("packed text too large");
+        buffer.resize(std::min(buffer.size() * 2, MAX_UNPACKED_BYTES));
       }
-      stream_.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-      stream_.avail_out = static_cast<uInt>(out.size() - produced);
+      stream_.next_out = reinterpret_cast<Bytef*>(buffer.data() + produced);
+      stream_.avail_out = static_cast<uInt>(buffer.size() - produced);
       int code = inflate(&stream_, Z_NO_FLUSH);
-      produced = out.size() - stream_.avail_out;
+      produced = buffer.size() - stream_.avail_out;
       if (code == Z_STREAM_END) break;
       if (code == Z_BUF_ERROR && stream_.avail_out != 0) throw std::runtime_error("truncated packed text");
       if (code != Z_OK && code != Z_BUF_ERROR) throw std::runtime_error("damaged packed text");
     }
-    out.resize(produced);
+    return std::string_view(buffer.data(), produced);
   }
 
  private:
@@ -163,6 +164,43 @@ class Inflater {
 struct EvpContextFree {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
+
+// Fetched once: an implicit fetch on every digest is a measurable part of a
+// bulk lookup.
+const EVP_MD* sha256() {
+  static const EVP_MD* md = [] {
+    const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+  }();
+  return md;
+}
+
+std::string key_of_normalized(std::string_view api_url, const std::vector<std::string>& normalized) {
+  thread_local std::unique_ptr<EVP_MD_CTX, EvpContextFree> ctx(EVP_MD_CTX_new());
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
+  const char zero = '\0';
+  auto feed = [&](std::string_view bytes) {
+    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
+    EVP_DigestUpdate(ctx.get(), &zero, 1);
+  };
+  feed(API_VERSION);
+  feed(api_url);
+  for (const auto& line : normalized) feed(line);
+  std::string digest(EVP_MAX_MD_SIZE, '\0');
+  unsigned int size = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size) != 1) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  digest.resize(size);
+  return digest;
+}
+
+std::vector<std::string> normalize_all(const std::vector<std::string>& lines) {
+  std::vector<std::string> normalized;
+  normalized.reserve(lines.size());
+  for (const auto& line : lines) normalized.push_back(normalize_obs80_for_cache(line));
+  return normalized;
+}
 
 Database open_cache(const std::filesystem::path& path, bool for_write) {
   if (std::string reason = _cache_block_reason(path); !reason.empty()) throw std::runtime_error(reason);
@@ -203,7 +241,7 @@ void create_schema(Database& db) {
   db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_last_used ON wamo_cache(last_used_at)");
 }
 
-nlohmann::json parse_packed_text(const std::string& text);
+nlohmann::json parse_packed_text(std::string_view text);
 
 struct GroupRequest {
   std::vector<std::string> normalized;
@@ -213,16 +251,15 @@ struct GroupRequest {
 
 GroupRequest make_group_request(std::string_view api_url, const std::vector<std::string>& lines) {
   GroupRequest group;
-  group.normalized.reserve(lines.size());
-  for (const auto& line : lines) group.normalized.push_back(normalize_obs80_for_cache(line));
-  group.key = make_cache_key(api_url, lines);
+  group.normalized = normalize_all(lines);
+  group.key = key_of_normalized(api_url, group.normalized);
   group.request_text = compact_dump(nlohmann::json(group.normalized));
   return group;
 }
 
 // The stored request must be the one asked for: guards against key collisions
 // and rows written by something else under the same key.
-bool request_matches(const GroupRequest& group, const std::string& stored_text) {
+bool request_matches(const GroupRequest& group, std::string_view stored_text) {
   if (stored_text == group.request_text) return true;
   nlohmann::json stored = parse_packed_text(stored_text);
   if (!stored.is_array() || stored.size() != group.normalized.size()) return false;
@@ -251,10 +288,8 @@ struct PackedRow {
 
 PackedRow pack_row(std::string_view api_url, const std::vector<std::string>& lines, const nlohmann::json& payload) {
   PackedRow row;
-  std::vector<std::string> normalized;
-  normalized.reserve(lines.size());
-  for (const auto& line : lines) normalized.push_back(normalize_obs80_for_cache(line));
-  row.key = make_cache_key(api_url, lines);
+  std::vector<std::string> normalized = normalize_all(lines);
+  row.key = key_of_normalized(api_url, normalized);
   row.line_count = static_cast<std::int64_t>(lines.size());
   row.request_z = _pack_cache_json(nlohmann::json(normalized));
   row.response_z = _pack_cache_json(payload);
@@ -391,21 +426,7 @@ std::string normalize_obs80_for_cache(std::string_view line) {
 }
 
 std::string make_cache_key(std::string_view api_url, const std::vector<std::string>& lines) {
-  std::unique_ptr<EVP_MD_CTX, EvpContextFree> ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
-  const char zero = '\0';
-  auto feed = [&](std::string_view bytes) {
-    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
-    EVP_DigestUpdate(ctx.get(), &zero, 1);
-  };
-  feed(API_VERSION);
-  feed(api_url);
-  for (const auto& line : lines) feed(normalize_obs80_for_cache(line));
-  std::string digest(EVP_MAX_MD_SIZE, '\0');
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size);
-  digest.resize(size);
-  return digest;
+  return key_of_normalized(api_url, normalize_all(lines));
 }
 
 std::string _pack_cache_json(const nlohmann::json& value) { return pack_text(compact_dump(value)); }
@@ -433,17 +454,13 @@ bool _json_nesting_within(std::string_view text, int max_depth) {
 }
 
 namespace {
-nlohmann::json parse_packed_text(const std::string& text) {
-  if (!_json_nesting_within(text, MAX_JSON_NESTING)) throw std::runtime_error("packed JSON nests too deeply");
-  return nlohmann::json::parse(text);
-}
+nlohmann::json parse_packed_text(std::string_view text) { return read_cache_json(text, MAX_JSON_NESTING); }
 }  // namespace
 
 nlohmann::json _unpack_cache_json(std::string_view blob) {
   Inflater inflater;
-  std::string text;
-  inflater.unpack(blob, text);
-  return parse_packed_text(text);
+  std::string buffer;
+  return parse_packed_text(inflater.unpack(blob, buffer));
 }
 
 std::string _response_status(const nlohmann::json& payload) {
@@ -505,36 +522,39 @@ std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
   try {
     std::vector<GroupRequest> groups;
     groups.reserve(line_groups.size());
-    std::unordered_map<std::string, std::vector<std::size_t>> groups_by_key;
-    std::vector<const std::string*> unique_keys;
-    for (std::size_t i = 0; i < line_groups.size(); ++i) {
-      groups.push_back(make_group_request(api_url, line_groups[i]));
-      auto& slot = groups_by_key[groups.back().key];
-      if (slot.empty()) unique_keys.push_back(&groups.back().key);
+    // Views into groups' keys: groups is filled completely before any lookup.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> groups_by_key;
+    std::vector<std::string_view> unique_keys;
+    for (const auto& lines : line_groups) groups.push_back(make_group_request(api_url, lines));
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      auto& slot = groups_by_key[groups[i].key];
+      if (slot.empty()) unique_keys.push_back(groups[i].key);
       slot.push_back(i);
     }
-    // unique_keys point into groups, which no longer grows.
     Database db = open_cache(get_wamo_cache_db_path(), false);
     Transaction snapshot(db, Transaction::Kind::kDeferred);
     Inflater inflater;
-    std::string request_text;
-    std::string response_text;
+    std::string request_buffer;
+    std::string response_buffer;
     for (std::size_t start = 0; start < unique_keys.size(); start += CACHE_LOOKUP_CHUNK) {
       std::size_t count = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size() - start);
       Statement query = db.prepare(lookup_sql(count));
       query.bind(1, std::int64_t{SCHEMA_VERSION}).bind(2, std::string_view(API_VERSION)).bind(3, api_url).bind(4, kind);
-      for (std::size_t i = 0; i < count; ++i) query.bind_blob_static(static_cast<int>(5 + i), *unique_keys[start + i]);
+      for (std::size_t i = 0; i < count; ++i) query.bind_blob_static(static_cast<int>(5 + i), unique_keys[start + i]);
       while (query.step()) {
-        auto hit = groups_by_key.find(std::string(query.column_blob(0)));
+        auto hit = groups_by_key.find(query.column_blob(0));
         if (hit == groups_by_key.end()) continue;
         try {
-          inflater.unpack(query.column_blob(1), request_text);
-          inflater.unpack(query.column_blob(2), response_text);
-          nlohmann::json response = parse_packed_text(response_text);
-          if (!response.is_object()) continue;
+          std::string_view request_text = inflater.unpack(query.column_blob(1), request_buffer);
+          std::vector<std::size_t> matching;
           for (std::size_t index : hit->second) {
-            if (request_matches(groups[index], request_text)) results[index] = response;
+            if (request_matches(groups[index], request_text)) matching.push_back(index);
           }
+          if (matching.empty()) continue;
+          nlohmann::json response = parse_packed_text(inflater.unpack(query.column_blob(2), response_buffer));
+          if (!response.is_object()) continue;
+          for (std::size_t k = 0; k + 1 < matching.size(); ++k) results[matching[k]] = response;
+          results[matching.back()] = std::move(response);
         } catch (const std::exception&) {
           // a damaged row costs only its own groups
         }

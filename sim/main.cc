@@ -65,6 +65,7 @@ int run(const vemora::sim::SimOptions& options) {
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    vemora::sim::interrupt_delays();
     while (!listening_done.load()) {
       server.stop();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

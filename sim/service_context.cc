@@ -1,5 +1,7 @@
 #include "sim/service_context.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -13,7 +15,19 @@ constexpr const char* DEFAULT_NON_JSON_BODY =
     "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>"
     "<body><h1>Bad Gateway</h1></body></html>\n";
 
+std::atomic<bool> delays_interrupted{false};
+
+void wait_for_delay(std::chrono::milliseconds delay) {
+  const auto until = std::chrono::steady_clock::now() + delay;
+  while (!delays_interrupted.load() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
+  }
+}
+
 }  // namespace
+
+void interrupt_delays() { delays_interrupted = true; }
 
 RequestRecord record_request(const httplib::Request& req, std::vector<std::string> lines) {
   RequestRecord record;
@@ -28,7 +42,7 @@ RequestRecord record_request(const httplib::Request& req, std::vector<std::strin
 }
 
 bool apply_transport_fault(const Fault& fault, httplib::Response& res) {
-  if (fault.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delay_ms));
+  if (fault.delay_ms > 0) wait_for_delay(std::chrono::milliseconds(fault.delay_ms));
   switch (fault.kind) {
     case FaultKind::kHttpError:
       res.status = fault.status;

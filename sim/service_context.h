@@ -29,4 +29,7 @@ bool apply_transport_fault(const Fault& fault, httplib::Response& res);
 
 void answer_bad_request(httplib::Response& res, const std::string& why);
 
+// Cuts short every fault delay, so that a stop never waits for a slow answer.
+void interrupt_delays();
+
 }  // namespace vemora::sim

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/discovery.h"
+#include "engine/obs80.h"
 #include "tests/engine/discovery_test_rows.h"
 
 namespace vemora {
@@ -100,6 +101,24 @@ TEST(DiscoveryComet, RecognisesPackedAndUnpackedDesignations) {
   EXPECT_TRUE(_row_looks_like_comet(row));
 }
 
+TEST(DiscoveryComet, FindsDesignationsAtEveryOffsetOfLongTexts) {
+  // Long texts are scanned in blocks; every offset and length checks the seams.
+  const std::string filler = "found | identified as K23A00B 2023 03 01.00 | cd12 p/12 ";
+  for (const std::string designation : {"C/2023 A1", "CK23A010", "p/1999 x12"}) {
+    for (std::size_t offset = 0; offset <= 40; ++offset) {
+      for (std::size_t tail = 0; tail <= 20; tail += 5) {
+        const std::string text = filler.substr(0, offset) + (offset > 0 ? " " : "") + designation + " " +
+                                 std::string(tail, 'x');
+        EXPECT_TRUE(_is_comet_designation(text)) << text;
+        std::string broken = text;
+        broken[broken.find(designation) + designation.size() - 1] = 'z';
+        EXPECT_FALSE(_is_comet_designation(broken)) << broken;
+      }
+    }
+  }
+  EXPECT_FALSE(_is_comet_designation(filler + filler + filler));
+}
+
 TEST(DiscoveryDerived, CandidateAndTieTimes) {
   WamoMatchRow row;
   row.source = "found";
@@ -160,6 +179,16 @@ TEST(DiscoveryReason, BuildsEveryStatus) {
             "(n/a° < 30°) by G96");
   EXPECT_EQ(_build_discovery_reason(t, "703", "insufficient_nights", 3, false, 10.0),
             "MPC criterion: Opposition #3 has only 1 night observed, station-local (2023-03-01 10:00:00) by 703");
+}
+
+TEST(DiscoveryReason, StampReadsAsTheSharedTimeFormat) {
+  for (const char* text : {"2023-03-01 10:00:00", "2023-03-01 10:00:59.999999", "1800-01-02 00:00:00",
+                           "0999-12-31 23:59:59", "2099-02-28 05:06:07.5", "9999-12-31 23:59:59.999999"}) {
+    const UtcTime t = utc(text);
+    EXPECT_EQ(_build_discovery_reason(t, "X", "s", 1, true, std::nullopt),
+              "MPC criterion: s as earliest timetag for Opposition #1 (" + _format_time_iso(t) + ") by X")
+        << text;
+  }
 }
 
 TEST(DiscoveryIsoTime, WritesMicrosecondsOnlyWhenPresent) {

@@ -14,6 +14,17 @@ TEST(SimProcessTest, StopsCleanlyOnSigterm) {
                            " (443 observations)\nvemora_sim stopped\n");
 }
 
+TEST(SimProcessTest, StopDoesNotWaitForADelayedAnswer) {
+  SimProcess sim({});
+  sim.set_fault({{"kind", "delay"}, {"delay_ms", 600000}});
+  std::thread waiting([&] { sim.wamo({}, std::chrono::seconds(30)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(sim.stop(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  waiting.join();
+}
+
 TEST(SimProcessTest, RunsWithoutData) {
   SimProcess sim({});
   auto res = sim.wamo({"     K24P05T* C2024 08 07.88330218 57 04.970-55 56 00.24         17.13oV~8AlgM22"});
