@@ -5,7 +5,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -13,9 +12,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "base/program_root.h"
 #include "base/time.h"
 #include "engine/nights.h"
+#include "engine/response_cache.h"
 #include "sources/mpc_site.h"
 
 namespace vemora {
@@ -395,22 +394,12 @@ void write_cache(const std::filesystem::path& path, const ObservatoryMetadata& s
   if (ec) std::filesystem::remove(temp, ec);
 }
 
-// Mirrors get_wamo_cache_db_path() without the process-wide override, until
-// the response cache module is available to this library.
-std::filesystem::path wamo_cache_db_path() {
-  if (const char* env = std::getenv("WAMO_CACHE_DB")) {
-    std::string_view value = trim(env);
-    if (!value.empty()) return std::filesystem::path(std::string(value));
-  }
-  return executable_dir() / "cache" / "wamo_cache.sqlite";
-}
-
 }  // namespace
 
 std::string obs_codes_url() { return mpc_site_url(MPC_OBS_CODES_PATH); }
 
 std::filesystem::path get_station_cache_path() {
-  return wamo_cache_db_path().parent_path() / STATION_CACHE_FILE_NAME;
+  return get_wamo_cache_db_path().parent_path() / STATION_CACHE_FILE_NAME;
 }
 
 std::optional<double> _normalize_longitude(double value) {

@@ -13,6 +13,7 @@
 
 #include "base/time.h"
 #include "engine/nights.h"
+#include "engine/response_cache.h"
 #include "net/http.h"
 
 namespace vemora {
@@ -285,6 +286,9 @@ class ObservatoryCacheTest : public ::testing::Test {
 TEST_F(ObservatoryCacheTest, CachePathIsBesideTheResponseCache) {
   EXPECT_EQ(get_station_cache_path(), cache_path());
   EXPECT_FALSE(fs::exists(dir_ / "cache"));
+  configure_wamo_cache((dir_ / "elsewhere" / "responses.sqlite").string());
+  EXPECT_EQ(get_station_cache_path(), dir_ / "elsewhere" / "mpc_observatory_codes.json");
+  reset_wamo_cache_settings();
 }
 
 TEST_F(ObservatoryCacheTest, WithoutCacheFetchesWritesAndReturnsTheList) {
