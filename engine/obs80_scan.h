@@ -35,10 +35,15 @@ template <class C>
 constexpr bool is_space(C c) {
   return is_unicode_space(code_of(c));
 }
+inline constexpr std::array<bool, 256> ASCII_SPACE = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 0x80; ++c) table[c] = is_unicode_space(c);
+  return table;
+}();
 template <>
 constexpr bool is_space<char>(char c) {
   // Only ASCII lines are scanned as bytes.
-  return c == ' ' || (static_cast<unsigned char>(c) - 0x09u) <= (0x0Du - 0x09u);
+  return ASCII_SPACE[static_cast<unsigned char>(c)];
 }
 template <class C>
 constexpr bool is_digit(C c) {
@@ -96,14 +101,18 @@ View<C> columns(View<C> s, std::size_t first, std::size_t last) {
 template <class C>
 void tokenize(View<C> s, std::vector<View<C>>& out) {
   out.clear();
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    while (i < n && is_space(s[i])) ++i;
-    if (i == n) break;
-    const std::size_t b = i;
-    while (i < n && !is_space(s[i])) ++i;
-    out.push_back(s.substr(b, i - b));
+  const C* p = s.data();
+  const C* const end = p + s.size();
+  while (p != end) {
+    if (is_space(*p)) {
+      ++p;
+      continue;
+    }
+    const C* const b = p;
+    do {
+      ++p;
+    } while (p != end && !is_space(*p));
+    out.emplace_back(b, static_cast<std::size_t>(p - b));
   }
 }
 
