@@ -34,6 +34,7 @@ class QTreeWidget;
 namespace vemora::inspector {
 
 class FloatingPanel;
+class RowHeightDelegate;
 
 // The inspector window. One class spread over files by concern:
 // vemora_gui_shell.cc (start-up, texts, fonts, tooltips, log, closing),
@@ -190,6 +191,7 @@ class VemoraGui : public QMainWindow {
   QPlainTextEdit* result_text_ = nullptr;
   QGroupBox* output_frame_ = nullptr;
   QTreeWidget* table_ = nullptr;
+  RowHeightDelegate* row_height_delegate_ = nullptr;
   QLabel* discovered_line_ = nullptr;
   QPushButton* save_csv_button_ = nullptr;
 };
