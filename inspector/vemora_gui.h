@@ -45,6 +45,8 @@ class VemoraGui : public QMainWindow {
 
  public:
   explicit VemoraGui(QWidget* parent = nullptr);
+  // Tests pass their own layout locations so nothing lands beside the executable.
+  explicit VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* parent = nullptr);
   ~VemoraGui() override;
 
   // Shell.
@@ -112,6 +114,8 @@ class VemoraGui : public QMainWindow {
   const QString& language() const { return language_; }
   int font_size() const { return font_size_; }
   const std::filesystem::path& layout_file() const { return layout_store_.layout_file(); }
+  QTreeWidget* table() const { return table_; }
+  QWidget* panel_widget(const QString& key) const;
 
  signals:
   void layout_restored();

@@ -49,7 +49,10 @@ QPushButton* bar_button(QWidget* parent) {
 }  // namespace
 
 VemoraGui::VemoraGui(QWidget* parent)
-    : QMainWindow(parent), layout_store_(layout_file_locations(current_layout_location_inputs())) {
+    : VemoraGui(layout_file_locations(current_layout_location_inputs()), parent) {}
+
+VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* parent)
+    : QMainWindow(parent), layout_store_(std::move(layout_locations)) {
   language_ = _default_language();
   font_family_ =
       choose_font_family(QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());

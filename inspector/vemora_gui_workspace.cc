@@ -36,6 +36,8 @@ FloatingPanel* VemoraGui::panel(const QString& key) const {
   return it == panels_.end() ? nullptr : it->second;
 }
 
+QWidget* VemoraGui::panel_widget(const QString& key) const { return panel(key); }
+
 QFrame* VemoraGui::_create_floating_panel(const QString& key, const QString& title, const QString& geometry) {
   if (!canvas_) throw std::runtime_error("Workspace canvas was not created.");
   auto* p = new FloatingPanel(key, title, canvas_);
