@@ -8,6 +8,7 @@
 
 #include "engine/ades_fields.h"
 #include "engine/designation.h"
+#include "engine/obs80.h"
 
 namespace vemora {
 namespace ades_detail {
@@ -458,7 +459,7 @@ bool append_obs80_line(const SlotValues& values, std::string& out) {
   for (char c : line) {
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') return false;
   }
-  if (!line_passes_upload_test(line)) return false;
+  if (!is_likely_upload_obs80_line(line)) return false;
   out += line;
   return true;
 }

@@ -82,7 +82,4 @@ struct FieldView {
 // a parse failure, a document type declaration or nesting too deep to walk.
 bool visit_xml_records(std::string_view text, const std::function<void(const std::vector<FieldView>&)>& on_record);
 
-// The upload test of an obs80 line, for the lines this converter builds.
-bool line_passes_upload_test(std::string_view line);
-
 }  // namespace vemora::ades_detail

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -240,9 +241,8 @@ bool _is_comet_designation(std::string_view text) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 19 <= n; i += 16) {
-    if (comet_candidates_16(text.data() + i) == 0) continue;
-    for (std::size_t k = i; k < i + 16; ++k) {
-      if (comet_match_starts_at(text, k)) return true;
+    for (unsigned mask = static_cast<unsigned>(comet_candidates_16(text.data() + i)); mask != 0; mask &= mask - 1) {
+      if (comet_match_starts_at(text, i + static_cast<std::size_t>(std::countr_zero(mask)))) return true;
     }
   }
 #endif

@@ -88,18 +88,17 @@ void mark_cleanup_loser(WamoMatchRow& row, const WamoMatchRow* chosen) {
   discovery_detail::append_loser_notes(row.reason, row);
 }
 
+// Every reason of the run is searched, so only places holding a w are compared.
 bool mentions_winner(std::string_view reason) {
-  constexpr std::string_view WORD = "winner";
-  if (reason.size() < WORD.size()) return false;
-  for (std::size_t i = 0; i + WORD.size() <= reason.size(); ++i) {
-    std::size_t k = 0;
-    while (k < WORD.size()) {
-      char c = reason[i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != WORD[k]) break;
-      ++k;
+  constexpr std::string_view REST = "inner";
+  for (const char first : {'w', 'W'}) {
+    for (std::size_t at = reason.find(first); at != std::string_view::npos; at = reason.find(first, at + 1)) {
+      const std::string_view rest = reason.substr(at + 1, REST.size());
+      if (rest.size() == REST.size() &&
+          std::equal(rest.begin(), rest.end(), REST.begin(), [](char c, char lower) { return (c | 0x20) == lower; })) {
+        return true;
+      }
     }
-    if (k == WORD.size()) return true;
   }
   return false;
 }

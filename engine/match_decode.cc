@@ -1,5 +1,7 @@
 #include "engine/match_decode.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -47,12 +49,76 @@ json bounded_copy(const json& value, int depth_left) {
   return value;
 }
 
-std::string first_text(const json& item, std::initializer_list<string_view> keys) {
-  for (string_view key : keys) {
-    std::string text = _payload_text(item, key);
-    if (!text.empty()) return text;
+std::string value_text(const json& value) {
+  if (value.is_null()) return {};
+  if (value.is_string()) return std::string(trim(value.get_ref<const std::string&>()));
+  return std::string(trim(_json_text_form(value)));
+}
+
+// Every key the decoder reads from an item.
+constexpr std::array<string_view, 28> READ_KEYS = {
+    "status",       "status_code",      "status_decoded", "submission_id", "submission_block_id",
+    "submitted_at", "submitted",        "submission_time", "station",      "observatory",
+    "wamo_code",    "code",             "obj_code",       "identified_as", "identified",
+    "identifier",   "iau_desig",        "iau",            "published_in_mps", "published_mps",
+    "mps_id",       "mps",              "ref",            "reason",        "message",
+    "id",           "obs80",            "obsid"};
+
+// The fields of one item, found in one walk over its keys: a decoder asks
+// for some thirty names, mostly absent, and each map search would compare
+// strings again.
+class ItemFields {
+ public:
+  explicit ItemFields(const json& item) {
+    if (!item.is_object()) return;
+    for (auto it = item.begin(); it != item.end() && count_ < found_.size(); ++it) {
+      string_view key = it.key();
+      if (std::find(READ_KEYS.begin(), READ_KEYS.end(), key) != READ_KEYS.end()) {
+        found_[count_++] = {key, &it.value()};
+      }
+    }
   }
-  return {};
+
+  std::string text(string_view key) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (found_[i].first == key) return value_text(*found_[i].second);
+    }
+    return {};
+  }
+
+  std::string first(std::initializer_list<string_view> keys) const {
+    for (string_view key : keys) {
+      std::string value = text(key);
+      if (!value.empty()) return value;
+    }
+    return {};
+  }
+
+ private:
+  std::array<std::pair<string_view, const json*>, READ_KEYS.size()> found_{};
+  std::size_t count_ = 0;
+};
+
+WamoStatusFields status_fields(string_view decoded_status, const ItemFields& item) {
+  WamoStatusFields fields;
+  std::string code = item.first({"wamo_code", "code", "obj_code"});
+  if (!code.empty()) {
+    std::string normalized = _normalize_token_value(code);
+    std::size_t end = 0;
+    while (end < normalized.size() && !is_space(normalized[end])) ++end;
+    normalized = _normalize_token_value(string_view(normalized).substr(0, end));
+    if (_is_wamo_code(normalized)) fields.wamo_code = normalized;
+  }
+  std::string identified = item.first({"identified_as", "identified", "identifier", "iau_desig", "iau"});
+  if (!identified.empty()) {
+    identified = _normalize_identified_value(identified);
+    if (!_looks_like_timetag(identified)) fields.identified_as = identified;
+  }
+  fields.published_in_mps = item.first({"published_in_mps", "published_mps", "mps_id", "mps"});
+  if (fields.wamo_code.empty()) fields.wamo_code = _extract_wamo_code_from_text(decoded_status);
+  if (fields.identified_as.empty()) fields.identified_as = _extract_identified_as_from_text(decoded_status);
+  if (fields.published_in_mps.empty()) fields.published_in_mps = _extract_mps_reference_from_text(decoded_status);
+  return fields;
 }
 
 bool has_any_key(const json& object, std::initializer_list<string_view> keys) {
@@ -65,10 +131,10 @@ bool has_any_key(const json& object, std::initializer_list<string_view> keys) {
 // WAMO puts its echo of the line in front of its status sentence: the line
 // as we sent it (raw or query form) and, where its archive differs, the
 // archived line of the item. Both go.
-std::string strip_echoes(string_view text, const ParsedObs80& line, const json& item) {
+std::string strip_echoes(string_view text, const ParsedObs80& line, const ItemFields& item) {
   std::string stripped = _strip_input_prefix(text, line.raw);
   if (line.query_line != line.raw) stripped = _strip_input_prefix(stripped, line.query_line);
-  std::string archived = _payload_text(item, "obs80");
+  std::string archived = item.text("obs80");
   if (!archived.empty()) stripped = _strip_input_prefix(stripped, archived);
   return stripped;
 }
@@ -94,17 +160,18 @@ WamoMatchRow unstructured_row(const ParsedObs80& line, string_view source) {
 WamoMatchRow refused_item_row(const ParsedObs80& line, const json& item, string_view source) {
   WamoMatchRow row = unstructured_row(line, source);
   if (item.is_object()) {
-    row.reason = first_text(item, {"message", "reason"});
-    row.submission_id = first_text(item, {"submission_id", "id"});
-    std::string status_text = first_text(item, {"status_decoded", "status"});
+    ItemFields fields_of_item(item);
+    row.reason = fields_of_item.first({"message", "reason"});
+    row.submission_id = fields_of_item.first({"submission_id", "id"});
+    std::string status_text = fields_of_item.first({"status_decoded", "status"});
     if (status_text.empty()) status_text = row.reason;
-    row.status_decoded = strip_echoes(status_text, line, item);
+    row.status_decoded = strip_echoes(status_text, line, fields_of_item);
     row.raw_status_decoded = status_text;
-    WamoStatusFields fields = _extract_status_fields(row.status_decoded, item);
+    WamoStatusFields fields = status_fields(row.status_decoded, fields_of_item);
     row.wamo_code = std::move(fields.wamo_code);
     row.identified_as = std::move(fields.identified_as);
     row.published_in_mps = std::move(fields.published_in_mps);
-    std::string status = _payload_text(item, "status");
+    std::string status = fields_of_item.text("status");
     if (!status.empty()) row.status = status;
     return row;
   }
@@ -133,50 +200,52 @@ WamoMatchRow found_item_row(const ParsedObs80& line, const json& item) {
     row.reason = "WAMO data missing structure";
     return row;
   }
-  std::string status = _payload_text(item, "status");
+  ItemFields fields_of_item(item);
+  std::string status = fields_of_item.text("status");
   if (!status.empty()) row.status = status;
-  std::string status_code = _payload_text(item, "status_code");
+  std::string status_code = fields_of_item.text("status_code");
   row.status_code = status_code.empty() ? row.status : status_code;
-  row.raw_status_decoded = first_text(item, {"status_decoded", "status"});
-  row.status_decoded = strip_echoes(row.raw_status_decoded, line, item);
-  row.submission_id = _payload_text(item, "submission_id");
-  std::string block_id = _payload_text(item, "submission_block_id");
+  row.raw_status_decoded = fields_of_item.first({"status_decoded", "status"});
+  row.status_decoded = strip_echoes(row.raw_status_decoded, line, fields_of_item);
+  row.submission_id = fields_of_item.text("submission_id");
+  std::string block_id = fields_of_item.text("submission_block_id");
 
-  std::string time_text = first_text(item, {"submitted_at", "submitted", "submission_time"});
+  std::string time_text = fields_of_item.first({"submitted_at", "submitted", "submission_time"});
   if (time_text.empty()) time_text = row.submission_id;
   if (time_text.empty()) time_text = block_id;
-  if (time_text.empty()) time_text = _status_decoded_last_tab(_payload_text(item, "status_decoded"));
+  if (time_text.empty()) time_text = _status_decoded_last_tab(fields_of_item.text("status_decoded"));
   row.submitted_at = _parse_submission_datetime(time_text);
 
   row.station = _normalize_station_code(line.station);
-  if (row.station.empty()) row.station = _normalize_station_code(first_text(item, {"station", "observatory"}));
+  if (row.station.empty()) row.station = _normalize_station_code(fields_of_item.first({"station", "observatory"}));
   if (row.station.empty()) row.station = _extract_station_from_submission_id(row.submission_id);
   if (row.station.empty()) row.station = _extract_station_from_submission_id(block_id);
 
-  WamoStatusFields fields = _extract_status_fields(row.status_decoded, item);
+  WamoStatusFields fields = status_fields(row.status_decoded, fields_of_item);
   row.wamo_code = std::move(fields.wamo_code);
   row.identified_as = std::move(fields.identified_as);
   row.published_in_mps = std::move(fields.published_in_mps);
-  row.ref = _payload_text(item, "ref");
-  row.iau_desig = _payload_text(item, "iau_desig");
-  row.reason = _payload_text(item, "reason");
+  row.ref = fields_of_item.text("ref");
+  row.iau_desig = fields_of_item.text("iau_desig");
+  row.reason = fields_of_item.text("reason");
   row.raw_payload = bounded_copy(item, MAX_KEPT_JSON_DEPTH);
   return row;
 }
 
 void add_lookup_texts(BatchLineLookup& lookup, const ParsedObs80& line) {
-  auto enter = [&](string_view text) {
-    string_view trimmed = trim(text);
-    if (!trimmed.empty()) lookup[std::string(trimmed)] = &line;
-    // The cache's form: no byte-order mark, no CR/LF, trimmed.
-    string_view cache_form = text;
-    if (cache_form.substr(0, 3) == "\xEF\xBB\xBF") cache_form.remove_prefix(3);
-    cache_form = trim(cache_form);
-    if (!cache_form.empty()) lookup[std::string(cache_form)] = &line;
+  std::string canonical = _canonical_query_obs80_line(line.raw);
+  std::array<string_view, 6> texts;
+  std::size_t count = 0;
+  auto add = [&](string_view text) {
+    if (text.empty() || std::find(texts.begin(), texts.begin() + count, text) != texts.begin() + count) return;
+    texts[count++] = text;
   };
-  enter(line.raw);
-  enter(line.query_line);
-  enter(_canonical_query_obs80_line(line.raw));
+  for (string_view text : {string_view(line.raw), string_view(line.query_line), string_view(canonical)}) {
+    add(trim(text));
+    // The cache's form: no byte-order mark, no CR/LF, trimmed.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") add(trim(text.substr(3)));
+  }
+  for (std::size_t i = 0; i < count; ++i) lookup.insert_or_assign(std::string(texts[i]), &line);
 }
 
 std::vector<std::string> tokens_of(string_view text) {
@@ -291,31 +360,11 @@ std::string _json_text_form(const json& value) {
 std::string _payload_text(const json& item, std::string_view key) {
   if (!item.is_object()) return {};
   auto it = item.find(key);
-  if (it == item.end() || it->is_null()) return {};
-  if (it->is_string()) return std::string(trim(it->get_ref<const std::string&>()));
-  return std::string(trim(_json_text_form(*it)));
+  return it == item.end() ? std::string() : value_text(*it);
 }
 
 WamoStatusFields _extract_status_fields(std::string_view decoded_status, const json& item) {
-  WamoStatusFields fields;
-  std::string code = first_text(item, {"wamo_code", "code", "obj_code"});
-  if (!code.empty()) {
-    std::string normalized = _normalize_token_value(code);
-    std::size_t end = 0;
-    while (end < normalized.size() && !is_space(normalized[end])) ++end;
-    normalized = _normalize_token_value(string_view(normalized).substr(0, end));
-    if (_is_wamo_code(normalized)) fields.wamo_code = normalized;
-  }
-  std::string identified = first_text(item, {"identified_as", "identified", "identifier", "iau_desig", "iau"});
-  if (!identified.empty()) {
-    identified = _normalize_identified_value(identified);
-    if (!_looks_like_timetag(identified)) fields.identified_as = identified;
-  }
-  fields.published_in_mps = first_text(item, {"published_in_mps", "published_mps", "mps_id", "mps"});
-  if (fields.wamo_code.empty()) fields.wamo_code = _extract_wamo_code_from_text(decoded_status);
-  if (fields.identified_as.empty()) fields.identified_as = _extract_identified_as_from_text(decoded_status);
-  if (fields.published_in_mps.empty()) fields.published_in_mps = _extract_mps_reference_from_text(decoded_status);
-  return fields;
+  return status_fields(decoded_status, ItemFields(item));
 }
 
 std::vector<WamoMatchRow> _row_from_payload_item(const ParsedObs80& parsed_line, const json& item,

@@ -1,5 +1,6 @@
 #include "inspector/floating_panel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,21 +28,30 @@ FloatingPanel::FloatingPanel(const QString& key, const QString& title, QWidget* 
   setObjectName(key);
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
+  // Palettes rather than style sheets: a style sheet per widget costs tens
+  // of milliseconds at start-up.
   setAutoFillBackground(true);
-  setStyleSheet(QString("FloatingPanel#%1 { background: #ece9d8; }").arg(key));
+  QPalette panel_palette = palette();
+  panel_palette.setColor(QPalette::Window, QColor("#ece9d8"));
+  setPalette(panel_palette);
 
   title_bar_ = new QWidget(this);
   title_bar_->setObjectName("title_bar");
   title_bar_->setFixedHeight(TITLE_BAR_HEIGHT);
   title_bar_->setAutoFillBackground(true);
-  title_bar_->setStyleSheet("#title_bar { background: #0a246a; } QLabel { color: white; font-weight: bold; }");
+  QPalette bar_palette = title_bar_->palette();
+  bar_palette.setColor(QPalette::Window, QColor("#0a246a"));
+  bar_palette.setColor(QPalette::WindowText, Qt::white);
+  title_bar_->setPalette(bar_palette);
   title_bar_->setCursor(Qt::SizeAllCursor);
   title_ = new QLabel(title, title_bar_);
   title_->setCursor(Qt::SizeAllCursor);
   title_->setTextFormat(Qt::PlainText);
+  QPalette button_palette = QApplication::palette();
   minimize_ = title_button("_", title_bar_);
   maximize_ = title_button("[]", title_bar_);
   close_ = title_button("x", title_bar_);
+  for (QToolButton* button : {minimize_, maximize_, close_}) button->setPalette(button_palette);
 
   auto* bar = new QHBoxLayout(title_bar_);
   bar->setContentsMargins(6, 1, 2, 1);

@@ -1,5 +1,3 @@
-#include <chrono>
-#include <cstdio>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -51,3 +49,4 @@ int main(int argc, char** argv) {
   lock.release();
   return rc;
 }
+

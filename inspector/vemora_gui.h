@@ -34,6 +34,7 @@ class QTreeWidget;
 namespace vemora::inspector {
 
 class FloatingPanel;
+class RowHeightDelegate;
 
 // The inspector window. One class spread over files by concern:
 // vemora_gui_shell.cc (start-up, texts, fonts, tooltips, log, closing),
@@ -44,6 +45,8 @@ class VemoraGui : public QMainWindow {
 
  public:
   explicit VemoraGui(QWidget* parent = nullptr);
+  // Tests pass their own layout locations so nothing lands beside the executable.
+  explicit VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* parent = nullptr);
   ~VemoraGui() override;
 
   // Shell.
@@ -111,6 +114,8 @@ class VemoraGui : public QMainWindow {
   const QString& language() const { return language_; }
   int font_size() const { return font_size_; }
   const std::filesystem::path& layout_file() const { return layout_store_.layout_file(); }
+  QTreeWidget* table() const { return table_; }
+  QWidget* panel_widget(const QString& key) const;
 
  signals:
   void layout_restored();
@@ -190,6 +195,7 @@ class VemoraGui : public QMainWindow {
   QPlainTextEdit* result_text_ = nullptr;
   QGroupBox* output_frame_ = nullptr;
   QTreeWidget* table_ = nullptr;
+  RowHeightDelegate* row_height_delegate_ = nullptr;
   QLabel* discovered_line_ = nullptr;
   QPushButton* save_csv_button_ = nullptr;
 };

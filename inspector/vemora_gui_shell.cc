@@ -29,6 +29,7 @@
 #include "inspector/core/table_columns.h"
 #include "inspector/core/ui_texts.h"
 #include "inspector/floating_panel.h"
+#include "inspector/row_height_delegate.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {
@@ -48,7 +49,10 @@ QPushButton* bar_button(QWidget* parent) {
 }  // namespace
 
 VemoraGui::VemoraGui(QWidget* parent)
-    : QMainWindow(parent), layout_store_(layout_file_locations(current_layout_location_inputs())) {
+    : VemoraGui(layout_file_locations(current_layout_location_inputs()), parent) {}
+
+VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* parent)
+    : QMainWindow(parent), layout_store_(std::move(layout_locations)) {
   language_ = _default_language();
   font_family_ =
       choose_font_family(QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
@@ -161,7 +165,8 @@ void VemoraGui::_set_font(int size, bool save_layout) {
   tooltip_.set_font(text_font_);
   if (table_) {
     const int row_height = table_row_height(QFontMetrics(text_font_).lineSpacing());
-    table_->setStyleSheet(QString("QTreeWidget::item { height: %1px; }").arg(row_height));
+    row_height_delegate_->set_row_height(row_height);
+    table_->doItemsLayout();
     table_->header()->setFont(bold_font_);
   }
   for (auto& widget : font_widgets_)
@@ -351,7 +356,9 @@ void VemoraGui::build_ui() {
   workspace_area_->setObjectName("workspace");
   workspace_area_->setWidgetResizable(false);
   workspace_area_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  workspace_area_->setStyleSheet("QScrollArea#workspace { border: 1px solid #808080; background: #ece9d8; }");
+  QPalette border = workspace_area_->palette();
+  border.setColor(QPalette::WindowText, QColor("#808080"));
+  workspace_area_->setPalette(border);
   workspace_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   workspace_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   workspace_area_->horizontalScrollBar()->setSingleStep(10);
@@ -359,6 +366,7 @@ void VemoraGui::build_ui() {
   canvas_ = new QWidget;
   canvas_->setObjectName("workspace_canvas");
   canvas_->setAutoFillBackground(true);
+  canvas_->setPalette(QApplication::palette());
   canvas_->resize(MIN_WORKSPACE_WIDTH, MIN_WORKSPACE_HEIGHT);
   workspace_area_->setWidget(canvas_);
   workspace_area_->viewport()->installEventFilter(this);
@@ -448,7 +456,9 @@ QWidget* VemoraGui::build_control_bar() {
   mpec_status_ = new QLabel(bar);
   mpec_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   mpec_status_->setAutoFillBackground(true);
-  mpec_status_->setStyleSheet(QString("QLabel { background: %1; }").arg(MPEC_STATUS_BACKGROUND));
+  QPalette status_palette = mpec_status_->palette();
+  status_palette.setColor(QPalette::Window, QColor(MPEC_STATUS_BACKGROUND));
+  mpec_status_->setPalette(status_palette);
   mpec_status_->setTextFormat(Qt::PlainText);
   mpec_status_->installEventFilter(this);
 

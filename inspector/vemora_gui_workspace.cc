@@ -15,7 +15,9 @@
 
 #include "inspector/core/panel_titles.h"
 #include "inspector/core/table_columns.h"
+#include "inspector/core/fonts.h"
 #include "inspector/floating_panel.h"
+#include "inspector/row_height_delegate.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {
@@ -34,11 +36,12 @@ FloatingPanel* VemoraGui::panel(const QString& key) const {
   return it == panels_.end() ? nullptr : it->second;
 }
 
+QWidget* VemoraGui::panel_widget(const QString& key) const { return panel(key); }
+
 QFrame* VemoraGui::_create_floating_panel(const QString& key, const QString& title, const QString& geometry) {
   if (!canvas_) throw std::runtime_error("Workspace canvas was not created.");
   auto* p = new FloatingPanel(key, title, canvas_);
   panels_[key] = p;
-  follow_font(p->title_label());
   connect(p, &FloatingPanel::minimize_requested, this, [this, key] { _minimize_floating_window(key); });
   connect(p, &FloatingPanel::maximize_requested, this, [this, key] { _toggle_maximize_floating_window(key); });
   connect(p, &FloatingPanel::close_requested, this, [this, key] { _close_floating_window(key); });
@@ -88,6 +91,9 @@ void VemoraGui::build_panel_contents() {
     table_ = new QTreeWidget(output_frame_);
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
+    row_height_delegate_ = new RowHeightDelegate(table_);
+    row_height_delegate_->set_row_height(table_row_height(QFontMetrics(text_font_).lineSpacing()));
+    table_->setItemDelegate(row_height_delegate_);
     table_->setColumnCount(static_cast<int>(TABLE_COLUMNS.size()));
     table_->header()->setStretchLastSection(false);
     table_->header()->setSectionsMovable(true);

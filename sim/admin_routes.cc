@@ -13,9 +13,9 @@ void send_json(httplib::Response& res, const nlohmann::json& value) {
 
 void register_admin_routes(httplib::Server& server, ServiceContext& context) {
   server.Post("/admin/fault", [&context](const httplib::Request& req, httplib::Response& res) {
-    auto spec = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+    auto settings = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
     try {
-      context.faults.set(parse_fault(spec));
+      context.faults.set(parse_fault(settings));
     } catch (const std::invalid_argument& e) {
       answer_bad_request(res, e.what());
       return;

@@ -21,9 +21,9 @@ constexpr std::array<std::pair<FaultKind, const char*>, 9> KIND_NAMES{{
     {FaultKind::kDropLines, "drop_lines"},
 }};
 
-int int_field(const nlohmann::json& spec, const char* key, int fallback, int low, int high) {
-  if (!spec.contains(key)) return fallback;
-  const auto& value = spec.at(key);
+int int_field(const nlohmann::json& settings, const char* key, int fallback, int low, int high) {
+  if (!settings.contains(key)) return fallback;
+  const auto& value = settings.at(key);
   if (!value.is_number_integer()) throw std::invalid_argument(std::string("fault field \"") + key + "\" must be an integer");
   auto number = value.get<long long>();
   if (number < low || number > high) {
@@ -42,13 +42,13 @@ const char* fault_kind_name(FaultKind kind) {
   return "none";
 }
 
-Fault parse_fault(const nlohmann::json& spec) {
-  if (!spec.is_object()) throw std::invalid_argument("fault must be a JSON object");
-  if (!spec.contains("kind") || !spec.at("kind").is_string()) {
+Fault parse_fault(const nlohmann::json& settings) {
+  if (!settings.is_object()) throw std::invalid_argument("fault must be a JSON object");
+  if (!settings.contains("kind") || !settings.at("kind").is_string()) {
     throw std::invalid_argument("fault field \"kind\" must be a string");
   }
   Fault fault;
-  const auto kind = spec.at("kind").get<std::string>();
+  const auto kind = settings.at("kind").get<std::string>();
   bool known = false;
   for (const auto& [k, name] : KIND_NAMES) {
     if (kind == name) {
@@ -57,27 +57,27 @@ Fault parse_fault(const nlohmann::json& spec) {
     }
   }
   if (!known) throw std::invalid_argument("unknown fault kind \"" + kind + "\"");
-  if (spec.contains("service")) {
-    if (!spec.at("service").is_string()) throw std::invalid_argument("fault field \"service\" must be a string");
-    fault.service = spec.at("service").get<std::string>();
+  if (settings.contains("service")) {
+    if (!settings.at("service").is_string()) throw std::invalid_argument("fault field \"service\" must be a string");
+    fault.service = settings.at("service").get<std::string>();
   }
-  fault.status = int_field(spec, "status", 500, 100, 599);
-  fault.delay_ms = int_field(spec, "delay_ms", 0, 0, MAX_DELAY_MS);
-  fault.count = int_field(spec, "count", 0, 0, 1000000);
-  if (spec.contains("body")) {
-    if (!spec.at("body").is_string()) throw std::invalid_argument("fault field \"body\" must be a string");
-    fault.body = spec.at("body").get<std::string>();
+  fault.status = int_field(settings, "status", 500, 100, 599);
+  fault.delay_ms = int_field(settings, "delay_ms", 0, 0, MAX_DELAY_MS);
+  fault.count = int_field(settings, "count", 0, 0, 1000000);
+  if (settings.contains("body")) {
+    if (!settings.at("body").is_string()) throw std::invalid_argument("fault field \"body\" must be a string");
+    fault.body = settings.at("body").get<std::string>();
   }
-  if (spec.contains("lines")) {
-    const auto& lines = spec.at("lines");
+  if (settings.contains("lines")) {
+    const auto& lines = settings.at("lines");
     if (!lines.is_array()) throw std::invalid_argument("fault field \"lines\" must be an array of strings");
     for (const auto& line : lines) {
       if (!line.is_string()) throw std::invalid_argument("fault field \"lines\" must be an array of strings");
       fault.lines.insert(line.get<std::string>());
     }
   }
-  if (spec.contains("indices")) {
-    const auto& indices = spec.at("indices");
+  if (settings.contains("indices")) {
+    const auto& indices = settings.at("indices");
     if (!indices.is_array()) throw std::invalid_argument("fault field \"indices\" must be an array of integers");
     for (const auto& index : indices) {
       if (!index.is_number_unsigned()) throw std::invalid_argument("fault field \"indices\" must be an array of integers");

@@ -34,7 +34,7 @@ struct Fault {
 };
 
 // Throws std::invalid_argument with a message naming the bad field.
-Fault parse_fault(const nlohmann::json& spec);
+Fault parse_fault(const nlohmann::json& settings);
 nlohmann::json fault_to_json(const Fault& fault);
 const char* fault_kind_name(FaultKind kind);
 

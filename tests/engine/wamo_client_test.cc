@@ -19,16 +19,6 @@
 
 namespace vemora {
 
-// Stand-in for the upload test until the obs80 model reaches this branch. It is
-// weak, so the real definition wins as soon as the engine library has it.
-__attribute__((weak)) bool is_likely_upload_obs80_line(std::string_view line) {
-  if (line.size() != 80) return false;
-  for (char c : line) {
-    if (c < ' ' || c > '~') return false;
-  }
-  return true;
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   qunsetenv("LOCALAPPDATA");
   QDir::setCurrent(sandbox.path() + "/cwd");
 
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   std::string only;
   std::vector<char*> args{argv[0]};
   for (int i = 1; i < argc; ++i) {

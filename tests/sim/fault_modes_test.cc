@@ -156,7 +156,7 @@ TEST_F(FaultModesTest, FaultForAnotherServiceLeavesWamoAlone) {
   expect_normal_answer();
 }
 
-TEST_F(FaultModesTest, RefusesBadFaultSpecs) {
+TEST_F(FaultModesTest, RefusesBadFaultSettings) {
   const std::vector<std::pair<json, std::string>> cases = {
       {{{"kind", "bogus"}}, "unknown fault kind \"bogus\""},
       {json::array(), "fault must be a JSON object"},
@@ -165,9 +165,9 @@ TEST_F(FaultModesTest, RefusesBadFaultSpecs) {
       {{{"kind", "delay"}, {"delay_ms", -1}}, "fault field \"delay_ms\" must be between 0 and 600000"},
       {{{"kind", "drop_lines"}, {"lines", "x"}}, "fault field \"lines\" must be an array of strings"},
   };
-  for (const auto& [spec, message] : cases) {
-    SCOPED_TRACE(spec.dump());
-    auto res = sim_->admin_post("/admin/fault", spec);
+  for (const auto& [settings, message] : cases) {
+    SCOPED_TRACE(settings.dump());
+    auto res = sim_->admin_post("/admin/fault", settings);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
     EXPECT_EQ(res->body, "Bad Request: " + message + "\n");

@@ -198,9 +198,9 @@ class SimProcess {
     return client().Post(path.c_str(), body.dump(), "application/json");
   }
 
-  void set_fault(const nlohmann::json& spec) const {
-    auto res = admin_post("/admin/fault", spec);
-    if (!res || res->status != 200) throw std::runtime_error("fault refused: " + spec.dump());
+  void set_fault(const nlohmann::json& settings) const {
+    auto res = admin_post("/admin/fault", settings);
+    if (!res || res->status != 200) throw std::runtime_error("fault refused: " + settings.dump());
   }
 
  private:
