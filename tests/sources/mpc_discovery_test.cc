@@ -129,6 +129,8 @@ struct SentenceCase {
   MpcDiscovery expected;
 };
 
+void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.text; }
+
 class DiscoverySentence : public ::testing::TestWithParam<SentenceCase> {};
 
 TEST_P(DiscoverySentence, FillsOnlyWhatThePatternGives) {
@@ -330,6 +332,8 @@ struct VerdictCase {
   std::string cli_error, count, wamo, mpc_code, basis;
   std::string status, verdict;
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.verdict; }
 
 class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
 

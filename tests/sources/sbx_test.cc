@@ -128,6 +128,8 @@ struct TextCase {
   std::string credit;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.credit; }
+
 class SbxTextFallback : public Sbx, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(SbxTextFallback, WhenNoRowsGiveCredit) {
