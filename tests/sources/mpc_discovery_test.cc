@@ -219,6 +219,28 @@ TEST(MpcDiscovery, SavedObjectPageWithFirstObservedSentence) {
   EXPECT_EQ(fallback.names, "Observatoire de Dax");
 }
 
+TEST(MpcStation, PlainLinesAndBlocksWhenThereIsNoTable) {
+  MpcDiscovery mpc;
+  mpc.date = "2014-10-17";
+  mpc.by = "Lemmon";
+  TableInference line = infer_mpc_station_from_observation_table(
+      mpc, "<p>2014 10 16.1 G96 - Mt. Lemmon</p><p>2014 10 17.30902 G96 - Mt. Lemmon Survey</p>", names());
+  EXPECT_EQ(line.codes, "G96");
+  EXPECT_EQ(line.names, "Mt. Lemmon Survey");
+  EXPECT_EQ(line.detail,
+            "MPC observation row matched discovery day (2014-10-17)/by: 2014 10 17.30902 G96 - Mt. Lemmon Survey");
+
+  mpc.by = "Catalina";
+  std::string page =
+      "<div>2014 10 17.30902</div><div>02 30</div><div>703 \xE2\x80\x93 Catalina Sky Survey</div>"
+      "<div>2014 10 18.1</div><div>G96 \xE2\x80\x93 Catalina copy</div>";
+  TableInference block = infer_mpc_station_from_observation_table(mpc, page, names());
+  EXPECT_EQ(block.codes, "703");
+  EXPECT_EQ(block.detail,
+            "MPC observation row matched discovery day (2014-10-17)/by: 2014 10 17.30902 | 02 30 | 703 \xE2\x80\x93 "
+            "Catalina Sky Survey");
+}
+
 TEST(MpcDiscovery, HostileBytesGiveEmptyRecords) {
   std::string junk(200000, '<');
   EXPECT_EQ(parse_mpc_discovery(junk).designation, "");
