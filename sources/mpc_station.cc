@@ -170,8 +170,10 @@ std::map<std::string, std::string> extract_observer_details(std::string_view pag
     if (opens) {
       open = &details[line.substr(0, 3)];
       *open = normalize_space(line.substr(4));
-    } else if (open != nullptr) {
-      *open = normalize_space(*open + " " + line);
+    } else if (open != nullptr && !line.empty()) {
+      // Appending keeps the entry collapsed; re-collapsing it would be quadratic.
+      if (!open->empty()) *open += ' ';
+      *open += line;
     }
   }
   return details;

@@ -242,6 +242,9 @@ TEST(MpcStation, PlainLinesAndBlocksWhenThereIsNoTable) {
 }
 
 TEST(MpcDiscovery, HostileBytesGiveEmptyRecords) {
+  std::string long_entry = "<p>G96 x</p>";
+  for (int i = 0; i < 100000; ++i) long_entry += "<p>y</p>";
+  EXPECT_EQ(extract_observer_details(long_entry).at("G96").size(), 200001u);
   std::string junk(200000, '<');
   EXPECT_EQ(parse_mpc_discovery(junk).designation, "");
   std::string nested;
