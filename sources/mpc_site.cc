@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/service_urls.h"
+#include "base/utf8.h"
 #include "net/http.h"
 
 namespace vemora {
@@ -36,62 +37,6 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-// Valid sequences are copied; each maximal ill-formed part becomes one U+FFFD.
-std::string repair_utf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    auto b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    int need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b == 0xE0) {
-      need = 2, lo = 0xA0;
-    } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
-      need = 2;
-    } else if (b == 0xED) {
-      need = 2, hi = 0x9F;
-    } else if (b == 0xF0) {
-      need = 3, lo = 0x90;
-    } else if (b >= 0xF1 && b <= 0xF3) {
-      need = 3;
-    } else if (b == 0xF4) {
-      need = 3, hi = 0x8F;
-    } else {
-      out += REPLACEMENT;
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < need; ++k, ++j) {
-      if (j >= in.size()) {
-        ok = false;
-        break;
-      }
-      auto c = static_cast<unsigned char>(in[j]);
-      unsigned char l = k == 0 ? lo : 0x80, h = k == 0 ? hi : 0xBF;
-      if (c < l || c > h) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      out.append(in.substr(i, j - i));
-    } else {
-      out += REPLACEMENT;
-    }
-    i = j;
-  }
-  return out;
-}
 
 class Iconv {
  public:
@@ -128,7 +73,7 @@ std::string iconv_to_utf8(Iconv& cd, std::string_view in) {
     iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   }
   // Some converters pass odd bytes through; the result must still be UTF-8.
-  return repair_utf8(out);
+  return utf8_decode_lossy(out);
 }
 
 std::string lower_ascii(std::string_view s) {
@@ -295,9 +240,9 @@ std::string percent_encode(std::string_view text) {
 
 std::string decode_text(std::string_view bytes, std::string_view charset) {
   std::string name = lower_ascii(charset);
-  if (name.empty() || name == "utf-8" || name == "utf8") return repair_utf8(bytes);
+  if (name.empty() || name == "utf-8" || name == "utf8") return utf8_decode_lossy(bytes);
   Iconv cd(name);
-  if (!cd.valid()) return repair_utf8(bytes);
+  if (!cd.valid()) return utf8_decode_lossy(bytes);
   return iconv_to_utf8(cd, bytes);
 }
 
