@@ -134,6 +134,15 @@ class WorkflowRun {
   void process_segment(Segment segment);
   void append_single_query_rows(const ParsedObs80& line);
   void save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
+  void notify_segment_end(const Segment& segment, long long attempt) {
+    ProgressEvent end = batch_event("batch_segment_end");
+    end["size"] = as_count(segment.lines.size());
+    end["start_line"] = as_count(segment.first_line);
+    end["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
+    end["rows"] = as_count(rows_.size());
+    end["attempt"] = attempt;
+    notify(std::move(end));
+  }
   void segment_range(ProgressEvent& event, const Segment& segment) const {
     event["start_line"] = as_count(segment.first_line);
     event["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
@@ -223,35 +232,20 @@ void WorkflowRun::process_segment(Segment segment) {
     hit["rows"] = as_count(rows_.size());
     notify(std::move(hit));
 
-    auto segment_end = [&] {
-      ProgressEvent end = batch_event("batch_segment_end");
-      end["size"] = as_count(segment.lines.size());
-      end["start_line"] = as_count(segment.first_line);
-      end["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
-      end["rows"] = as_count(rows_.size());
-      end["attempt"] = 0LL;
-      notify(std::move(end));
-    };
     if (missing.empty()) {
-      segment_end();
+      notify_segment_end(segment, 0);
       return;
     }
     if (is_wamo_cache_only()) {
       append_cache_miss_rows(missing);
-      segment_end();
+      notify_segment_end(segment, 0);
       return;
     }
     segment.first_line += first_missing;
     segment.lines = std::move(missing);
   } else if (is_wamo_cache_only()) {
     append_cache_miss_rows(segment.lines);
-    ProgressEvent end = batch_event("batch_segment_end");
-    end["size"] = as_count(segment.lines.size());
-    end["start_line"] = as_count(segment.first_line);
-    end["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
-    end["rows"] = as_count(rows_.size());
-    end["attempt"] = 0LL;
-    notify(std::move(end));
+    notify_segment_end(segment, 0);
     return;
   }
 
@@ -305,13 +299,7 @@ void WorkflowRun::process_segment(Segment segment) {
             if (missing.count(line->raw) != 0) append_single_query_rows(*line);
           }
         }
-        ProgressEvent end = batch_event("batch_segment_end");
-        end["size"] = as_count(segment.lines.size());
-        end["start_line"] = as_count(segment.first_line);
-        end["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
-        end["rows"] = as_count(rows_.size());
-        end["attempt"] = static_cast<long long>(attempt);
-        notify(std::move(end));
+        notify_segment_end(segment, attempt);
         return;
       }
       reason = NOT_KEYED_REASON;
