@@ -137,4 +137,62 @@ std::size_t utf8_length(std::string_view text) {
   return count;
 }
 
+std::string utf8_decode_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const std::string replacement = "\xEF\xBF\xBD";
+  std::size_t i = 0;
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  while (i < bytes.size()) {
+    unsigned char b = at(i);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // Each maximal ill-formed subpart becomes one replacement character.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    }
+    if (length == 0) {
+      out += replacement;
+      ++i;
+      continue;
+    }
+    std::size_t k = 1;
+    for (; k < length && i + k < bytes.size(); ++k) {
+      unsigned char c = at(i + k);
+      unsigned char lo = k == 1 ? low : 0x80;
+      unsigned char hi = k == 1 ? high : 0xBF;
+      if (c < lo || c > hi) break;
+    }
+    if (k == length) {
+      out.append(bytes.substr(i, length));
+    } else {
+      out += replacement;
+    }
+    i += k;
+  }
+  return out;
+}
+
+std::string utf8_trim(std::string_view valid_utf8) {
+  std::u32string cps = utf8_decode(valid_utf8);
+  std::size_t begin = 0;
+  std::size_t end = cps.size();
+  while (begin < end && is_unicode_space(cps[begin])) ++begin;
+  while (end > begin && is_unicode_space(cps[end - 1])) --end;
+  return utf8_encode(std::u32string_view(cps).substr(begin, end - begin));
+}
+
 }  // namespace vemora

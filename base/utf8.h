@@ -23,6 +23,12 @@ std::string utf8_encode(std::u32string_view text);
 // The text as valid UTF-8: well-formed parts unchanged, each bad byte U+FFFD.
 std::string utf8_sanitize(std::string_view text);
 
+// Bytes from outside (web answers) as valid UTF-8, the way common decoders
+// do it: each maximal ill-formed subpart becomes one U+FFFD.
+std::string utf8_decode_lossy(std::string_view bytes);
+// Leading and trailing Unicode White_Space removed from valid UTF-8.
+std::string utf8_trim(std::string_view valid_utf8);
+
 // Length in characters, each bad byte counting as one.
 std::size_t utf8_length(std::string_view text);
 

@@ -1,3 +1,12 @@
+# Two cores build everything twice (plain and sanitized); parsing the big
+# library headers once per target instead of once per file saves most of it.
+function(vemora_precompile name)
+  if(VEMORA_PCH)
+    target_precompile_headers(${name} PRIVATE <string> <vector> <map> <optional> <chrono>
+      <filesystem> <functional> <algorithm> <nlohmann/json.hpp>)
+  endif()
+endfunction()
+
 # Each layer is one library whose sources are every .cc file of its folder, so
 # adding a concept means adding files, never editing a shared list.
 function(vemora_library name dir)
@@ -7,6 +16,7 @@ function(vemora_library name dir)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    vemora_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -22,6 +32,10 @@ function(vemora_test_folder name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  if(VEMORA_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+      <string> <vector> <map> <optional> <chrono> <filesystem> <functional>)
+  endif()
   target_compile_definitions(${name} PRIVATE
     VEMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VEMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -6,6 +6,7 @@
 
 #include "inspector/core/fonts.h"
 #include "inspector/core/table_columns.h"
+#include "engine/response_cache.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {
@@ -64,6 +65,7 @@ void VemoraGui::_restore_layout() {
   }
   loaded_layout_ = data;
   RestoredLayout restored = restore_layout_values(*data, settings_, histories_);
+  configure_wamo_cache(std::nullopt, settings_.wamo_cache_enabled, false);
   if (restored.font_size) _set_font(*restored.font_size, false);
   if (restored.ui_language) _set_ui_language(QString::fromStdString(*restored.ui_language), true, false);
   fill_history_combo(number_entry_, histories_.number);

@@ -30,6 +30,7 @@
 #include "inspector/core/ui_texts.h"
 #include "inspector/floating_panel.h"
 #include "inspector/row_height_delegate.h"
+#include "engine/response_cache.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {
@@ -67,9 +68,8 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
 
   _set_font(DEFAULT_FONT_SIZE, false);
   apply_theme();
-  // The cache switch is a setting; the response cache reads it once the
-  // engine's cache layer is part of the build.
   settings_ = InspectorSettings{};
+  configure_wamo_cache(std::nullopt, settings_.wamo_cache_enabled, false);
   histories_ = Histories{};
   layout_restoring_ = true;
 

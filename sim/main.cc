@@ -13,6 +13,8 @@
 
 #include "sim/admin_routes.h"
 #include "sim/loopback_server.h"
+#include "sim/mpc_service.h"
+#include "sim/neocp_service.h"
 #include "sim/observation_store.h"
 #include "sim/service_context.h"
 #include "sim/sim_options.h"
@@ -55,6 +57,8 @@ int run(const vemora::sim::SimOptions& options) {
   vemora::sim::LoopbackServer server;
   vemora::sim::register_admin_routes(server, context);
   vemora::sim::register_wamo_service(server, context);
+  vemora::sim::register_mpc_service(server, context, options.data_dir);
+  vemora::sim::register_neocp_service(server, context, options.data_dir);
 
   const int port = server.bind_loopback(options.bind, options.port);
   if (options.port_file) write_port_file(*options.port_file, port);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
-#include <optional>
 
 #include "base/service_urls.h"
+#include "base/utf8.h"
+#include "net/html_text.h"
 #include "net/http.h"
 
 namespace vemora {
@@ -16,82 +16,6 @@ namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    out += REPLACEMENT;
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Valid sequences are copied; each maximal ill-formed part becomes one U+FFFD.
-std::string repair_utf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    auto b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    int need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b == 0xE0) {
-      need = 2, lo = 0xA0;
-    } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
-      need = 2;
-    } else if (b == 0xED) {
-      need = 2, hi = 0x9F;
-    } else if (b == 0xF0) {
-      need = 3, lo = 0x90;
-    } else if (b >= 0xF1 && b <= 0xF3) {
-      need = 3;
-    } else if (b == 0xF4) {
-      need = 3, hi = 0x8F;
-    } else {
-      out += REPLACEMENT;
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < need; ++k, ++j) {
-      if (j >= in.size()) {
-        ok = false;
-        break;
-      }
-      auto c = static_cast<unsigned char>(in[j]);
-      unsigned char l = k == 0 ? lo : 0x80, h = k == 0 ? hi : 0xBF;
-      if (c < l || c > h) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      out.append(in.substr(i, j - i));
-    } else {
-      out += REPLACEMENT;
-    }
-    i = j;
-  }
-  return out;
-}
 
 class Iconv {
  public:
@@ -128,7 +52,7 @@ std::string iconv_to_utf8(Iconv& cd, std::string_view in) {
     iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   }
   // Some converters pass odd bytes through; the result must still be UTF-8.
-  return repair_utf8(out);
+  return utf8_decode_lossy(out);
 }
 
 std::string lower_ascii(std::string_view s) {
@@ -141,96 +65,6 @@ std::string lower_ascii(std::string_view s) {
 bool is_unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
-}
-
-struct NamedEntity {
-  std::string_view name;
-  char32_t code_point;
-};
-
-constexpr std::array<NamedEntity, 15> OTHER_ENTITIES{{
-    {"amp", U'&'},
-    {"lt", U'<'},
-    {"gt", U'>'},
-    {"quot", U'"'},
-    {"apos", U'\''},
-    {"ndash", 0x2013},
-    {"mdash", 0x2014},
-    {"lsquo", 0x2018},
-    {"rsquo", 0x2019},
-    {"ldquo", 0x201C},
-    {"rdquo", 0x201D},
-    {"hellip", 0x2026},
-    {"bull", 0x2022},
-    {"euro", 0x20AC},
-    {"thinsp", 0x2009},
-}};
-
-// The Latin-1 names, in code point order from U+00A0.
-constexpr std::array<std::string_view, 96> LATIN1_ENTITIES{
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
-    "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",
-    "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12",
-    "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde",
-    "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
-    "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
-    "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
-    "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
-};
-
-std::optional<char32_t> named_entity(std::string_view name) {
-  for (const auto& e : OTHER_ENTITIES) {
-    if (e.name == name) return e.code_point;
-  }
-  for (std::size_t i = 0; i < LATIN1_ENTITIES.size(); ++i) {
-    if (LATIN1_ENTITIES[i] == name) return static_cast<char32_t>(0xA0 + i);
-  }
-  return std::nullopt;
-}
-
-bool is_alnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// Decodes the reference that starts with '&' at `amp`; returns the bytes
-// consumed (0 when it is not a reference).
-std::size_t decode_reference(std::string_view text, std::size_t amp, std::string& out) {
-  std::size_t i = amp + 1;
-  if (i < text.size() && text[i] == '#') {
-    ++i;
-    bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-    if (hex) ++i;
-    std::size_t digits_start = i;
-    std::uint32_t value = 0;
-    bool overflow = false;
-    while (i < text.size()) {
-      auto c = static_cast<unsigned char>(text[i]);
-      int d;
-      if (c >= '0' && c <= '9') {
-        d = c - '0';
-      } else if (hex && c >= 'a' && c <= 'f') {
-        d = c - 'a' + 10;
-      } else if (hex && c >= 'A' && c <= 'F') {
-        d = c - 'A' + 10;
-      } else {
-        break;
-      }
-      value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-      if (value > 0x10FFFF) overflow = true, value = 0x110000;
-      ++i;
-    }
-    if (i == digits_start) return 0;
-    if (i < text.size() && text[i] == ';') ++i;
-    append_utf8(out, overflow || value == 0 ? 0xFFFD : static_cast<char32_t>(value));
-    return i - amp;
-  }
-  std::size_t name_start = i;
-  while (i < text.size() && i - name_start < 32 && is_alnum(static_cast<unsigned char>(text[i]))) ++i;
-  if (i == name_start || i >= text.size() || text[i] != ';') return 0;
-  auto cp = named_entity(text.substr(name_start, i - name_start));
-  if (!cp) return 0;
-  append_utf8(out, *cp);
-  return i + 1 - amp;
 }
 
 }  // namespace
@@ -295,32 +129,12 @@ std::string percent_encode(std::string_view text) {
 
 std::string decode_text(std::string_view bytes, std::string_view charset) {
   std::string name = lower_ascii(charset);
-  if (name.empty() || name == "utf-8" || name == "utf8") return repair_utf8(bytes);
+  if (name.empty() || name == "utf-8" || name == "utf8") return utf8_decode_lossy(bytes);
   Iconv cd(name);
-  if (!cd.valid()) return repair_utf8(bytes);
+  if (!cd.valid()) return utf8_decode_lossy(bytes);
   return iconv_to_utf8(cd, bytes);
 }
 
-std::string decode_html_entities(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t amp = text.find('&', i);
-    if (amp == std::string_view::npos) {
-      out.append(text.substr(i));
-      break;
-    }
-    out.append(text.substr(i, amp - i));
-    std::size_t used = decode_reference(text, amp, out);
-    if (used == 0) {
-      out += '&';
-      i = amp + 1;
-    } else {
-      i = amp + used;
-    }
-  }
-  return out;
-}
+std::string decode_html_entities(std::string_view text) { return net::decode_html_entities(text); }
 
 }  // namespace vemora

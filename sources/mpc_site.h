@@ -53,7 +53,7 @@ std::string percent_encode(std::string_view text);
 // UTF-8; bytes that do not decode become U+FFFD, so any input gives valid text.
 std::string decode_text(std::string_view bytes, std::string_view charset);
 
-// Numeric references and the common named ones ("&amp;", "&eacute;", ...).
+// Numeric references and every HTML5 named one (net::decode_html_entities).
 // Anything that is not a known reference, such as a bare "&", stays as it is.
 std::string decode_html_entities(std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "base/time.h"
 #include "engine/nights.h"
 #include "engine/response_cache.h"
+#include "net/html_text.h"
 #include "sources/mpc_site.h"
 
 namespace vemora {
@@ -427,7 +428,7 @@ std::optional<double> _normalize_longitude(std::string_view text) {
 ObservatoryMetadata parse_observatory_metadata(std::string_view text) {
   ObservatoryMetadata stations;
   if (text.empty()) return stations;
-  std::string plain = decode_html_entities(strip_tags(preformatted_block(text)));
+  std::string plain = net::decode_html_entities(strip_tags(preformatted_block(text)));
   std::string_view rest(plain);
   while (!rest.empty()) {
     std::size_t end = 0;

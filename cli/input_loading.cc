@@ -1,0 +1,109 @@
+#include "cli/input_loading.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "cli/exit_codes.h"
+#include "net/http.h"
+
+#if __has_include("sources/mpc_loader.h") && __has_include("sources/neocp.h")
+#define VEMORA_CLI_HAS_OBJECT_LOADERS 1
+#include "sources/mpc_loader.h"
+#include "sources/neocp.h"
+#else
+#define VEMORA_CLI_HAS_OBJECT_LOADERS 0
+#endif
+
+namespace vemora::cli {
+namespace {
+
+// A read failure of the input file, reported like any file error.
+class InputFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> read_input_file(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw InputFileError("input file not found: " + path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputFileError("cannot read input file: " + path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw InputFileError("cannot read input file: " + path);
+  if (!is_ascii(text) && utf8_sanitize(text) != text) throw InputFileError("input file is not valid UTF-8: " + path);
+  return split_text_lines(text);
+}
+
+#if VEMORA_CLI_HAS_OBJECT_LOADERS
+std::vector<std::string> load_object(const std::string& value, std::chrono::milliseconds timeout) {
+  if (_looks_like_mpec_reference(value)) return _load_lines_from_mpec(value, timeout);
+  try {
+    return _load_lines_from_mpc(value, timeout);
+  } catch (const std::runtime_error& e) {
+    const std::string_view message = e.what();
+    const bool nothing_at_mpc = message == MPC_NO_OBS80 || message == MPC_UNKNOWN_OBJECT;
+    if (!nothing_at_mpc || !looks_like_neocp_pcpp_candidate(value)) throw;
+  }
+  return load_neocp_pcpp_lines(value, timeout).lines;
+}
+#endif
+
+}  // namespace
+
+std::vector<std::string> split_text_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string> _load_input_lines(const CliArguments& args) {
+  const auto timeout = std::chrono::milliseconds(static_cast<long long>(args.timeout) * 1000);
+#if VEMORA_CLI_HAS_OBJECT_LOADERS
+  if (!args.mpec.empty()) return _load_lines_from_mpec(args.mpec, timeout);
+  if (!args.number.empty()) return load_object(args.number, timeout);
+#else
+  (void)timeout;
+  if (!args.mpec.empty() || !args.number.empty()) {
+    throw SourceUnavailable("loading by object number, designation or MPEC is not available in this build");
+  }
+#endif
+  if (!args.input_file.empty()) return read_input_file(args.input_file);
+  return {args.obs80};
+}
+
+LoadFailure classify_load_failure() {
+  try {
+    throw;
+  } catch (const std::invalid_argument&) {
+    return {EXIT_IDENTIFIER_INVALID, "Invalid object identifier."};
+  } catch (const InputFileError& e) {
+    return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
+  } catch (const std::system_error& e) {
+    return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
+  } catch (const net::HttpError& e) {
+    return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
+  } catch (const std::runtime_error& e) {
+    const std::string_view message = e.what();
+    if (message == "MPC_UNKNOWN_OBJECT") return {EXIT_IDENTIFIER_UNKNOWN, "Unknown object."};
+    if (message == "MPC_NO_OBS80") return {EXIT_NO_OBS80, "No MPC obs80 text found for object."};
+    return {EXIT_FETCH_ERROR, std::string("Failed to load MPC object data: ") + e.what()};
+  } catch (const std::exception& e) {
+    return {EXIT_FETCH_ERROR, std::string("Unhandled error: ") + e.what()};
+  } catch (...) {
+    return {EXIT_FETCH_ERROR, "Unhandled error: unknown error"};
+  }
+}
+
+}  // namespace vemora::cli

@@ -1,0 +1,145 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/time.h"
+#include "cli/cache_info.h"
+#include "cli/cli_options.h"
+#include "cli/exit_codes.h"
+#include "cli/input_loading.h"
+#include "cli/json_summary.h"
+#include "cli/progress_line.h"
+#include "cli/quoted_text.h"
+#include "engine/obs80.h"
+#include "engine/response_cache.h"
+#include "engine/workflow.h"
+#include "engine/writers.h"
+#include "sources/observatory_codes.h"
+
+namespace vemora::cli {
+namespace {
+
+bool is_blank_line(const std::string& line) {
+  return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
+void print_query_normalization(const std::vector<std::string>& lines) {
+  int n = 0;
+  for (const auto& line : lines) {
+    if (is_blank_line(line)) continue;
+    ++n;
+    const ParsedObs80 parsed = ParsedObs80::from_line(line);
+    const bool changed = parsed.raw != parsed.query_line;
+    std::cout << "Query normalization " << n << ": changed=" << (changed ? "yes" : "no") << '\n';
+    if (changed) {
+      std::cout << "  original: " << quoted_text(parsed.raw) << '\n'
+                << "  query:    " << quoted_text(parsed.query_line) << '\n';
+    }
+  }
+}
+
+// Tests only: VEMORA_RETRY_WAIT_SCALE scales every wait of the run (0 makes
+// the 10-second retry waits instant), so fault-mode tests stay fast.
+std::unique_ptr<ScopedSleepOverride> retry_wait_override() {
+  const char* value = std::getenv("VEMORA_RETRY_WAIT_SCALE");
+  if (value == nullptr || *value == '\0') return nullptr;
+  char* end = nullptr;
+  const double scale = std::strtod(value, &end);
+  if (end == value || !(scale >= 0.0)) return nullptr;
+  return std::make_unique<ScopedSleepOverride>([scale](std::chrono::milliseconds duration) {
+    const auto scaled = std::chrono::milliseconds(static_cast<long long>(static_cast<double>(duration.count()) * scale));
+    if (scaled.count() > 0) std::this_thread::sleep_for(scaled);
+  });
+}
+
+int run(const CliArguments& args) {
+  const bool cache_enabled = !args.no_cache;
+  const bool cache_only = args.cache_only && !args.no_cache;
+  std::optional<std::string> db_path;
+  if (!args.cache_db.empty()) db_path = args.cache_db;
+  configure_wamo_cache(db_path, cache_enabled, cache_only);
+
+  if (args.cache_info) {
+    _print_cache_info(std::cout, std::cerr);
+    return EXIT_OK;
+  }
+
+  std::vector<std::string> lines;
+  try {
+    lines = _load_input_lines(args);
+  } catch (...) {
+    const LoadFailure failure = classify_load_failure();
+    std::cout.flush();
+    std::cerr << failure.message << '\n';
+    return failure.exit_code;
+  }
+
+  if (args.show_query_normalization) print_query_normalization(lines);
+  std::cout.flush();
+
+  install_observatory_longitudes();
+  const auto wait_override = retry_wait_override();
+
+  WorkflowOptions options;
+  options.api_url = args.api_url;
+  options.timeout = args.timeout;
+  options.apply_satellite_filter = !args.no_satellite_filter;
+  options.batch_size = args.batch_size;
+  options.max_submission_delay_years = std::max(0.0, args.max_submission_delay_years);
+  options.count_same_night_different_stations =
+      args.count_two_stations_one_night && !args.do_not_count_two_stations_one_night;
+  std::unique_ptr<ProgressLine> progress;
+  if (ProgressLine::wanted(stderr)) {
+    progress = std::make_unique<ProgressLine>(stderr);
+    options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
+  }
+  const WamoRunResult result = run_wamo_workflow(lines, options);
+  progress.reset();
+
+  const auto detail_path = write_result_text(args.output, result.rows);
+  const auto table_path = write_table_csv(args.table_output, result.rows);
+  std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
+            << "Wrote table output to: " << table_path.string() << '\n'
+            << build_summary_text(result) << '\n';
+  std::cout.flush();
+  for (const auto& warning : result.warnings) std::cerr << "Warning: " << warning << '\n';
+  std::cerr.flush();
+
+  if (args.station) {
+    std::cout << "Station " << normalize_station_argument(*args.station)
+              << " minimum loser distance: "
+              << format_loser_distance(_minimum_loser_distance_for_station(result, *args.station)) << '\n';
+  }
+  if (args.json_summary) std::cout << dump_json_line(_build_json_summary(result, args.station)) << '\n';
+  std::cout.flush();
+  return EXIT_OK;
+}
+
+}  // namespace
+}  // namespace vemora::cli
+
+int main(int argc, char** argv) {
+  using namespace vemora::cli;
+  std::ios::sync_with_stdio(false);
+  const ParseOutcome parsed = parse_arguments(argc, argv);
+  if (parsed.exit_status) return *parsed.exit_status;
+  try {
+    return run(parsed.arguments);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << e.what() << '\n';
+    return EXIT_RUN_FAILED;
+  } catch (...) {
+    std::cout.flush();
+    std::cerr << "unknown error\n";
+    return EXIT_RUN_FAILED;
+  }
+}

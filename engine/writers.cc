@@ -1,0 +1,187 @@
+#include "engine/writers.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "engine/obs80.h"
+#include "engine/wamo_text.h"
+#include "engine/workflow.h"
+
+namespace vemora {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view LINE_SEPARATOR = "\r\n";
+#else
+constexpr std::string_view LINE_SEPARATOR = "\n";
+#endif
+
+constexpr std::string_view CSV_RECORD_END = "\r\n";
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void write_file(const std::filesystem::path& path, std::string_view content) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    throw std::filesystem::filesystem_error("cannot open file for writing", path,
+                                            std::error_code(errno, std::generic_category()));
+  }
+  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  const int write_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    throw std::filesystem::filesystem_error("cannot write file", path,
+                                            std::error_code(written ? errno : write_errno, std::generic_category()));
+  }
+}
+
+void append_field(std::string& out, std::string_view value, bool first) {
+  if (!first) out += ',';
+  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += value;
+    return;
+  }
+  out += '"';
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_row(std::string& out, const WamoMatchRow& row) {
+  const std::string elongation = row.observed_elongation_deg ? _format_elongation(*row.observed_elongation_deg) : "";
+  const std::string fields[] = {
+      _format_time_iso(row.observation_datetime),
+      row.submission_iso(),
+      row.observation_night,
+      row.source,
+      row.wamo_code,
+      row.identified_as.empty() ? row.iau_desig : row.identified_as,
+      row.published_in_mps,
+      row.station,
+      row.opposition_no ? std::to_string(*row.opposition_no) : "",
+      elongation,
+      row.is_discovery ? "1" : "0",
+      format_loser_distance(row.loser_distance_seconds),
+      row.loser_distance_seconds ? std::to_string(*row.loser_distance_seconds) : "",
+      row.discovery_ready_at ? _format_time_iso_offset(*row.discovery_ready_at) : "",
+      row.discovery_ready_nights,
+      row.discovery_ready_same_night_multi_station ? "1" : "0",
+      _table_reason(row.reason),
+      row.input_line,
+  };
+  bool first = true;
+  for (const auto& field : fields) {
+    append_field(out, field, first);
+    first = false;
+  }
+  out += CSV_RECORD_END;
+}
+
+}  // namespace
+
+std::string row_to_text_line(const WamoMatchRow& row) {
+  const std::string_view decoded = row.status_decoded.empty() ? std::string_view("-") : row.status_decoded;
+  const std::string stripped = _strip_timetag_prefix(_status_decoded_last_tab(decoded));
+  const std::string_view text = trim(stripped);
+  return text.empty() ? "-" : std::string(text);
+}
+
+std::string result_text(const std::vector<WamoMatchRow>& rows) {
+  std::string out;
+  out.reserve(rows.size() * 96);
+  for (const auto& row : rows) {
+    out += row_to_text_line(row);
+    out += LINE_SEPARATOR;
+  }
+  return out;
+}
+
+std::string table_csv(const std::vector<WamoMatchRow>& rows) {
+  std::string out;
+  out.reserve(256 + rows.size() * 220);
+  bool first = true;
+  for (std::string_view name : TABLE_CSV_HEADER) {
+    append_field(out, name, first);
+    first = false;
+  }
+  out += CSV_RECORD_END;
+  for (const auto& row : rows) append_row(out, row);
+  return out;
+}
+
+std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
+  write_file(path, result_text(rows));
+  return path;
+}
+
+std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
+  write_file(path, table_csv(rows));
+  return path;
+}
+
+std::string build_summary_text(const WamoRunResult& result) {
+  std::string out = "Input lines: " + std::to_string(result.total_input_count);
+  out += "\nFound: " + std::to_string(result.matched_count);
+  out += "\nNot found: " + std::to_string(result.not_found_count);
+  out += "\nMalformed: " + std::to_string(result.malformed_count);
+  out += "\nErrors: " + std::to_string(result.error_count);
+  if (!result.discovery_summary.empty()) {
+    out += "\nDiscovery";
+    for (const auto& line : result.discovery_summary) out += "\n" + line;
+  }
+  if (!result.warnings.empty()) {
+    out += "\nWarnings";
+    for (const auto& warning : result.warnings) out += "\n" + warning;
+  }
+  return out;
+}
+
+std::string _format_elongation(double degrees) {
+  // printf rounds the exact binary value, ties to even in the default mode.
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.1f", degrees);
+  return buf;
+}
+
+std::string _format_time_iso_offset(const UtcTime& value) {
+  using namespace std::chrono;
+  const auto day = floor<days>(value);
+  const year_month_day date{day};
+  const hh_mm_ss<microseconds> tod{value - day};
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                        static_cast<int>(tod.hours().count()), static_cast<int>(tod.minutes().count()),
+                        static_cast<int>(tod.seconds().count()));
+  if (tod.subseconds().count() != 0) {
+    n += std::snprintf(buf + n, sizeof buf - n, ".%06lld", static_cast<long long>(tod.subseconds().count()));
+  }
+  std::snprintf(buf + n, sizeof buf - n, "+00:00");
+  return buf;
+}
+
+std::string _csv_field(std::string_view value) {
+  std::string out;
+  append_field(out, value, true);
+  return out;
+}
+
+std::string _table_reason(std::string_view reason) {
+  if (reason.substr(0, MPC_CRITERION_PREFIX.size()) == MPC_CRITERION_PREFIX) {
+    return std::string(trim(reason.substr(MPC_CRITERION_PREFIX.size())));
+  }
+  return std::string(reason);
+}
+
+}  // namespace vemora

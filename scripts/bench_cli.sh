@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# End-to-end timings of vemora_cli (Release build in build-release/):
+#   (a) warm cache: 100,000 lines of one object, --cache-only, both output files
+#   (b) cold: 10,000 lines in batches of 1000 against vemora_sim on 127.0.0.1
+#   (c) --cache-info from start to exit
+# The data is generated: the lines of examples/demo/NEOs.jl_2024PT5.txt with
+# their times shifted, so every line is distinct. Figures go to stdout.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+# VEMORA_BUILD_DIR reuses an existing build folder as it is configured.
+build="${VEMORA_BUILD_DIR:-build-release}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF \
+    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j2 --target vemora_cli vemora_sim >/dev/null
+cli="$repo/$build/bin/vemora_cli"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_bench_cli.XXXXXX")
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# n lines: the demo object's lines with the day-of-month fraction nudged by a
+# counter in the last decimals, which keeps every line distinct and valid.
+generate() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+src = [l.rstrip("\r\n") for l in open("examples/demo/NEOs.jl_2024PT5.txt") if l.strip()]
+n = int(sys.argv[1])
+with open(sys.argv[2], "w") as out:
+    for i in range(n):
+        line = src[i % len(src)]
+        k = i // len(src)
+        # columns 27-32 hold the decimals of the day; vary the last three
+        digits = line[26:32].rstrip()
+        if len(digits) >= 3:
+            digits = digits[:-3] + "%03d" % ((int(digits[-3:]) + k) % 1000)
+        out.write(line[:26] + digits.ljust(6) + line[32:] + "\n")
+PY
+}
+
+mkdir -p "$work/data" "$work/root" "$work/out"
+generate 100000 "$work/lines100k.txt"
+cp "$work/lines100k.txt" "$work/data/bench_object.txt"
+
+"$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$work/data" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 600); do [ -s "$work/sim.port" ] && break; sleep 0.05; done
+base="http://127.0.0.1:$(cat "$work/sim.port")"
+export VEMORA_WAMO_URL="$base/api/wamo" VEMORA_MPC_URL="$base" VEMORA_MPC_ALT_URL="$base"
+export VEMORA_ROOT="$work/root"
+unset WAMO_CACHE_DB WAMO_ENABLE_CACHE WAMO_DISABLE_CACHE
+
+measure() {  # label, then the command
+  local label=$1; shift
+  (cd "$work/out" && /usr/bin/time -v "$@" >"$work/out/stdout" 2>"$work/out/time") || {
+    cat "$work/out/time" >&2; return 1; }
+  local wall rss
+  wall=$(grep 'Elapsed (wall clock)' "$work/out/time" | awk '{print $NF}')
+  rss=$(grep 'Maximum resident' "$work/out/time" | awk '{print $NF}')
+  echo "$label: wall $wall, peak RSS $((rss / 1024)) MB"
+}
+
+head -10000 "$work/lines100k.txt" > "$work/lines10k.txt"
+# Fill the cache with all 100,000 lines (not timed).
+(cd "$work/out" && "$cli" --input-file "$work/lines100k.txt" --batch-size 1000 >/dev/null 2>&1)
+
+measure "(a) warm cache, 100000 lines, --cache-only" "$cli" --input-file "$work/lines100k.txt" --cache-only
+grep -E '^(Input lines|Found|Errors):' "$work/out/stdout" | tr '\n' ' '; echo
+
+measure "(b) cold, 10000 lines, batches of 1000, simulator" "$cli" --input-file "$work/lines10k.txt" \
+  --batch-size 1000 --no-cache
+grep -E '^(Input lines|Found|Errors):' "$work/out/stdout" | tr '\n' ' '; echo
+curl -s "$base/admin/stats" | python3 -c 'import json,sys; s=json.load(sys.stdin)["services"]["wamo"]; print("    simulator: %d requests, %d lines" % (s["requests"], s["lines"]))'
+
+best=""
+for _ in 1 2 3 4 5; do
+  start=$(date +%s%N); "$cli" --cache-info >/dev/null; end=$(date +%s%N)
+  ms=$(( (end - start) / 1000000 ))
+  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+done
+echo "(c) --cache-info: best of 5: ${best} ms"

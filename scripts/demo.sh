@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The main job on the bundled demo data: builds vemora_cli and vemora_sim
+# (Release, in build-release/), starts the local service simulator on a free
+# loopback port, points every service address at it, analyses the 410
+# observations of 2024 PT5 and shows the summary and the discovery winner.
+# Nothing leaves 127.0.0.1; the program root (cache, reports) is a temp folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+scripts/setup.sh
+
+# VEMORA_BUILD_DIR reuses an existing build folder as it is configured.
+build="${VEMORA_BUILD_DIR:-build-release}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF \
+    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j2 --target vemora_cli vemora_sim
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_demo.XXXXXX")
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+"$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data examples/demo >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/sim.port" ] && break
+  kill -0 "$sim_pid" 2>/dev/null || { cat "$work/sim.log" >&2; exit 1; }
+  sleep 0.05
+done
+port=$(cat "$work/sim.port")
+base="http://127.0.0.1:$port"
+echo "demo: vemora_sim on $base (log: $work/sim.log)"
+
+export VEMORA_WAMO_URL="$base/api/wamo"
+export VEMORA_MPC_URL="$base"
+export VEMORA_MPC_ALT_URL="$base"
+export VEMORA_SBX_URL="$base"
+export VEMORA_NEOCP_MIRROR_URL="$base"
+export VEMORA_PROJECT_PLUTO_URL="$base"
+export VEMORA_UPDATE_INFO_URL="$base"
+export VEMORA_UPDATE_PAGE_URL="$base"
+export VEMORA_ROOT="$work/root"
+unset WAMO_CACHE_DB WAMO_ENABLE_CACHE WAMO_DISABLE_CACHE
+mkdir -p "$VEMORA_ROOT"
+
+out="$work/out"
+mkdir -p "$out"
+# Loading by object number needs the MPC object pages, which the simulator
+# does not serve yet: the demo reads the object's observation file instead.
+source_args=(--input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt")
+echo "demo: vemora_cli ${source_args[*]} (the observations of 2024 PT5)"
+echo
+(cd "$out" && "$repo/$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
+  | tee "$work/cli.out"
+
+echo
+echo "demo: winner row (CSV):"
+head -1 "$out/wamo_results_table.csv"
+awk -F, 'NR > 1 && $11 == "1"' "$out/wamo_results_table.csv"
+echo
+echo "demo: detail file: $out/wamo_results.txt"
+echo "demo: CSV table:   $out/wamo_results_table.csv"
+echo "demo: cache and reports under $VEMORA_ROOT"

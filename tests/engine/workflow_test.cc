@@ -1,0 +1,394 @@
+#include "engine/workflow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/program_root.h"
+#include "base/time.h"
+#include "engine/response_cache.h"
+#include "net/http.h"
+
+namespace vemora {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using ::testing::ElementsAre;
+
+const std::string URL = "https://wamo.test/api/wamo";
+
+// An 80-column line of one object at station F51; `n` varies the day fraction
+// so that every n gives a distinct observation.
+std::string obs_line(int n, std::string_view extra_57_63 = "       ", int day = 7) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "     K24P05T  C2024 08 %02d.%05d 12 34 56.78 +12 34 56.7 %.7s  18.5 V      F51",
+                day, n, std::string(extra_57_63).c_str());
+  std::string line(buffer);
+  EXPECT_EQ(line.size(), 80u) << line;
+  return line;
+}
+
+json found_item(const std::string& line, int n) {
+  char id[32];
+  std::snprintf(id, sizeof id, "L%024d", n);
+  return {{"obs80", line},
+          {"obsid", id},
+          {"status", "P"},
+          {"status_decoded", line + " | (" + std::string(id) + ") has been identified as (2024 PT5) and published in MPS 123456."},
+          {"submission_id", "2024-08-08T01:02:03.000_0000ABC"},
+          {"submission_block_id", "2024-08-08T01:02:03.000_0000ABC_F51"},
+          {"iau_desig", "2024 PT5"},
+          {"ref", "MPS   123456"}};
+}
+
+// Plays WAMO from a rule over the request lines and records every request.
+class ScriptedWamo : public net::HttpTransport {
+ public:
+  using Rule = std::function<net::HttpResponse(const std::vector<std::string>& lines)>;
+  explicit ScriptedWamo(Rule rule) : rule_(std::move(rule)) {}
+
+  net::HttpResponse send(const net::HttpRequest& request) override {
+    std::vector<std::string> lines = json::parse(request.body).get<std::vector<std::string>>();
+    requests.push_back(lines);
+    return rule_(lines);
+  }
+
+  std::vector<std::vector<std::string>> requests;
+
+ private:
+  Rule rule_;
+};
+
+net::HttpResponse ok(const json& body) {
+  net::HttpResponse response;
+  response.status = 200;
+  response.body = body.dump();
+  return response;
+}
+
+// A keyed answer naming every distinct line once, except those `drop` rejects.
+ScriptedWamo::Rule keyed_answer(std::function<bool(const std::string&)> drop = {}) {
+  return [drop](const std::vector<std::string>& lines) {
+    json found = json::array();
+    std::set<std::string> named;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (drop && drop(lines[i])) continue;
+      if (!named.insert(lines[i]).second) continue;
+      found.push_back({{lines[i], json::array({found_item(lines[i], static_cast<int>(i))})}});
+    }
+    return ok({{"found", found}, {"malformed", json::array()}, {"not_found", json::array()}});
+  };
+}
+
+class WorkflowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
+    dir_ = fs::temp_directory_path() / ("vemora_workflow_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    root_ = std::make_unique<ScopedProgramRoot>(dir_);
+    reset_wamo_cache_settings();
+    configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
+    sleeper_ = std::make_unique<ScopedSleepOverride>([this](std::chrono::milliseconds d) {
+      if (d >= std::chrono::seconds(1)) waits.push_back(d);
+    });
+  }
+  void TearDown() override {
+    transport_override_.reset();
+    sleeper_.reset();
+    reset_wamo_cache_settings();
+    root_.reset();
+    fs::remove_all(dir_);
+  }
+
+  ScriptedWamo& serve(ScriptedWamo::Rule rule) {
+    wamo_ = std::make_shared<ScriptedWamo>(std::move(rule));
+    transport_override_ = std::make_unique<net::ScopedTransportOverride>(wamo_);
+    return *wamo_;
+  }
+
+  WamoRunResult run(const std::vector<std::string>& lines, int batch_size = 0) {
+    WorkflowOptions options;
+    options.api_url = URL;
+    options.batch_size = batch_size;
+    options.station_night = [](std::string_view, const std::optional<UtcTime>& t)
+        -> std::optional<std::chrono::year_month_day> {
+      if (!t) return std::nullopt;
+      return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*t));
+    };
+    options.progress_callback = [this](const ProgressEvent& event) { events.push_back(event); };
+    return run_wamo_workflow(lines, options);
+  }
+
+  std::vector<std::string> event_names(std::set<std::string> only = {}) const {
+    std::vector<std::string> names;
+    for (const auto& event : events) {
+      std::string name = progress_event_name(event);
+      if (only.empty() || only.count(name)) names.push_back(name);
+    }
+    return names;
+  }
+
+  std::vector<ProgressEvent> events_named(const std::string& name) const {
+    std::vector<ProgressEvent> out;
+    for (const auto& event : events) {
+      if (progress_event_name(event) == name) out.push_back(event);
+    }
+    return out;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<ScopedProgramRoot> root_;
+  std::unique_ptr<ScopedSleepOverride> sleeper_;
+  std::shared_ptr<ScriptedWamo> wamo_;
+  std::unique_ptr<net::ScopedTransportOverride> transport_override_;
+  std::vector<ProgressEvent> events;
+  std::vector<std::chrono::milliseconds> waits;
+};
+
+TEST_F(WorkflowTest, NoInputGivesAnEmptyResultAndTheBareEvents) {
+  auto& wamo = serve(keyed_answer());
+  WamoRunResult result = run({});
+  EXPECT_TRUE(result.rows.empty());
+  EXPECT_TRUE(wamo.requests.empty());
+  EXPECT_THAT(event_names(), ElementsAre("start", "analysis_start", "analysis_done", "done"));
+  EXPECT_EQ(progress_int(events.front(), "batch_size"), 1);
+  EXPECT_EQ(progress_int(events.front(), "batch_count"), 0);
+}
+
+struct BatchingCase {
+  int lines;
+  int batch_size;
+  std::vector<long long> batch_ends;
+};
+
+class WorkflowBatchingTest : public WorkflowTest, public ::testing::WithParamInterface<BatchingCase> {};
+
+TEST_P(WorkflowBatchingTest, SlicesLinesIntoConsecutiveBatches) {
+  const auto& param = GetParam();
+  auto& wamo = serve(keyed_answer());
+  std::vector<std::string> lines;
+  for (int i = 0; i < param.lines; ++i) lines.push_back(obs_line(i));
+  WamoRunResult result = run(lines, param.batch_size);
+
+  std::vector<long long> ends;
+  for (const auto& event : events_named("batch_start")) ends.push_back(*progress_int(event, "end_line"));
+  EXPECT_EQ(ends, param.batch_ends);
+  EXPECT_EQ(wamo.requests.size(), param.batch_ends.size());
+  EXPECT_EQ(result.matched_count, param.lines);
+  EXPECT_EQ(result.total_input_count, param.lines);
+  EXPECT_EQ(result.rows.size(), static_cast<std::size_t>(param.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WorkflowBatchingTest,
+                         ::testing::Values(BatchingCase{2500, 0, {2500}},
+                                           BatchingCase{2500, 1000, {1000, 2000, 2500}},
+                                           BatchingCase{3, -5, {1, 2, 3}}));
+
+TEST_F(WorkflowTest, UnkeyedAnswersRetryWaitAndSplitDownToSingleQueries) {
+  // Batches get a bare list; single-line queries get a proper answer.
+  serve([](const std::vector<std::string>& lines) {
+    if (lines.size() > 1) return ok(json::array());
+    return keyed_answer()(lines);
+  });
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(obs_line(i));
+  WamoRunResult result = run(lines);
+
+  std::vector<std::string> flow = event_names({"batch_retry", "batch_retry_wait", "batch_split"});
+  // 5 lines split into 2 and 3; the 2 split into 1+1, the 3 into 1+2, that 2 into 1+1.
+  std::vector<std::string> one_round = {"batch_retry", "batch_retry_wait", "batch_retry", "batch_retry_wait",
+                                        "batch_split"};
+  std::vector<std::string> expected;
+  for (int round = 0; round < 4; ++round) expected.insert(expected.end(), one_round.begin(), one_round.end());
+  EXPECT_EQ(flow, expected);
+
+  auto splits = events_named("batch_split");
+  EXPECT_EQ(progress_int(splits[0], "left_size"), 2);
+  EXPECT_EQ(progress_int(splits[0], "right_size"), 3);
+  EXPECT_EQ(progress_int(splits[0], "next_size"), 3);
+  EXPECT_EQ(progress_int(splits[0], "depth"), 1);
+  EXPECT_EQ(progress_text(splits[0], "reason"), "WAMO batch response was not keyed by obs80 lines");
+  EXPECT_EQ(progress_text(splits[0], "first_line"), lines[0]);
+  EXPECT_EQ(progress_text(splits[0], "last_line"), lines[4]);
+  auto retries = events_named("batch_retry");
+  EXPECT_EQ(progress_int(retries[0], "attempt"), 2);
+  EXPECT_EQ(progress_int(retries[1], "attempt"), 3);
+  EXPECT_EQ(waits.size(), 8u);
+  for (auto wait : waits) EXPECT_EQ(wait, std::chrono::seconds(10));
+  EXPECT_EQ(result.matched_count, 5);
+  std::vector<std::string> inputs;
+  for (const auto& row : result.rows) inputs.push_back(row.input_line);
+  EXPECT_EQ(inputs, lines);
+}
+
+TEST_F(WorkflowTest, KeyedAnswerMissingALineFallsBackToItsSingleQuery) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) lines.push_back(obs_line(i));
+  const std::string dropped = lines[6];
+  auto& wamo = serve([&](const std::vector<std::string>& request) {
+    if (request.size() > 1) return keyed_answer([&](const std::string& l) { return l == dropped; })(request);
+    return keyed_answer()(request);
+  });
+  WamoRunResult result = run(lines);
+
+  auto fallback = events_named("batch_keyed_missing_single_fallback");
+  ASSERT_EQ(fallback.size(), 1u);
+  EXPECT_EQ(progress_int(fallback[0], "missing"), 1);
+  EXPECT_EQ(progress_int(fallback[0], "attempt"), 1);
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_THAT(wamo.requests[1], ElementsAre(dropped));
+  EXPECT_EQ(result.matched_count, 10);
+  EXPECT_EQ(result.rows.back().input_line, dropped);
+  EXPECT_EQ(result.raw_payloads.size(), 2u);
+}
+
+TEST_F(WorkflowTest, DuplicateLineInOneBatchIsCreditedToTheLaterCopyThenQueriedSingly) {
+  std::vector<std::string> lines = {obs_line(1), obs_line(2), obs_line(1)};
+  auto& wamo = serve(keyed_answer());
+  WamoRunResult result = run(lines);
+  EXPECT_EQ(result.duplicate_input_count, 1);
+  // The batch answer names the text once; the earlier copy counts as missing,
+  // and both copies of that text are then queried singly.
+  ASSERT_EQ(wamo.requests.size(), 3u);
+  EXPECT_THAT(wamo.requests[1], ElementsAre(lines[0]));
+  EXPECT_THAT(wamo.requests[2], ElementsAre(lines[0]));
+  EXPECT_EQ(result.matched_count, 4);
+}
+
+TEST_F(WorkflowTest, PartlyCachedSegmentAsksOnlyForTheMissingLines) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(obs_line(i));
+  auto& wamo = serve(keyed_answer());
+  run({lines[0], lines[2], lines[4]});  // a keyed batch answer leaves per-line entries
+  ASSERT_EQ(wamo.requests.size(), 1u);
+  events.clear();
+
+  WamoRunResult result = run(lines);
+  auto hit = events_named("cache_hit");
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(progress_int(hit[0], "hits"), 3);
+  EXPECT_EQ(progress_int(hit[0], "misses"), 2);
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_THAT(wamo.requests[1], ElementsAre(lines[1], lines[3]));
+  EXPECT_EQ(result.matched_count, 5);
+  // Cached lines come first, in line order.
+  EXPECT_EQ(result.rows[0].input_line, lines[0]);
+  EXPECT_EQ(result.rows[1].input_line, lines[2]);
+  EXPECT_EQ(result.rows[2].input_line, lines[4]);
+}
+
+TEST_F(WorkflowTest, CacheOnlyWithNothingCachedSendsNothing) {
+  configure_wamo_cache(std::nullopt, true, true);
+  auto& wamo = serve(keyed_answer());
+  std::vector<std::string> lines = {obs_line(1), obs_line(2)};
+  WamoRunResult result = run(lines);
+  EXPECT_TRUE(wamo.requests.empty());
+  ASSERT_EQ(result.rows.size(), 2u);
+  EXPECT_EQ(result.error_count, 2);
+  EXPECT_EQ(result.rows[0].status_code, "cache_miss");
+  EXPECT_EQ(result.rows[0].reason, "WAMO cache miss (single, 1 line): " + lines[0]);
+  ASSERT_EQ(result.raw_payloads.size(), 2u);
+  EXPECT_EQ(result.raw_payloads[1], (json{{"error", "WAMO cache miss (single, 1 line): " + lines[1]},
+                                          {"cache_only", true}}));
+}
+
+TEST_F(WorkflowTest, SingleQueryTriesTheQueryLineWhenTheRawLineFindsNothing) {
+  std::string raw = obs_line(3, "abc1234");
+  std::string query = obs_line(3);
+  auto& wamo = serve([&](const std::vector<std::string>& request) {
+    if (request.front() == raw) return ok({{"found", json::array()}, {"not_found", json::array({raw})}});
+    return keyed_answer()(request);
+  });
+  WamoRunResult result = run({raw});
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_THAT(wamo.requests[1], ElementsAre(query));
+  ASSERT_EQ(result.raw_payloads.size(), 1u);
+  EXPECT_EQ(result.matched_count, 1);
+  EXPECT_EQ(result.not_found_count, 0);
+  // The found row belongs to the line WAMO echoed, which is the query form.
+  EXPECT_EQ(result.rows[0].input_line, query);
+}
+
+TEST_F(WorkflowTest, NetworkFailureOfASingleQueryBecomesAnErrorRow) {
+  serve([](const std::vector<std::string>&) -> net::HttpResponse {
+    throw net::HttpError(net::HttpError::Kind::kConnect, "Connection refused");
+  });
+  WamoRunResult result = run({obs_line(1)});
+  ASSERT_EQ(result.rows.size(), 1u);
+  EXPECT_EQ(result.rows[0].source, "error");
+  EXPECT_EQ(result.rows[0].status_code, "error");
+  EXPECT_EQ(result.rows[0].reason, "Network error: Connection refused");
+  EXPECT_EQ(result.raw_payloads, std::vector<json>{json::object()});
+}
+
+TEST_F(WorkflowTest, RefusedLinesAreCountedAndWarnedOnceAndEveryLineIsAccountedFor) {
+  serve(keyed_answer());
+  std::vector<std::string> lines = {obs_line(1), "free text", "", obs_line(2) + " ", "K24P05T 2024 08 07",
+                                    obs_line(3)};
+  WamoRunResult result = run(lines);
+  EXPECT_EQ(result.ignored_input_count, 3);
+  EXPECT_EQ(result.total_input_count, 2);
+  EXPECT_THAT(result.warnings,
+              ::testing::Contains(
+                  "WAMO ignored non-obs80 input before upload / Nicht-OBS80-Zeilen vor Upload ignoriert: 3. Uploaded "
+                  "lines must be exactly 80 characters wide and contain a parseable obs80 date, coordinates, and "
+                  "station code."));
+  EXPECT_EQ(result.matched_count + result.error_count + result.not_found_count + result.malformed_count, 2);
+}
+
+TEST_F(WorkflowTest, FoundRowsPassTheIdCheckGeometryAndDiscovery) {
+  serve(keyed_answer());
+  // Two nights of one object: enough for a discovery.
+  WamoRunResult result = run({obs_line(1, "       ", 7), obs_line(2, "       ", 8)});
+  ASSERT_EQ(result.rows.size(), 2u);
+  const auto& first = result.rows[0];
+  EXPECT_EQ(first.wamo_code.size(), 25u);
+  EXPECT_TRUE(first.wamo_code_is_valid);
+  EXPECT_TRUE(first.submitted_at.has_value());
+  EXPECT_TRUE(first.observed_elongation_deg.has_value());
+  int winners = 0;
+  for (const auto& row : result.rows) winners += row.is_discovery ? 1 : 0;
+  EXPECT_EQ(winners, 1);
+  EXPECT_FALSE(result.discovery_summary.empty());
+  auto done = events_named("done");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(progress_int(done[0], "matched_count"), 2);
+}
+
+TEST(RowGeometry, RowWithElongationIsLeftUntouched) {
+  WamoMatchRow row;
+  row.observation_datetime = UtcTime{} + std::chrono::hours(24 * 365 * 50);
+  row.observed_elongation_deg = 42.0;
+  row.input_line = obs_line(1);
+  _augment_observation_geometry(row);
+  EXPECT_EQ(row.ra_text, "");
+  EXPECT_EQ(row.dec_text, "");
+  EXPECT_EQ(row.observed_elongation_deg, 42.0);
+}
+
+TEST(RowGeometry, FixedColumnsFillTheCoordinatesAndTheOppositionContext) {
+  WamoMatchRow row;
+  row.submitted_at = UtcTime{} + std::chrono::hours(24 * 365 * 50);
+  row.input_line = obs_line(1);
+  _augment_observation_geometry(row);
+  EXPECT_EQ(row.ra_text, "12 34 56.78");
+  EXPECT_EQ(row.dec_text, "+12 34 56.7");
+  EXPECT_TRUE(row.observed_elongation_deg.has_value());
+  EXPECT_TRUE(row.opposition_index.has_value());
+}
+
+}  // namespace
+}  // namespace vemora
