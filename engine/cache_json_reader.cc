@@ -1,5 +1,6 @@
 #include "engine/cache_json_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,14 @@ namespace vemora {
 namespace {
 
 using json = nlohmann::json;
+
+// Bytes copied as they are inside a string: printable ASCII but the quote and
+// the backslash. One table look-up per byte instead of four comparisons.
+constexpr std::array<bool, 256> PLAIN_STRING_BYTE = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
 
 class Reader {
  public:
@@ -167,10 +176,7 @@ class Reader {
     ++p_;  // the opening quote
     while (true) {
       const char* run = p_;
-      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
-             static_cast<unsigned char>(*p_) < 0x80) {
-        ++p_;
-      }
+      while (p_ != end_ && PLAIN_STRING_BYTE[static_cast<unsigned char>(*p_)]) ++p_;
       out.append(run, p_);
       if (p_ == end_) fail("unterminated string");
       unsigned char c = static_cast<unsigned char>(*p_);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -113,14 +114,71 @@ std::string compact_dump(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// One deflate state per thread, reset between texts: deflateInit allocates and
+// clears some 270 KB, far more work than compressing a one-line answer. The
+// bytes are the same as compress2 at level 6 gives.
+class Deflater {
+ public:
+  Deflater() {
+    if (deflateInit(&stream_, 6) != Z_OK) throw std::runtime_error("zlib initialisation failed");
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::string pack(std::string_view text) {
+    if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib compression failed");
+    std::string out(deflateBound(&stream_, static_cast<uLong>(text.size())), '\0');
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream_.avail_in = static_cast<uInt>(text.size());
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("zlib compression failed");
+    out.resize(stream_.total_out);
+    return out;
+  }
+
+ private:
+  z_stream stream_{};
+};
+
 std::string pack_text(std::string_view text) {
-  uLongf size = compressBound(static_cast<uLong>(text.size()));
-  std::string out(size, '\0');
-  int code = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                       static_cast<uLong>(text.size()), 6);
-  if (code != Z_OK) throw std::runtime_error("zlib compression failed");
-  out.resize(size);
-  return out;
+  if (text.size() > std::numeric_limits<uInt>::max() / 2) throw std::runtime_error("text too large to pack");
+  thread_local Deflater deflater;
+  return deflater.pack(text);
+}
+
+// The packed form of a list of request lines, as compact_dump writes it; plain
+// ASCII lines (all real obs80 lines) skip building a JSON array to dump.
+std::string request_json_text(const std::vector<std::string>& normalized) {
+  std::size_t size = 2;
+  bool escapes = false;
+  for (const auto& line : normalized) {
+    for (char c : line) {
+      auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x80) return compact_dump(nlohmann::json(normalized));
+      escapes |= c == '"' || c == '\\';
+    }
+    size += line.size() + 3;
+  }
+  std::string text;
+  text.reserve(size * (escapes ? 2 : 1));
+  text += '[';
+  for (std::size_t i = 0; i < normalized.size(); ++i) {
+    if (i > 0) text += ',';
+    text += '"';
+    if (!escapes) {
+      text += normalized[i];
+    } else {
+      for (char c : normalized[i]) {
+        if (c == '"' || c == '\\') text += '\\';
+        text += c;
+      }
+    }
+    text += '"';
+  }
+  text += ']';
+  return text;
 }
 
 // One inflate state and buffer reused across the blobs of a lookup: setting
@@ -178,14 +236,18 @@ const EVP_MD* sha256() {
 std::string key_of_normalized(std::string_view api_url, const std::vector<std::string>& normalized) {
   thread_local std::unique_ptr<EVP_MD_CTX, EvpContextFree> ctx(EVP_MD_CTX_new());
   if (!ctx || EVP_DigestInit_ex(ctx.get(), sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
-  const char zero = '\0';
+  // One update of the whole message: each update call has a fixed cost larger
+  // than hashing a short line.
+  thread_local std::string message;
+  message.clear();
   auto feed = [&](std::string_view bytes) {
-    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
-    EVP_DigestUpdate(ctx.get(), &zero, 1);
+    message.append(bytes);
+    message += '\0';
   };
   feed(API_VERSION);
   feed(api_url);
   for (const auto& line : normalized) feed(line);
+  EVP_DigestUpdate(ctx.get(), message.data(), message.size());
   std::string digest(EVP_MAX_MD_SIZE, '\0');
   unsigned int size = 0;
   if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size) != 1) {
@@ -253,7 +315,7 @@ GroupRequest make_group_request(std::string_view api_url, const std::vector<std:
   GroupRequest group;
   group.normalized = normalize_all(lines);
   group.key = key_of_normalized(api_url, group.normalized);
-  group.request_text = compact_dump(nlohmann::json(group.normalized));
+  group.request_text = request_json_text(group.normalized);
   return group;
 }
 
@@ -291,7 +353,7 @@ PackedRow pack_row(std::string_view api_url, const std::vector<std::string>& lin
   std::vector<std::string> normalized = normalize_all(lines);
   row.key = key_of_normalized(api_url, normalized);
   row.line_count = static_cast<std::int64_t>(lines.size());
-  row.request_z = _pack_cache_json(nlohmann::json(normalized));
+  row.request_z = pack_text(request_json_text(normalized));
   row.response_z = _pack_cache_json(payload);
   row.status = _response_status(payload);
   return row;
@@ -536,9 +598,14 @@ std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
     Inflater inflater;
     std::string request_buffer;
     std::string response_buffer;
+    // Prepared once for a full chunk: a shorter last chunk leaves its spare
+    // slots NULL, which matches no key. Parsing 500 placeholders per chunk
+    // cost as much as reading the rows.
+    const std::size_t slots = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size());
+    Statement query = db.prepare(lookup_sql(slots));
     for (std::size_t start = 0; start < unique_keys.size(); start += CACHE_LOOKUP_CHUNK) {
       std::size_t count = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size() - start);
-      Statement query = db.prepare(lookup_sql(count));
+      query.reset();
       query.bind(1, std::int64_t{SCHEMA_VERSION}).bind(2, std::string_view(API_VERSION)).bind(3, api_url).bind(4, kind);
       for (std::size_t i = 0; i < count; ++i) query.bind_blob_static(static_cast<int>(5 + i), unique_keys[start + i]);
       while (query.step()) {

@@ -234,6 +234,41 @@ TEST_F(ResponseCacheTest, RowHoldsTheDocumentedColumns) {
             "idx_wamo_cache_last_used");
 }
 
+// Stored requests and answers are byte for byte what compress2 makes of the
+// compact dump, whatever the lines hold, and read back under their lines.
+TEST_F(ResponseCacheTest, StoredRequestIsTheCompressedCompactDumpOfItsLines) {
+  auto compress_text = [](const std::string& text) {
+    uLongf size = compressBound(text.size());
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 6);
+    packed.resize(size);
+    return packed;
+  };
+  const std::vector<std::vector<std::string>> cases = {
+      {obs_line(1)},
+      {obs_line(1), obs_line(2), obs_line(3)},
+      {"a \"quoted\" line", "back\\slash"},
+      {"tab\tinside", "bell\x07 and del\x7F"},
+      {"non-ASCII \xC3\xBC", "plain"},
+      {"bad UTF-8 \xFF here"},
+      {""},
+  };
+  const json payload = found_payload(obs_line(1));
+  for (const auto& lines : cases) {
+    save_wamo_cache_payload("batch", URL, lines, payload);
+    Database db = raw();
+    Statement row = db.prepare("SELECT request_json_z, response_json_z FROM wamo_cache WHERE key_hash = ?1");
+    row.bind_blob(1, make_cache_key(URL, lines));
+    ASSERT_TRUE(row.step()) << lines.front();
+    std::vector<std::string> normalized;
+    for (const auto& line : lines) normalized.push_back(normalize_obs80_for_cache(line));
+    std::string request = json(normalized).dump(-1, ' ', false, json::error_handler_t::replace);
+    EXPECT_EQ(row.column_blob(0), compress_text(request)) << request;
+    EXPECT_EQ(row.column_blob(1), compress_text(payload.dump())) << request;
+    EXPECT_EQ(load_wamo_cache_payload("batch", URL, lines), payload) << request;
+  }
+}
+
 TEST_F(ResponseCacheTest, StoringAgainKeepsCreationTimeAndReplacesTheAnswer) {
   UtcTime now = UtcTime(std::chrono::sys_days(std::chrono::year{2024} / 1 / 15));
   ScopedClockOverride clock([&] { return now; });
