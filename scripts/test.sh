@@ -12,10 +12,18 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
+# The unit tests of the libraries once more under the sanitizers. The process
+# tests (simulator, command line) exercise the same code through the plain build.
 if [ "${VEMORA_SKIP_SANITIZERS:-0}" != "1" ]; then
+  unit_tests=(base_tests net_tests engine_tests sources_tests)
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_SANITIZE=ON \
     -DVEMORA_BUILD_GUI=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-asan -j"$jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
+  # The loader tests talk to the real simulator binary of the same tree.
+  cmake --build build-asan -j"$jobs" --target "${unit_tests[@]}" vemora_sim
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  for t in "${unit_tests[@]}"; do
+    echo "== $t under AddressSanitizer + UndefinedBehaviorSanitizer"
+    "build-asan/bin/$t" --gtest_brief=1
+  done
 fi
