@@ -242,6 +242,7 @@ std::string _safe_name(std::string_view name) {
   }
   std::replace(out.begin(), out.end(), '\x01', '_');
   if (out.size() > 80) out.resize(80);
+  if (out.empty()) out = "object";
   return out;
 }
 
