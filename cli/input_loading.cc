@@ -14,6 +14,7 @@
 #if __has_include("sources/mpc_loader.h") && __has_include("sources/neocp.h")
 #define VEMORA_CLI_HAS_OBJECT_LOADERS 1
 #include "sources/mpc_loader.h"
+#include "sources/mpc_site.h"
 #include "sources/neocp.h"
 #else
 #define VEMORA_CLI_HAS_OBJECT_LOADERS 0
@@ -94,6 +95,11 @@ LoadFailure classify_load_failure() {
     return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
   } catch (const net::HttpError& e) {
     return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
+#if VEMORA_CLI_HAS_OBJECT_LOADERS
+  } catch (const MpcPageError& e) {
+    // An HTTP error status of a page is a network failure, not a loader verdict.
+    return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
+#endif
   } catch (const std::runtime_error& e) {
     const std::string_view message = e.what();
     if (message == "MPC_UNKNOWN_OBJECT") return {EXIT_IDENTIFIER_UNKNOWN, "Unknown object."};

@@ -52,13 +52,22 @@ mkdir -p "$VEMORA_ROOT"
 
 out="$work/out"
 mkdir -p "$out"
-# Loading by object number needs the MPC object pages, which the simulator
-# does not serve yet: the demo reads the object's observation file instead.
-source_args=(--input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt")
-echo "demo: vemora_cli ${source_args[*]} (the observations of 2024 PT5)"
+# The simulator serves the MPC object page and observation download of 2024 PT5.
+source_args=(--number "2024 PT5")
+echo "demo: vemora_cli --number \"2024 PT5\""
 echo
+status=0
 (cd "$out" && "$repo/$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
-  | tee "$work/cli.out"
+  >"$work/cli.out" 2>"$work/cli.err" || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/cli.err" >&2
+  echo "demo: loading by number failed (status $status); reading the observation file of 2024 PT5 instead"
+  source_args=(--input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt")
+  (cd "$out" && "$repo/$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
+    >"$work/cli.out" 2>"$work/cli.err"
+fi
+cat "$work/cli.out"
+cat "$work/cli.err" >&2
 
 echo
 echo "demo: winner row (CSV):"
