@@ -11,14 +11,9 @@
 #include "cli/exit_codes.h"
 #include "net/http.h"
 
-#if __has_include("sources/mpc_loader.h") && __has_include("sources/neocp.h")
-#define VEMORA_CLI_HAS_OBJECT_LOADERS 1
 #include "sources/mpc_loader.h"
 #include "sources/mpc_site.h"
 #include "sources/neocp.h"
-#else
-#define VEMORA_CLI_HAS_OBJECT_LOADERS 0
-#endif
 
 namespace vemora::cli {
 namespace {
@@ -40,7 +35,6 @@ std::vector<std::string> read_input_file(const std::string& path) {
   return split_text_lines(text);
 }
 
-#if VEMORA_CLI_HAS_OBJECT_LOADERS
 std::vector<std::string> load_object(const std::string& value, std::chrono::milliseconds timeout) {
   if (_looks_like_mpec_reference(value)) return _load_lines_from_mpec(value, timeout);
   try {
@@ -52,7 +46,6 @@ std::vector<std::string> load_object(const std::string& value, std::chrono::mill
   }
   return load_neocp_pcpp_lines(value, timeout).lines;
 }
-#endif
 
 }  // namespace
 
@@ -71,15 +64,8 @@ std::vector<std::string> split_text_lines(std::string_view text) {
 
 std::vector<std::string> _load_input_lines(const CliArguments& args) {
   const auto timeout = std::chrono::milliseconds(static_cast<long long>(args.timeout) * 1000);
-#if VEMORA_CLI_HAS_OBJECT_LOADERS
   if (!args.mpec.empty()) return _load_lines_from_mpec(args.mpec, timeout);
   if (!args.number.empty()) return load_object(args.number, timeout);
-#else
-  (void)timeout;
-  if (!args.mpec.empty() || !args.number.empty()) {
-    throw SourceUnavailable("loading by object number, designation or MPEC is not available in this build");
-  }
-#endif
   if (!args.input_file.empty()) return read_input_file(args.input_file);
   return {args.obs80};
 }
@@ -95,11 +81,9 @@ LoadFailure classify_load_failure() {
     return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
   } catch (const net::HttpError& e) {
     return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
-#if VEMORA_CLI_HAS_OBJECT_LOADERS
   } catch (const MpcPageError& e) {
     // An HTTP error status of a page is a network failure, not a loader verdict.
     return {EXIT_FETCH_ERROR, std::string("Input error: ") + e.what()};
-#endif
   } catch (const std::runtime_error& e) {
     const std::string_view message = e.what();
     if (message == "MPC_UNKNOWN_OBJECT") return {EXIT_IDENTIFIER_UNKNOWN, "Unknown object."};

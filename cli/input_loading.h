@@ -24,10 +24,4 @@ struct LoadFailure {
 // The exit code and message of the exception in flight; call inside a catch.
 LoadFailure classify_load_failure();
 
-// Raised where a source the program names is not built in.
-class SourceUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 }  // namespace vemora::cli
