@@ -102,12 +102,12 @@ void VemoraGui::_apply_layout(int attempt) {
 
   const bool legacy = is_legacy_layout(data);
   bool all_placed = true;
-  for (const auto& spec : PANEL_SPECS) {
-    std::string geometry = text_of(std::string(spec.key) + "_geometry");
-    if (geometry.empty()) geometry = spec.default_geometry;
-    workspace_.set_panel_geometry(spec.key, geometry, legacy);
-    _show_floating_window(spec.key, true);
-    if (!workspace_.rect(spec.key) || !parse_geometry(geometry)) all_placed = false;
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    std::string geometry = text_of(std::string(panel_def.key) + "_geometry");
+    if (geometry.empty()) geometry = panel_def.default_geometry;
+    workspace_.set_panel_geometry(panel_def.key, geometry, legacy);
+    _show_floating_window(panel_def.key, true);
+    if (!workspace_.rect(panel_def.key) || !parse_geometry(geometry)) all_placed = false;
   }
   _update_workspace_scrollregion();
 
@@ -128,9 +128,9 @@ void VemoraGui::_apply_layout(int attempt) {
 void VemoraGui::_apply_default_layout() {
   layout_restoring_ = true;
   apply_window_geometry(_clamp_geometry_to_screen(DEFAULT_WINDOW_GEOMETRY, DEFAULT_WINDOW_GEOMETRY));
-  for (const auto& spec : PANEL_SPECS) {
-    workspace_.set_panel_geometry(spec.key, spec.default_geometry);
-    _show_floating_window(spec.key, true);
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    workspace_.set_panel_geometry(panel_def.key, panel_def.default_geometry);
+    _show_floating_window(panel_def.key, true);
   }
   _apply_table_column_layout(nlohmann::json(), nlohmann::json());
   _fit_workspace_to_viewport(false);
@@ -161,7 +161,7 @@ void VemoraGui::_ensure_window_visible() {
 nlohmann::ordered_json VemoraGui::_collect_layout() const {
   LayoutSnapshot s;
   s.window_geometry_full = format_geometry(width(), height(), x(), y());
-  for (const auto& spec : PANEL_SPECS) s.panels.push_back({spec.key, workspace_.rect(spec.key), workspace_.visible(spec.key)});
+  for (const auto& panel_def : PANEL_DEFINITIONS) s.panels.push_back({panel_def.key, workspace_.rect(panel_def.key), workspace_.visible(panel_def.key)});
   s.font_size = font_size_;
   s.display_columns = _table_display_columns();
   s.column_widths = column_widths_;

@@ -373,8 +373,8 @@ void VemoraGui::build_ui() {
   layout->addWidget(workspace_area_, 1);
   setCentralWidget(central);
 
-  for (const auto& spec : PANEL_SPECS)
-    _create_floating_panel(spec.key, _t("labels", spec.title_label), spec.default_geometry);
+  for (const auto& panel_def : PANEL_DEFINITIONS)
+    _create_floating_panel(panel_def.key, _t("labels", panel_def.title_label), panel_def.default_geometry);
   build_panel_contents();
   relabel_widgets();
   _apply_text_tag_styles();
@@ -391,9 +391,9 @@ void VemoraGui::build_menu() {
   file->addAction(_t("labels", "exit"), this, [this] { close(); });
 
   QMenu* view = bar->addMenu(_t("labels", "menu_view"));
-  for (const auto& spec : PANEL_SPECS) {
-    const QString key = spec.key;
-    view->addAction(_t("labels", spec.title_label), this, [this, key] { _show_floating_window(key, true); });
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    const QString key = panel_def.key;
+    view->addAction(_t("labels", panel_def.title_label), this, [this, key] { _show_floating_window(key, true); });
   }
   view->addSeparator();
   view->addAction(_t("labels", "hide_all_windows"), this, [this] { _hide_all_floating_windows(); });

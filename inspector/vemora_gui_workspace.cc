@@ -146,17 +146,17 @@ void VemoraGui::build_panel_contents() {
 }
 
 void VemoraGui::sync_panels() {
-  for (const auto& spec : PANEL_SPECS) {
-    FloatingPanel* p = panel(spec.key);
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    FloatingPanel* p = panel(panel_def.key);
     if (!p) continue;
-    auto rect = workspace_.rect(spec.key);
-    const bool show = rect && workspace_.visible(spec.key);
+    auto rect = workspace_.rect(panel_def.key);
+    const bool show = rect && workspace_.visible(panel_def.key);
     if (rect) p->setGeometry(rect->x, rect->y, rect->w, rect->h);
     p->setVisible(show);
   }
   // A maximised panel lies over the others.
-  for (const auto& spec : PANEL_SPECS)
-    if (workspace_.maximized(spec.key) && panel(spec.key)) panel(spec.key)->raise();
+  for (const auto& panel_def : PANEL_DEFINITIONS)
+    if (workspace_.maximized(panel_def.key) && panel(panel_def.key)) panel(panel_def.key)->raise();
   _update_workspace_scrollregion();
 }
 
@@ -169,7 +169,7 @@ void VemoraGui::_update_workspace_scrollregion() {
 Size VemoraGui::_workspace_available_size() const { return workspace_.available_size(); }
 
 int VemoraGui::_input_window_content_width_limit() const {
-  const int minimum = PANEL_SPECS[0].min_w;
+  const int minimum = PANEL_DEFINITIONS[0].min_w;
   if (!input_text_) return minimum;
   const QString text = input_text_->toPlainText();
   if (text.trimmed().isEmpty()) return minimum;
@@ -301,8 +301,8 @@ void VemoraGui::_end_floating_panel_drag() {
 }
 
 QString VemoraGui::panel_base_title(const QString& key) const {
-  const PanelSpec* spec = find_panel_spec(key_of(key));
-  return spec ? _t("labels", spec->title_label) : key;
+  const PanelDefinition* panel_def = find_panel_definition(key_of(key));
+  return panel_def ? _t("labels", panel_def->title_label) : key;
 }
 
 void VemoraGui::_update_workspace_panel_titles() {

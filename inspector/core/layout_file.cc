@@ -142,17 +142,17 @@ ordered_json collect_layout(const LayoutSnapshot& s) {
   auto g = parse_geometry(s.window_geometry_full);
   j["geometry"] = g ? format_size(g->w, g->h) : std::string(DEFAULT_WINDOW_GEOMETRY);
   j["geometry_full"] = s.window_geometry_full;
-  for (const auto& spec : PANEL_SPECS) {
-    auto panel = std::find_if(s.panels.begin(), s.panels.end(), [&](const PanelLayout& p) { return p.key == spec.key; });
-    std::string geometry = spec.default_geometry;
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    auto panel = std::find_if(s.panels.begin(), s.panels.end(), [&](const PanelLayout& p) { return p.key == panel_def.key; });
+    std::string geometry = panel_def.default_geometry;
     if (panel != s.panels.end() && panel->rect) {
       geometry = format_geometry(panel->rect->w, panel->rect->h, panel->rect->x, panel->rect->y);
     }
-    j[std::string(spec.key) + "_geometry"] = geometry;
+    j[std::string(panel_def.key) + "_geometry"] = geometry;
   }
-  for (const auto& spec : PANEL_SPECS) {
-    auto panel = std::find_if(s.panels.begin(), s.panels.end(), [&](const PanelLayout& p) { return p.key == spec.key; });
-    j[std::string(spec.key) + "_visible"] = panel == s.panels.end() || panel->visible;
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    auto panel = std::find_if(s.panels.begin(), s.panels.end(), [&](const PanelLayout& p) { return p.key == panel_def.key; });
+    j[std::string(panel_def.key) + "_visible"] = panel == s.panels.end() || panel->visible;
   }
   j["font_size"] = s.font_size;
   j["display_columns"] = s.display_columns;
@@ -303,11 +303,11 @@ bool layout_is_complete(const json& data) {
   auto g = parse_geometry(*geometry);
   if (!g || g->w < 900 || g->h < 170) return false;
   if (data.contains("font_size") && !is_int(data["font_size"])) return false;
-  for (const auto& spec : PANEL_SPECS) {
-    auto text = read_text(data, (std::string(spec.key) + "_geometry").c_str());
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    auto text = read_text(data, (std::string(panel_def.key) + "_geometry").c_str());
     if (!text) return false;
     auto pg = parse_geometry(*text);
-    if (!pg || pg->w < spec.min_w || pg->h < spec.min_h) return false;
+    if (!pg || pg->w < panel_def.min_w || pg->h < panel_def.min_h) return false;
   }
   auto columns = data.find("display_columns");
   return columns != data.end() && normalize_display_columns(*columns).has_value();

@@ -5,24 +5,24 @@
 
 namespace vemora::inspector {
 
-const PanelSpec* find_panel_spec(std::string_view key) {
-  for (const auto& spec : PANEL_SPECS)
-    if (key == spec.key) return &spec;
+const PanelDefinition* find_panel_definition(std::string_view key) {
+  for (const auto& panel_def : PANEL_DEFINITIONS)
+    if (key == panel_def.key) return &panel_def;
   return nullptr;
 }
 
 namespace {
 
-const PanelSpec& spec_of(std::string_view key) {
-  const PanelSpec* spec = find_panel_spec(key);
-  if (!spec) throw std::invalid_argument("unknown panel: " + std::string(key));
-  return *spec;
+const PanelDefinition& definition_of(std::string_view key) {
+  const PanelDefinition* panel_def = find_panel_definition(key);
+  if (!panel_def) throw std::invalid_argument("unknown panel: " + std::string(key));
+  return *panel_def;
 }
 
 }  // namespace
 
 WorkspaceModel::WorkspaceModel() {
-  for (const auto& spec : PANEL_SPECS) panels_[spec.key] = PanelState{};
+  for (const auto& panel_def : PANEL_DEFINITIONS) panels_[panel_def.key] = PanelState{};
 }
 
 WorkspaceModel::PanelState& WorkspaceModel::state(std::string_view key) {
@@ -42,17 +42,17 @@ Size WorkspaceModel::available_size() const {
 }
 
 Rect WorkspaceModel::parse_panel_geometry(std::string_view key, std::string_view geometry, bool legacy) const {
-  const PanelSpec& spec = spec_of(key);
+  const PanelDefinition& panel_def = definition_of(key);
   Rect r;
   if (auto g = parse_geometry(geometry)) {
     r = {g->x, g->y, g->w, g->h};
-  } else if (auto d = parse_geometry(spec.default_geometry)) {
+  } else if (auto d = parse_geometry(panel_def.default_geometry)) {
     r = {d->x, d->y, d->w, d->h};
   } else {
-    r = {WORKSPACE_MARGIN, WORKSPACE_MARGIN, spec.min_w, spec.min_h};
+    r = {WORKSPACE_MARGIN, WORKSPACE_MARGIN, panel_def.min_w, panel_def.min_h};
   }
-  r.w = std::max(r.w, spec.min_w);
-  r.h = std::max(r.h, spec.min_h);
+  r.w = std::max(r.w, panel_def.min_w);
+  r.h = std::max(r.h, panel_def.min_h);
   r.x = std::max(r.x, WORKSPACE_MARGIN);
   r.y = std::max(r.y, WORKSPACE_MARGIN);
   // The older layout stored screen positions of top-level windows, which sat
@@ -62,12 +62,12 @@ Rect WorkspaceModel::parse_panel_geometry(std::string_view key, std::string_view
 }
 
 void WorkspaceModel::set_panel_rect(std::string_view key, int x, int y, int w, int h) {
-  const PanelSpec& spec = spec_of(key);
+  const PanelDefinition& panel_def = definition_of(key);
   PanelState& p = state(key);
-  w = std::max(w, spec.min_w);
-  h = std::max(h, spec.min_h);
+  w = std::max(w, panel_def.min_w);
+  h = std::max(h, panel_def.min_h);
   if (p.minimized) {
-    w = std::max(260, std::min(w, std::max(spec.min_w, 420)));
+    w = std::max(260, std::min(w, std::max(panel_def.min_w, 420)));
     h = MINIMIZED_PANEL_HEIGHT;
   }
   p.rect = Rect{std::max(x, WORKSPACE_MARGIN), std::max(y, WORKSPACE_MARGIN), w, h};
@@ -87,9 +87,9 @@ void WorkspaceModel::fit(int input_content_width) {
   const int H = avail.h;
   const int m = WORKSPACE_MARGIN;
   const int g = WORKSPACE_GAP;
-  const PanelSpec& in = PANEL_SPECS[0];
-  const PanelSpec& res = PANEL_SPECS[1];
-  const PanelSpec& out = PANEL_SPECS[2];
+  const PanelDefinition& in = PANEL_DEFINITIONS[0];
+  const PanelDefinition& res = PANEL_DEFINITIONS[1];
+  const PanelDefinition& out = PANEL_DEFINITIONS[2];
   const int C = input_content_width;
 
   const int content_w = std::max(W, C + res.min_w + 2 * m + g);
@@ -105,10 +105,10 @@ void WorkspaceModel::fit(int input_content_width) {
   set_panel_rect(res.key, m + left_w + g, m, right_w, top_h);
   set_panel_rect(out.key, m, m + top_h + g, table_w, table_h);
   // A maximised panel keeps filling the view when the window is resized.
-  for (const auto& spec : PANEL_SPECS) {
-    if (state(spec.key).maximized) {
+  for (const auto& panel_def : PANEL_DEFINITIONS) {
+    if (state(panel_def.key).maximized) {
       Rect r = maximized_rect();
-      set_panel_rect(spec.key, r.x, r.y, r.w, r.h);
+      set_panel_rect(panel_def.key, r.x, r.y, r.w, r.h);
     }
   }
 }

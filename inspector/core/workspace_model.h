@@ -12,7 +12,7 @@
 
 namespace vemora::inspector {
 
-struct PanelSpec {
+struct PanelDefinition {
   const char* key;
   const char* default_geometry;
   int min_w;
@@ -21,7 +21,7 @@ struct PanelSpec {
 };
 
 // The panel order used everywhere: input, WAMO output, table.
-inline constexpr std::array<PanelSpec, 3> PANEL_SPECS{{
+inline constexpr std::array<PanelDefinition, 3> PANEL_DEFINITIONS{{
     {"input_window", "640x360+12+12", 540, 320, "window_input"},
     {"wamo_result_window", "640x360+664+12", 540, 280, "window_result"},
     {"output_window", "1292x360+12+384", 620, 260, "window_output"},
@@ -35,7 +35,7 @@ inline constexpr int MINIMIZED_PANEL_HEIGHT = 30;
 inline constexpr int MAX_TOP_ROW_HEIGHT = 380;
 inline constexpr int INPUT_MEASURE_LINE_LIMIT = 2000;
 
-const PanelSpec* find_panel_spec(std::string_view key);
+const PanelDefinition* find_panel_definition(std::string_view key);
 
 struct Size {
   int w = 0;
@@ -112,7 +112,7 @@ class WorkspaceModel {
 
   std::map<std::string, PanelState, std::less<>> panels_;
   Size viewport_{MIN_WORKSPACE_WIDTH, MIN_WORKSPACE_HEIGHT};
-  int input_content_width_ = PANEL_SPECS[0].min_w;
+  int input_content_width_ = PANEL_DEFINITIONS[0].min_w;
   std::optional<Drag> drag_;
 };
 
