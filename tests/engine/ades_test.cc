@@ -327,7 +327,8 @@ TEST(AdesTest, HostileInputIsSurvivedQuickly) {
   binary[20] = '\0';
   binary += "\xff\xfe\x80|\0|\xc3";
   EXPECT_NO_THROW(convert_ades_text_to_obs80(binary));
-  const std::string xml_with_nul = std::string("<ades><optical><ra>1\0</ra></optical></ades>", 45);
+  constexpr char XML_WITH_NUL[] = "<ades><optical><ra>1\0</ra></optical></ades>";
+  const std::string xml_with_nul(XML_WITH_NUL, sizeof XML_WITH_NUL - 1);
   EXPECT_NO_THROW(convert_ades_text_to_obs80(xml_with_nul));
   EXPECT_NO_THROW(convert_ades_text_to_obs80("\xef\xbb\xbf<ades>\xff\xfe</ades>"));
 }
