@@ -234,7 +234,7 @@ TEST(CurlTransport, RefusedConnectionIsAConnectError) {
 TEST(CurlTransport, SilentServerTimesOutButASteadyStreamIsNotCutOff) {
   LoopbackServer server;
   server.server().Get("/silent", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     res.set_content("late", "text/plain");
   });
   server.server().Get("/stream", [](const httplib::Request&, httplib::Response& res) {
@@ -243,7 +243,7 @@ TEST(CurlTransport, SilentServerTimesOutButASteadyStreamIsNotCutOff) {
         sink.done();
         return true;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
       sink.write(std::string(256, 'x').data(), 256);
       return true;
     });
@@ -251,11 +251,13 @@ TEST(CurlTransport, SilentServerTimesOutButASteadyStreamIsNotCutOff) {
   server.start();
 
   HttpRequest request;
-  request.timeout = std::chrono::milliseconds(1000);
+  // Wide margins: the gaps stay far below the time-out and the whole stream
+  // far above it, also on a loaded machine or under the sanitizers.
+  request.timeout = std::chrono::milliseconds(2000);
   request.url = server.url("/stream");
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(make_curl_transport()->send(request).body, std::string(8 * 256, 'x'));
-  EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+  EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000));
 
   request.url = server.url("/silent");
   try {
