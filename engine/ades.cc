@@ -246,30 +246,56 @@ std::optional<UtcTime> _parse_ades_time(std::string_view value) {
   return utc;
 }
 
+namespace {
+
+struct Sexagesimal {
+  long long whole = 0;
+  long long minutes = 0;
+  double seconds = 0;
+};
+
+// "a:b:c" with a sign already removed. `three_parts` tells whether the text
+// had that shape at all; the value is there only when all three parts read.
+std::optional<Sexagesimal> read_colon_triple(std::string_view text, bool& three_parts) {
+  std::string_view parts[3];
+  std::size_t count = 0;
+  std::string_view rest = text;
+  while (count < 3) {
+    const std::size_t colon = rest.find(':');
+    parts[count++] = rest.substr(0, colon);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  three_parts = count == 3;
+  if (!three_parts) return std::nullopt;
+  const auto whole = truncated(read_number(parts[0]));
+  const auto minutes = truncated(read_number(parts[1]));
+  const auto seconds = read_number(parts[2]);
+  if (!whole || !minutes || !seconds || !std::isfinite(*seconds) || std::fabs(*seconds) >= 1e15) return std::nullopt;
+  return Sexagesimal{*whole, *minutes, *seconds};
+}
+
+void append_sexagesimal(std::string& out, long long whole, long long minutes, double seconds, int decimals,
+                        int width) {
+  append_int(out, whole, 2);
+  out += ' ';
+  append_int(out, minutes, 2);
+  out += ' ';
+  append_fixed(out, seconds, decimals, width);
+}
+
+}  // namespace
+
 std::string _format_ades_ra(std::string_view value) {
   const std::string_view s = trim(value);
   if (s.empty()) return {};
   std::string out;
   if (s.find(':') != std::string_view::npos) {
-    std::string_view parts[3];
-    std::size_t count = 0;
-    std::string_view rest = s;
-    while (count < 3) {
-      const std::size_t colon = rest.find(':');
-      parts[count++] = rest.substr(0, colon);
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-    if (count == 3) {
-      const auto h = truncated(read_number(parts[0]));
-      const auto m = truncated(read_number(parts[1]));
-      const auto sec = read_number(parts[2]);
-      if (!h || !m || !sec || !std::isfinite(*sec) || std::fabs(*sec) >= 1e15) return std::string(s);
-      append_int(out, *h, 2);
-      out += ' ';
-      append_int(out, *m, 2);
-      out += ' ';
-      append_fixed(out, *sec, 2, 5);
+    bool three_parts = false;
+    const auto parts = read_colon_triple(s, three_parts);
+    if (three_parts) {
+      if (!parts) return std::string(s);
+      append_sexagesimal(out, parts->whole, parts->minutes, parts->seconds, 2, 5);
       return out;
     }
   }
@@ -280,11 +306,7 @@ std::string _format_ades_ra(std::string_view value) {
   const double h = std::floor(total / 3600.0);
   const double m = std::floor((total - h * 3600.0) / 60.0);
   const double sec = total - h * 3600.0 - m * 60.0;
-  append_int(out, static_cast<long long>(h), 2);
-  out += ' ';
-  append_int(out, static_cast<long long>(m), 2);
-  out += ' ';
-  append_fixed(out, sec, 2, 5);
+  append_sexagesimal(out, static_cast<long long>(h), static_cast<long long>(m), sec, 2, 5);
   return out;
 }
 
@@ -296,26 +318,12 @@ std::string _format_ades_dec(std::string_view value) {
     const char sign = s.front() == '-' ? '-' : '+';
     std::string_view body = s;
     while (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
-    std::string_view parts[3];
-    std::size_t count = 0;
-    std::string_view rest = body;
-    while (count < 3) {
-      const std::size_t colon = rest.find(':');
-      parts[count++] = rest.substr(0, colon);
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-    if (count == 3) {
-      const auto d = truncated(read_number(parts[0]));
-      const auto m = truncated(read_number(parts[1]));
-      const auto sec = read_number(parts[2]);
-      if (!d || !m || !sec || !std::isfinite(*sec) || std::fabs(*sec) >= 1e15) return std::string(s);
+    bool three_parts = false;
+    const auto parts = read_colon_triple(body, three_parts);
+    if (three_parts) {
+      if (!parts) return std::string(s);
       out += sign;
-      append_int(out, *d, 2);
-      out += ' ';
-      append_int(out, *m, 2);
-      out += ' ';
-      append_fixed(out, *sec, 1, 4);
+      append_sexagesimal(out, parts->whole, parts->minutes, parts->seconds, 1, 4);
       return out;
     }
   }
@@ -328,11 +336,7 @@ std::string _format_ades_dec(std::string_view value) {
   const double m = std::trunc(minutes);
   const double sec = (minutes - m) * 60.0;
   out += sign;
-  append_int(out, static_cast<long long>(d), 2);
-  out += ' ';
-  append_int(out, static_cast<long long>(m), 2);
-  out += ' ';
-  append_fixed(out, sec, 1, 4);
+  append_sexagesimal(out, static_cast<long long>(d), static_cast<long long>(m), sec, 1, 4);
   return out;
 }
 
