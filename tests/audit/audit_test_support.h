@@ -1,0 +1,115 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/program_root.h"
+#include "compare/run_one.h"
+#include "net/http.h"
+
+namespace vemora::audit::testing {
+
+// Answers from a table of addresses; anything else fails to connect. Every
+// request is recorded, so a test can prove where its requests went.
+class PageTransport : public net::HttpTransport {
+ public:
+  net::HttpResponse send(const net::HttpRequest& request) override {
+    requests.push_back(request.url);
+    auto it = pages.find(request.url);
+    if (it == pages.end()) throw net::HttpError(net::HttpError::Kind::kConnect, "connection refused");
+    return it->second;
+  }
+  void page(const std::string& url, long status, const std::string& body) {
+    net::HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    response.effective_url = url;
+    pages[url] = response;
+  }
+  std::map<std::string, net::HttpResponse> pages;
+  std::vector<std::string> requests;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A temporary program root folder for the duration of a test.
+class TempRoot {
+ public:
+  TempRoot() : path_(make()), root_(path_) {}
+  ~TempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempRoot(const TempRoot&) = delete;
+  TempRoot& operator=(const TempRoot&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path reports() const { return path_ / "reports"; }
+
+ private:
+  static std::filesystem::path make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vemora_audit_test_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+  }
+  std::filesystem::path path_;
+  ScopedProgramRoot root_;
+};
+
+// A comparison row as run_one gives it: every field present, most empty.
+inline compare::ComparisonRow comparison_row(const std::map<std::string, std::string>& values) {
+  compare::ComparisonRow row;
+  for (const char* name : {"cli_error",
+                           "cli_returncode",
+                           "detail_rel",
+                           "difference_reason",
+                           "future_observation_detail",
+                           "future_observation_warning",
+                           "mpc_by",
+                           "mpc_circumstances",
+                           "mpc_comparison_basis",
+                           "mpc_comparison_value",
+                           "mpc_date",
+                           "mpc_designation",
+                           "mpc_discoverer",
+                           "mpc_error",
+                           "mpc_site",
+                           "mpc_station_code",
+                           "mpc_station_name",
+                           "mpc_url",
+                           "object",
+                           "sbx_checked",
+                           "sbx_discovery",
+                           "sbx_error",
+                           "sbx_object",
+                           "sbx_skip_reason",
+                           "sbx_url",
+                           "status",
+                           "table_rel",
+                           "verdict",
+                           "wamo_identified_as",
+                           "wamo_observation",
+                           "wamo_reason",
+                           "wamo_station",
+                           "wamo_station_name",
+                           "wamo_submission",
+                           "winner_count"}) {
+    row[name] = "";
+  }
+  row["future_observation_warning"] = "no";
+  for (const auto& [name, value] : values) row[name] = value;
+  return row;
+}
+
+}  // namespace vemora::audit::testing
