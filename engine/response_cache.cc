@@ -299,6 +299,11 @@ void create_schema(Database& db) {
       "last_used_at TEXT NOT NULL, "
       "hit_count INTEGER NOT NULL DEFAULT 0)");
   db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_last_used ON wamo_cache(last_used_at)");
+  // Partial indexes holding only the rare rows, so the cache information counts
+  // without reading the whole table: nearly every row is a single entry that
+  // was never hit, and those rows cost neither index anything.
+  db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_not_single ON wamo_cache(kind) WHERE kind != 'single'");
+  db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_hits ON wamo_cache(hit_count) WHERE hit_count != 0");
 }
 
 nlohmann::json parse_packed_text(std::string_view text);
@@ -804,17 +809,22 @@ nlohmann::json get_wamo_cache_info() {
   if (exists && block.empty()) {
     try {
       Database db = open_cache(path, false);
-      Statement query = db.prepare(
-          "SELECT COUNT(*), "
-          "COALESCE(SUM(CASE WHEN kind = 'single' THEN 1 ELSE 0 END), 0), "
-          "COALESCE(SUM(CASE WHEN kind = 'batch' THEN 1 ELSE 0 END), 0), "
-          "COALESCE(SUM(hit_count), 0) FROM wamo_cache");
-      if (query.step()) {
-        info["entries"] = query.column_int64(0);
-        info["single_entries"] = query.column_int64(1);
-        info["batch_entries"] = query.column_int64(2);
-        info["hits"] = query.column_int64(3);
-      }
+      Transaction snapshot(db, Transaction::Kind::kDeferred);
+      // Each count is phrased so the partial indexes can answer it; on a
+      // database written before they existed the same queries scan the table.
+      auto count = [&db](const char* sql) {
+        Statement query = db.prepare(sql);
+        return query.step() ? query.column_int64(0) : std::int64_t{0};
+      };
+      std::int64_t entries = count("SELECT COUNT(*) FROM wamo_cache");
+      std::int64_t not_single = count("SELECT COUNT(*) FROM wamo_cache WHERE kind != 'single'");
+      std::int64_t batch = count("SELECT COUNT(*) FROM wamo_cache WHERE kind != 'single' AND kind = 'batch'");
+      std::int64_t hits = count("SELECT COALESCE(SUM(hit_count), 0) FROM wamo_cache WHERE hit_count != 0");
+      info["entries"] = entries;
+      info["single_entries"] = entries - not_single;
+      info["batch_entries"] = batch;
+      info["hits"] = hits;
+      snapshot.commit();
     } catch (const std::exception& e) {
       info["error"] = e.what();
     }

@@ -424,6 +424,29 @@ TEST_F(ResponseCacheTest, InfoCountsEntriesByKind) {
   EXPECT_EQ(info["batch_entries"], 1);
   EXPECT_EQ(info["hits"], 0);
 
+  // Rows the system never writes itself (another kind, hits counted by another
+  // tool) are counted too, in a database created before the count indexes.
+  {
+    Database db = raw();
+    db.exec("DROP INDEX idx_wamo_cache_not_single");
+    db.exec("DROP INDEX idx_wamo_cache_hits");
+    db.exec("UPDATE wamo_cache SET hit_count = 5 WHERE kind = 'batch'");
+    db.exec("INSERT INTO wamo_cache SELECT x'00', schema_version, api_version, api_url, 'other', line_count, "
+            "request_json_z, response_json_z, response_status, created_at, last_used_at, 2 FROM wamo_cache "
+            "WHERE kind = 'batch'");
+  }
+  for (bool with_indexes : {false, true}) {
+    if (with_indexes) save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
+    json counted = get_wamo_cache_info();
+    EXPECT_EQ(counted["entries"], with_indexes ? 5 : 4);
+    EXPECT_EQ(counted["single_entries"], with_indexes ? 3 : 2);
+    EXPECT_EQ(counted["batch_entries"], 1);
+    EXPECT_EQ(counted["hits"], 7);
+  }
+  EXPECT_EQ(raw().query_text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                             "('idx_wamo_cache_not_single', 'idx_wamo_cache_hits')"),
+            "2");
+
   std::ofstream(db_path_, std::ios::trunc) << "this is not a database at all, just some text to make it long";
   EXPECT_TRUE(get_wamo_cache_info().contains("error"));
   EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(1)}).has_value());
