@@ -61,6 +61,7 @@ struct SourceCase {
   long long mpc_requests;
   long long neocp_requests;
   std::string station;    // the winner's station; empty when nothing is found
+  std::string distance;   // the smallest loser distance of M22
 };
 
 // Objects the simulator holds are found in full at WAMO; the MPEC and NEOCP
@@ -75,26 +76,27 @@ std::vector<SourceCase> source_cases() {
   const std::string mpec = "Input lines: 24\nFound: 0\nNot found: 24\nMalformed: 0\nErrors: 0\nStation M22";
   return {
       // page and /tmp2/ text
-      {"ObjectWithDirectDownload", {"--number", "2024 PT5"}, nullptr, pt5, 2 + 1, 0, "M22"},
+      {"ObjectWithDirectDownload", {"--number", "2024 PT5"}, nullptr, pt5, 2 + 1, 0, "M22", "0:00:00"},
       // page, intermediate /tmp2/ page and its text
       {"ObjectThroughIntermediatePage", {"--number", "2024 BX1"}, nullptr,
        "Input lines: 328\nFound: 328\nNot found: 0\nMalformed: 0\nErrors: 0\nDiscovery\n"
        "K24B01X / Opposition #1: only 1 station-local night observed, no winner yet\n",
-       3 + 1, 0, ""},
-      {"MpecAtPrimaryHost", {"--mpec", "MPEC 2014-R71"}, nullptr, mpec, 1, 0, ""},
-      {"MpecCodeGivenAsNumber", {"--number", "K14R71"}, nullptr, mpec, 1, 0, ""},
+       3 + 1, 0, "", "-"},
+      {"MpecAtPrimaryHost", {"--mpec", "MPEC 2014-R71"}, nullptr, mpec, 1, 0, "", "-"},
+      {"MpecCodeGivenAsNumber", {"--number", "K14R71"}, nullptr, mpec, 1, 0, "", "-"},
       // both primary addresses fail, the alternative host has no .html but the .txt
-      {"MpecAtAlternativeHost", {"--mpec", "2014-R71"}, primary_down, mpec, 4, 0, ""},
+      {"MpecAtAlternativeHost", {"--mpec", "2014-R71"}, primary_down, mpec, 4, 0, "", "-"},
       // unknown at the MPC; the observation script, obs.all, Project Pluto and positions.txt
       {"NeocpCandidateFromObservationScript", {"--number", "WSAE9A6"}, nullptr,
-       "Input lines: 6\nFound: 0\nNot found: 6\nMalformed: 0\nErrors: 0\nStation M22", 1, 4, ""},
+       "Input lines: 6\nFound: 0\nNot found: 6\nMalformed: 0\nErrors: 0\nStation M22", 1, 4, "", "-"},
       // 54 lines of which 17 are satellite second lines
       {"NeocpCandidateFromProjectPluto", {"--number", "N009ags"}, nullptr,
-       "Input lines: 37\nFound: 0\nNot found: 37\nMalformed: 0\nErrors: 0\nStation M22", 1, 4, ""},
+       "Input lines: 37\nFound: 0\nNot found: 37\nMalformed: 0\nErrors: 0\nStation M22", 1, 4, "", "-"},
   };
 }
 
 TEST_F(CliSources, EachSourceOptionEndToEnd) {
+  std::map<std::string, std::vector<std::string>> uploaded;
   for (const auto& c : source_cases()) {
     SCOPED_TRACE(c.name);
     SetUp();
@@ -107,8 +109,11 @@ TEST_F(CliSources, EachSourceOptionEndToEnd) {
     const json stats = sim_->admin_get("/admin/stats");
     EXPECT_EQ(service_count(stats, "mpc", "requests"), c.mpc_requests);
     EXPECT_EQ(service_count(stats, "neocp", "requests"), c.neocp_requests);
+    EXPECT_NE(r.out.find("\nStation M22 minimum loser distance: " + c.distance + "\n"), std::string::npos) << r.out;
     const json summary = json_summary(r.out);
     EXPECT_EQ(summary["station"], "M22");
+    const auto rows = parse_csv(read_text(work_->path() / "wamo_results_table.csv"));
+    for (std::size_t i = 1; i < rows.size(); ++i) uploaded[c.name].push_back(rows[i][17]);
     if (c.station.empty()) {
       EXPECT_EQ(summary["winner_count"], 0) << summary.dump();
     } else {
@@ -116,6 +121,8 @@ TEST_F(CliSources, EachSourceOptionEndToEnd) {
       EXPECT_EQ(summary["winners"][0]["station"], c.station);
     }
   }
+  EXPECT_EQ(uploaded["MpecAtAlternativeHost"], uploaded["MpecAtPrimaryHost"]) << "the text and the HTML circular differ";
+  EXPECT_EQ(uploaded["MpecCodeGivenAsNumber"], uploaded["MpecAtPrimaryHost"]);
 }
 
 // The loader keeps what it found, so a candidate stays loadable while every
