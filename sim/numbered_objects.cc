@@ -50,6 +50,9 @@ constexpr std::size_t DRAWN_STATIONS = 9;
 
 constexpr std::string_view HALF_MONTH_LETTERS = "ABCDEFGHJKLMNOPQRSTUVWXY";
 constexpr std::string_view ORDER_LETTERS = "ABCDEFGHJKLMNOPQRSTUVWXYZ";
+// Designations run from 2000 A to 2023 Y: 576 half-months.
+constexpr int FIRST_YEAR = 2000;
+constexpr std::uint64_t HALF_MONTH_SLOTS = 24 * 24;
 constexpr double PI = 3.14159265358979323846;
 constexpr double DEG = PI / 180.0;
 
@@ -331,12 +334,17 @@ std::uint64_t NumberedCatalog::number_of(std::string_view identifier) const {
     if (auto unpacked = unpack_number(packed); !unpacked.empty()) number = std::stoull(unpacked);
   }
   if (number == 0 && key.size() >= 6 && all_digits(key.substr(0, 4))) {
-    // A provisional designation "YYYY XY<cycle>" names the object with this order letter and cycle.
+    // A provisional designation "YYYY XY<cycle>" names the number it was made from.
+    const int year = std::stoi(key.substr(0, 4));
+    const std::size_t half = HALF_MONTH_LETTERS.find(key[4]);
     const std::size_t order = ORDER_LETTERS.find(key[5]);
     const std::string cycle = key.substr(6);
-    if (order != std::string_view::npos && (cycle.empty() || (all_digits(cycle) && cycle.size() <= 7))) {
-      const std::uint64_t candidate = (cycle.empty() ? 0 : std::stoull(cycle)) * 25 + order;
-      if (exists(candidate) && squeeze_upper(object(candidate).provisional) == key) number = candidate;
+    const bool cycle_ok = cycle.empty() || (all_digits(cycle) && cycle.size() <= 4 && (cycle.size() == 1 || cycle[0] != '0'));
+    if (year >= FIRST_YEAR && year < FIRST_YEAR + static_cast<int>(HALF_MONTH_SLOTS / 24) &&
+        half != std::string_view::npos && order != std::string_view::npos && cycle_ok && cycle != "0") {
+      const std::uint64_t slot = static_cast<std::uint64_t>(year - FIRST_YEAR) * 24 + half;
+      const std::uint64_t rest = (cycle.empty() ? 0 : std::stoull(cycle)) * 25 + order;
+      number = rest * HALF_MONTH_SLOTS + slot + 1;
     }
   }
   return exists(number) ? number : 0;
@@ -383,12 +391,21 @@ NumberedObject NumberedCatalog::object(std::uint64_t number) const {
   object.discovery_station = discovery;
   object.page_stations = page;
 
-  const int year = 2000 + static_cast<int>(draw(2, 24));
-  const auto day = std::chrono::sys_days(std::chrono::year(year) / 1 / 1) + days(static_cast<int>(draw(3, 365)));
-  std::chrono::year_month_day ymd(day);
-  const unsigned half_month = (static_cast<unsigned>(ymd.month()) - 1) * 2 + (static_cast<unsigned>(ymd.day()) > 15 ? 1 : 0);
-  object.provisional = std::to_string(year) + " " + HALF_MONTH_LETTERS[half_month] + ORDER_LETTERS[number % 25] +
-                       (number / 25 > 0 ? std::to_string(number / 25) : std::string());
+  // The provisional designation encodes the number: half-month slot, then
+  // order letter and cycle, so every designation names exactly one number.
+  const std::uint64_t k = number - 1;
+  const auto slot = static_cast<unsigned>(k % HALF_MONTH_SLOTS);
+  const std::uint64_t rest = k / HALF_MONTH_SLOTS;
+  const int year = FIRST_YEAR + static_cast<int>(slot / 24);
+  const unsigned half_month = slot % 24;
+  const auto month = std::chrono::month(half_month / 2 + 1);
+  const unsigned month_days = static_cast<unsigned>((std::chrono::year(year) / month / std::chrono::last).day());
+  const unsigned first_day = half_month % 2 == 0 ? 1 : 16;
+  const unsigned span = half_month % 2 == 0 ? 15 : month_days - 15;
+  const auto day = std::chrono::sys_days(std::chrono::year(year) / month /
+                                         std::chrono::day(first_day + static_cast<unsigned>(draw(3, span))));
+  object.provisional = std::to_string(year) + " " + HALF_MONTH_LETTERS[half_month] + ORDER_LETTERS[rest % 25] +
+                       (rest / 25 > 0 ? std::to_string(rest / 25) : std::string());
 
   Plan plan;
   plan.packed = pack_number(number);
