@@ -380,5 +380,23 @@ INSTANTIATE_TEST_SUITE_P(Numbers, CliAgainstSimulator,
                                            CliCase{"1002", "G96", "F51,G96", "match", false},
                                            CliCase{"1003", "M22", "M22", "match", true}));
 
+TEST(DemoDiscovery, PageOfADataFolderObjectCreditsItsStarredStation) {
+  SimProcess sim({"--data", sim_data("demo_discovery")});
+  auto res = sim.client().Get(page_path("2024%20PT5").c_str());
+  ASSERT_TRUE(res);
+  const MpcDiscovery mpc = parse_mpc_discovery(res->body);
+  EXPECT_EQ(mpc.date, "2024-08-07");
+  EXPECT_EQ(mpc.site, "Sutherland");
+  EXPECT_EQ(mpc.discoverer, "ATLAS-South Africa");
+  EXPECT_EQ(mpc.by, "ATLAS-South Africa");
+  const StationInference station = infer_mpc_discovery_station(mpc, res->body, {}, names());
+  EXPECT_EQ(station.code, "M22");
+  EXPECT_EQ(station.name, "ATLAS South Africa, Sutherland");
+  EXPECT_EQ(station.basis_value,
+            "day 2024-08-07 | by ATLAS-South Africa | MPC observation row matched discovery day (2024-08-07)/by: 2024 "
+            "08 07.883302 | 18 57 04.970 | -55 56 00.24 | 17.13o | M22 \xE2\x80\x93 ATLAS South Africa, Sutherland | "
+            "MPS 460600");
+}
+
 }  // namespace
 }  // namespace vemora::sim::testing
