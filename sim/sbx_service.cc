@@ -184,7 +184,12 @@ void register_sbx_service(httplib::Server& server, ServiceContext& context, cons
 
   server.Get(R"(/object/(.+))", [&context](const httplib::Request& req, httplib::Response& res) {
     context.stats.count_request(SBX_SERVICE, record_request(req, {}));
-    if (auto fault = context.faults.take(SBX_SERVICE); fault && apply_transport_fault(*fault, res)) return;
+    if (auto fault = context.faults.take(SBX_SERVICE)) {
+      ServiceCounters delta;
+      delta.faulted = 1;
+      context.stats.add(SBX_SERVICE, delta);
+      if (apply_transport_fault(*fault, res)) return;
+    }
     const std::string name = collapsed(httplib::detail::decode_url(req.matches[1], false));
     res.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>SBX: " + html_escape(name) +
                         "</title></head><body>\n<div id=\"object-detail-content\">" + html_escape(name) +
