@@ -43,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"NoObjectWords", "654321 2004 AB12", 654321, false}, PageCase{"Empty", "", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PageTextShowsObjectHostile, LongDigitRunsStayLinear) {
+  std::string text = "Observations " + std::string(1000000, '7');
+  EXPECT_FALSE(page_text_shows_object(text, 77));
+  text += " 77";
+  EXPECT_TRUE(page_text_shows_object(text, 77));
+  EXPECT_FALSE(page_text_shows_object(std::string(1000000, '\0'), 0));
+}
+
 class ObjectExists : public ::testing::Test {
  protected:
   void SetUp() override {
