@@ -96,6 +96,9 @@ int run(const CliArguments& args) {
   options.max_submission_delay_years = std::max(0.0, args.max_submission_delay_years);
   options.count_same_night_different_stations =
       args.count_two_stations_one_night && !args.do_not_count_two_stations_one_night;
+  // The program writes rows only: neither the answers nor interim row copies.
+  options.keep_raw_payloads = false;
+  options.include_partial_rows = false;
   std::unique_ptr<ProgressLine> progress;
   if (ProgressLine::wanted(stderr)) {
     progress = std::make_unique<ProgressLine>(stderr);

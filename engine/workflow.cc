@@ -130,6 +130,10 @@ class WorkflowRun {
     for (auto& row : rows) rows_.push_back(std::move(row));
   }
 
+  void keep_payload(nlohmann::json payload) {
+    if (options_.keep_raw_payloads) payloads_.push_back(std::move(payload));
+  }
+
   void append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines);
   void process_segment(Segment segment);
   void append_single_query_rows(const ParsedObs80& line);
@@ -163,7 +167,7 @@ void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& 
   for (const ParsedObs80* line : lines) {
     std::string text = "WAMO cache miss (single, 1 line): " + line->query_line;
     rows_.push_back(local_row(*line, "error", "cache_miss", text));
-    payloads_.push_back({{"error", text}, {"cache_only", true}});
+    keep_payload({{"error", text}, {"cache_only", true}});
   }
 }
 
@@ -182,7 +186,7 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
       payload = query_wamo(variant, options_.api_url, options_.timeout);
     } catch (const std::exception& error) {
       rows_.push_back(local_row(line, "error", "error", error.what()));
-      payloads_.push_back(nlohmann::json::object());
+      keep_payload(nlohmann::json::object());
       return;
     }
     std::vector<WamoMatchRow> rows = _extract_payload_rows(line, payload);
@@ -191,7 +195,7 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
     last_rows = std::move(rows);
     if (found) break;
   }
-  payloads_.push_back(std::move(last_payload));
+  keep_payload(std::move(last_payload));
   append_rows(std::move(last_rows));
 }
 
@@ -219,7 +223,7 @@ void WorkflowRun::process_segment(Segment segment) {
     for (std::size_t i = 0; i < segment.lines.size(); ++i) {
       if (cached[i]) {
         append_rows(_extract_payload_rows(*segment.lines[i], *cached[i]));
-        payloads_.push_back(std::move(*cached[i]));
+        keep_payload(std::move(*cached[i]));
       } else {
         if (missing.empty()) first_missing = i;
         missing.push_back(segment.lines[i]);
@@ -280,7 +284,7 @@ void WorkflowRun::process_segment(Segment segment) {
       if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
       BatchRows decoded = _extract_batch_payload_rows(lines, payload);
       if (decoded.keyed) {
-        payloads_.push_back(payload.is_object() ? std::move(payload) : nlohmann::json::object());
+        keep_payload(payload.is_object() ? std::move(payload) : nlohmann::json::object());
         std::unordered_set<std::string> missing;
         for (auto& row : decoded.rows) {
           if (row.source == "error" && row.status_code == "missing_batch_return") {
@@ -393,7 +397,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
       std::erase_if(parsed, [](const ParsedObs80& line) { return _is_future_observation_line(line); });
     }
   }
-  if (options_.apply_satellite_filter) parsed = keep_satellite_first_lines(parsed);
+  if (options_.apply_satellite_filter) parsed = keep_satellite_first_lines(std::move(parsed));
 
   const std::size_t total = parsed.size();
   std::size_t size = options_.batch_size > 0 ? static_cast<std::size_t>(options_.batch_size)
@@ -411,6 +415,10 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     notify(std::move(start));
   }
 
+  // Nearly every line gives one row: growing the vector row by row moved
+  // every row again at each doubling and faulted in fresh pages each time.
+  rows_.reserve(total + total / 8);
+  if (options_.keep_raw_payloads) payloads_.reserve(total);
   for (std::size_t b = 0; b < batch_count_; ++b) {
     batch_index_ = b + 1;
     std::size_t begin = b * size;
@@ -430,7 +438,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     done["processed_lines"] = as_count(end);
     done["total_lines"] = as_count(total);
     done["rows"] = as_count(rows_.size());
-    if (options_.progress_callback) {
+    if (options_.progress_callback && options_.include_partial_rows) {
       done["partial_rows"] = std::make_shared<const std::vector<WamoMatchRow>>(rows_);
     }
     add_counts(done);
