@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <sys/vfs.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "base/program_root.h"
@@ -181,42 +186,35 @@ std::string request_json_text(const std::vector<std::string>& normalized) {
   return text;
 }
 
-// One inflate state and buffer reused across the blobs of a lookup: setting
-// them up costs more than inflating a typical single-line answer.
+// Whole-buffer zlib-format decompression (libdeflate): a single-line answer
+// is a few hundred bytes, and zlib's streaming inflate spent more on its
+// per-stream set-up and window copies than on decoding. Rows are still written
+// by zlib itself, so the stored format is unchanged.
 class Inflater {
  public:
-  Inflater() {
-    if (inflateInit(&stream_) != Z_OK) throw std::runtime_error("zlib initialisation failed");
+  Inflater() : decompressor_(libdeflate_alloc_decompressor()) {
+    if (decompressor_ == nullptr) throw std::runtime_error("decompressor initialisation failed");
   }
-  ~Inflater() { inflateEnd(&stream_); }
+  ~Inflater() { libdeflate_free_decompressor(decompressor_); }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
   // The text lives in buffer, which only ever grows, until the next call.
   std::string_view unpack(std::string_view blob, std::string& buffer) {
-    inflateReset(&stream_);
-    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
-    stream_.avail_in = static_cast<uInt>(blob.size());
-    std::size_t produced = 0;
-    if (buffer.size() < 4096) buffer.resize(4096);
+    if (buffer.size() < 16384) buffer.resize(16384);
     while (true) {
-      if (produced == buffer.size()) {
-        if (buffer.size() >= MAX_UNPACKED_BYTES) throw std::runtime_error("packed text too large");
-        buffer.resize(std::min(buffer.size() * 2, MAX_UNPACKED_BYTES));
-      }
-      stream_.next_out = reinterpret_cast<Bytef*>(buffer.data() + produced);
-      stream_.avail_out = static_cast<uInt>(buffer.size() - produced);
-      int code = inflate(&stream_, Z_NO_FLUSH);
-      produced = buffer.size() - stream_.avail_out;
-      if (code == Z_STREAM_END) break;
-      if (code == Z_BUF_ERROR && stream_.avail_out != 0) throw std::runtime_error("truncated packed text");
-      if (code != Z_OK && code != Z_BUF_ERROR) throw std::runtime_error("damaged packed text");
+      std::size_t produced = 0;
+      libdeflate_result result = libdeflate_zlib_decompress(decompressor_, blob.data(), blob.size(), buffer.data(),
+                                                            buffer.size(), &produced);
+      if (result == LIBDEFLATE_SUCCESS) return std::string_view(buffer.data(), produced);
+      if (result != LIBDEFLATE_INSUFFICIENT_SPACE) throw std::runtime_error("damaged packed text");
+      if (buffer.size() >= MAX_UNPACKED_BYTES) throw std::runtime_error("packed text too large");
+      buffer.resize(std::min(buffer.size() * 4, MAX_UNPACKED_BYTES));
     }
-    return std::string_view(buffer.data(), produced);
   }
 
  private:
-  z_stream stream_{};
+  libdeflate_decompressor* decompressor_;
 };
 
 struct EvpContextFree {
@@ -301,6 +299,11 @@ void create_schema(Database& db) {
       "last_used_at TEXT NOT NULL, "
       "hit_count INTEGER NOT NULL DEFAULT 0)");
   db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_last_used ON wamo_cache(last_used_at)");
+  // Partial indexes holding only the rare rows, so the cache information counts
+  // without reading the whole table: nearly every row is a single entry that
+  // was never hit, and those rows cost neither index anything.
+  db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_not_single ON wamo_cache(kind) WHERE kind != 'single'");
+  db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_hits ON wamo_cache(hit_count) WHERE hit_count != 0");
 }
 
 nlohmann::json parse_packed_text(std::string_view text);
@@ -577,6 +580,120 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
   return std::move(found.front());
 }
 
+namespace {
+
+// A row read for a lookup, waiting to be unpacked and checked.
+struct FetchedRow {
+  const std::vector<std::size_t>* groups;
+  std::string request_z;
+  std::string response_z;
+};
+
+// Unpacking and parsing cost several times what reading the row costs, so a
+// large lookup hands rows to worker threads while this thread keeps reading.
+// Rows have distinct keys, so no two of them fill the same result slot.
+class RowDecoder {
+ public:
+  RowDecoder(const std::vector<GroupRequest>& groups, std::vector<std::optional<nlohmann::json>>& results,
+             std::size_t expected_rows)
+      : groups_(groups), results_(results) {
+    unsigned cores = std::thread::hardware_concurrency();
+    std::size_t wanted = expected_rows >= PARALLEL_MIN_ROWS && cores > 1 ? std::min(cores, 4u) - 1 : 0;
+    try {
+      for (std::size_t i = 0; i < wanted; ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // no threads to be had: this thread decodes everything
+    }
+  }
+  ~RowDecoder() { finish(); }
+  RowDecoder(const RowDecoder&) = delete;
+  RowDecoder& operator=(const RowDecoder&) = delete;
+
+  void add(FetchedRow row) {
+    if (workers_.empty()) {
+      decode(row, local_);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(row));
+    }
+    ready_.notify_one();
+  }
+
+  // Decodes what is left on this thread too, then waits for the workers.
+  void finish() {
+    if (workers_.empty()) return;
+    {
+      std::lock_guard lock(mutex_);
+      reading_done_ = true;
+    }
+    ready_.notify_all();
+    work_on(local_);
+    for (auto& worker : workers_) worker.join();
+    workers_.clear();
+  }
+
+ private:
+  static constexpr std::size_t PARALLEL_MIN_ROWS = 256;
+
+  struct Scratch {
+    Inflater inflater;
+    std::string request_buffer;
+    std::string response_buffer;
+  };
+
+  void work() {
+    Scratch scratch;
+    work_on(scratch);
+  }
+
+  void work_on(Scratch& scratch) {
+    while (true) {
+      std::deque<FetchedRow> taken;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return !queue_.empty() || reading_done_; });
+        if (queue_.empty()) return;
+        // A few rows per turn keep the lock out of the way of the work.
+        for (int i = 0; i < 16 && !queue_.empty(); ++i) {
+          taken.push_back(std::move(queue_.front()));
+          queue_.pop_front();
+        }
+      }
+      for (const FetchedRow& row : taken) decode(row, scratch);
+    }
+  }
+
+  void decode(const FetchedRow& row, Scratch& scratch) {
+    try {
+      std::string_view request_text = scratch.inflater.unpack(row.request_z, scratch.request_buffer);
+      std::vector<std::size_t> matching;
+      for (std::size_t index : *row.groups) {
+        if (request_matches(groups_[index], request_text)) matching.push_back(index);
+      }
+      if (matching.empty()) return;
+      nlohmann::json response = parse_packed_text(scratch.inflater.unpack(row.response_z, scratch.response_buffer));
+      if (!response.is_object()) return;
+      for (std::size_t k = 0; k + 1 < matching.size(); ++k) results_[matching[k]] = response;
+      results_[matching.back()] = std::move(response);
+    } catch (const std::exception&) {
+      // a damaged row costs only its own groups
+    }
+  }
+
+  const std::vector<GroupRequest>& groups_;
+  std::vector<std::optional<nlohmann::json>>& results_;
+  Scratch local_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<FetchedRow> queue_;
+  bool reading_done_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
 std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
     std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups) {
   std::vector<std::optional<nlohmann::json>> results(line_groups.size());
@@ -595,9 +712,7 @@ std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
     }
     Database db = open_cache(get_wamo_cache_db_path(), false);
     Transaction snapshot(db, Transaction::Kind::kDeferred);
-    Inflater inflater;
-    std::string request_buffer;
-    std::string response_buffer;
+    RowDecoder decoder(groups, results, unique_keys.size());
     // Prepared once for a full chunk: a shorter last chunk leaves its spare
     // slots NULL, which matches no key. Parsing 500 placeholders per chunk
     // cost as much as reading the rows.
@@ -611,22 +726,10 @@ std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
       while (query.step()) {
         auto hit = groups_by_key.find(query.column_blob(0));
         if (hit == groups_by_key.end()) continue;
-        try {
-          std::string_view request_text = inflater.unpack(query.column_blob(1), request_buffer);
-          std::vector<std::size_t> matching;
-          for (std::size_t index : hit->second) {
-            if (request_matches(groups[index], request_text)) matching.push_back(index);
-          }
-          if (matching.empty()) continue;
-          nlohmann::json response = parse_packed_text(inflater.unpack(query.column_blob(2), response_buffer));
-          if (!response.is_object()) continue;
-          for (std::size_t k = 0; k + 1 < matching.size(); ++k) results[matching[k]] = response;
-          results[matching.back()] = std::move(response);
-        } catch (const std::exception&) {
-          // a damaged row costs only its own groups
-        }
+        decoder.add({&hit->second, std::string(query.column_blob(1)), std::string(query.column_blob(2))});
       }
     }
+    decoder.finish();
     snapshot.commit();
   } catch (const std::exception&) {
     // an unreadable cache answers as far as it got
@@ -706,17 +809,22 @@ nlohmann::json get_wamo_cache_info() {
   if (exists && block.empty()) {
     try {
       Database db = open_cache(path, false);
-      Statement query = db.prepare(
-          "SELECT COUNT(*), "
-          "COALESCE(SUM(CASE WHEN kind = 'single' THEN 1 ELSE 0 END), 0), "
-          "COALESCE(SUM(CASE WHEN kind = 'batch' THEN 1 ELSE 0 END), 0), "
-          "COALESCE(SUM(hit_count), 0) FROM wamo_cache");
-      if (query.step()) {
-        info["entries"] = query.column_int64(0);
-        info["single_entries"] = query.column_int64(1);
-        info["batch_entries"] = query.column_int64(2);
-        info["hits"] = query.column_int64(3);
-      }
+      Transaction snapshot(db, Transaction::Kind::kDeferred);
+      // Each count is phrased so the partial indexes can answer it; on a
+      // database written before they existed the same queries scan the table.
+      auto count = [&db](const char* sql) {
+        Statement query = db.prepare(sql);
+        return query.step() ? query.column_int64(0) : std::int64_t{0};
+      };
+      std::int64_t entries = count("SELECT COUNT(*) FROM wamo_cache");
+      std::int64_t not_single = count("SELECT COUNT(*) FROM wamo_cache WHERE kind != 'single'");
+      std::int64_t batch = count("SELECT COUNT(*) FROM wamo_cache WHERE kind != 'single' AND kind = 'batch'");
+      std::int64_t hits = count("SELECT COALESCE(SUM(hit_count), 0) FROM wamo_cache WHERE hit_count != 0");
+      info["entries"] = entries;
+      info["single_entries"] = entries - not_single;
+      info["batch_entries"] = batch;
+      info["hits"] = hits;
+      snapshot.commit();
     } catch (const std::exception& e) {
       info["error"] = e.what();
     }

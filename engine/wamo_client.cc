@@ -74,7 +74,9 @@ nlohmann::json query_wamo_batch(const std::vector<std::string>& obs80_lines, con
   try {
     response = net::transport().send(request);
   } catch (const net::HttpError& e) {
-    if (e.kind() == net::HttpError::Kind::kConnect) throw WamoApiError(std::string("Network error: ") + e.what());
+    // No answer at all (refused, reset, closed without a reply) is a network
+    // failure; only a stall after connecting passes on as the transport's error.
+    if (e.kind() != net::HttpError::Kind::kTimeout) throw WamoApiError(std::string("Network error: ") + e.what());
     throw;
   }
 

@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -101,6 +102,39 @@ bool connection_was_established(CURL* curl) {
   return connect_us > 0 && (!tls || app_connect_us > 0);
 }
 
+// libcurl's own stall limit averages over a window that also counts the bytes
+// we uploaded, so a request with a body waited seconds beyond its time-out for
+// the first answer byte. This watch measures silence in both directions itself,
+// from the moment the connection stands (connecting has its own limit).
+struct SilenceWatch {
+  CURL* curl;
+  std::chrono::milliseconds limit;
+  std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
+  curl_off_t last_down = -1;
+  curl_off_t last_up = -1;
+  bool connected = false;
+  bool expired = false;
+};
+
+int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  auto* watch = static_cast<SilenceWatch*>(user);
+  auto now = std::chrono::steady_clock::now();
+  if (!watch->connected) {
+    if (!connection_was_established(watch->curl)) return 0;
+    watch->connected = true;
+    watch->last_activity = now;
+  }
+  if (down != watch->last_down || up != watch->last_up) {
+    watch->last_down = down;
+    watch->last_up = up;
+    watch->last_activity = now;
+    return 0;
+  }
+  if (now - watch->last_activity < watch->limit) return 0;
+  watch->expired = true;
+  return 1;
+}
+
 class CurlTransport final : public HttpTransport {
  public:
   CurlTransport() { global_init_once(); }
@@ -137,6 +171,10 @@ class CurlTransport final : public HttpTransport {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    SilenceWatch watch{curl, std::chrono::milliseconds(timeout_ms)};
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     if (request.max_redirects > 0) {
       curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
       curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.max_redirects));
@@ -160,6 +198,10 @@ class CurlTransport final : public HttpTransport {
     }
 
     CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_ABORTED_BY_CALLBACK && watch.expired) {
+      throw HttpError(HttpError::Kind::kTimeout, "Operation too slow. Nothing transferred in the last " +
+                                                     std::to_string(timeout_ms) + " milliseconds");
+    }
     if (code != CURLE_OK) {
       std::string message = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
       HttpError::Kind kind = HttpError::Kind::kOther;

@@ -15,7 +15,9 @@
 #include "sim/loopback_server.h"
 #include "sim/mpc_service.h"
 #include "sim/neocp_service.h"
+#include "sim/numbered_objects.h"
 #include "sim/observation_store.h"
+#include "sim/sbx_service.h"
 #include "sim/service_context.h"
 #include "sim/sim_options.h"
 #include "sim/wamo_service.h"
@@ -51,14 +53,17 @@ int run(const vemora::sim::SimOptions& options) {
   vemora::sim::ObservationStore store;
   if (options.data_dir) store = vemora::sim::ObservationStore::load_folder(*options.data_dir);
 
+  const auto numbered = vemora::sim::NumberedCatalog::load(options.data_dir, options.latest_number);
+
   vemora::sim::FaultSwitch faults;
   vemora::sim::TrafficStats stats;
-  vemora::sim::ServiceContext context{store, faults, stats};
+  vemora::sim::ServiceContext context{store, faults, stats, numbered};
   vemora::sim::LoopbackServer server;
   vemora::sim::register_admin_routes(server, context);
   vemora::sim::register_wamo_service(server, context);
   vemora::sim::register_mpc_service(server, context, options.data_dir);
   vemora::sim::register_neocp_service(server, context, options.data_dir);
+  vemora::sim::register_sbx_service(server, context, options.data_dir);
 
   const int port = server.bind_loopback(options.bind, options.port);
   if (options.port_file) write_port_file(*options.port_file, port);

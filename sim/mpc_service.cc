@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/loopback_server.h"
+#include "sim/object_page.h"
 
 namespace vemora::sim {
 namespace {
@@ -20,13 +21,16 @@ struct SimObject {
   std::string designation;  // as the page shows it: "2024 PT5", "29149"
   std::string slug;         // file name of the download: "2024_PT5"
   std::vector<std::string> lines;
+  std::map<std::string, std::string> refs;
   bool via_page = false;    // the download link leads to a page that links the text file
+  std::optional<DiscoveryText> discovery;
 };
 
 struct MpcData {
   fs::path root;  // DIR/mpc, or empty
   std::vector<SimObject> objects;
   std::map<std::string, std::size_t> by_key;  // squeezed upper-case identifier -> object
+  StationNames station_names;
 };
 
 std::string squeeze_upper(std::string_view s) {
@@ -34,20 +38,6 @@ std::string squeeze_upper(std::string_view s) {
   for (char c : s) {
     if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == '_') continue;
     out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
-  return out;
-}
-
-std::string html_escape(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
   }
   return out;
 }
@@ -69,15 +59,18 @@ std::shared_ptr<MpcData> load_data(const ObservationStore& store, const std::opt
     }
     auto& object = data->objects[it->second];
     object.lines.push_back(record.obs80);
+    if (!record.ref.empty()) object.refs[record.obs80] = record.ref;
     const std::string packed = squeeze_upper(record.obs80.substr(0, std::min<std::size_t>(12, record.obs80.size())));
     if (!packed.empty()) data->by_key.emplace(packed, it->second);
   }
+  data->station_names = station_names_for(data_dir);
   if (!data_dir) return data;
   data->root = fs::path(*data_dir) / "mpc";
   std::ifstream in(data->root / "objects.json");
   if (!in) return data;
+  const std::string origin = (data->root / "objects.json").string();
   auto config = nlohmann::json::parse(in, nullptr, false);
-  if (!config.is_object()) throw SimError((data->root / "objects.json").string() + ": not a JSON object");
+  if (!config.is_object()) throw SimError(origin + ": not a JSON object");
   if (auto names = config.find("names"); names != config.end() && names->is_object()) {
     for (auto it = names->begin(); it != names->end(); ++it) {
       if (!it.value().is_string()) continue;
@@ -92,55 +85,46 @@ std::shared_ptr<MpcData> load_data(const ObservationStore& store, const std::opt
       if (target != data->by_key.end()) data->objects[target->second].via_page = true;
     }
   }
+  if (auto discovery = config.find("discovery"); discovery != config.end()) {
+    if (!discovery->is_object()) throw SimError(origin + ": \"discovery\" must be a JSON object");
+    for (auto it = discovery->begin(); it != discovery->end(); ++it) {
+      const auto& fields = it.value();
+      DiscoveryText text;
+      for (auto [key, target] : {std::pair{"date", &text.date}, std::pair{"site", &text.site},
+                                 std::pair{"discoverer", &text.discoverer}}) {
+        if (!fields.is_object() || !fields.contains(key) || !fields.at(key).is_string()) {
+          throw SimError(origin + ": discovery of \"" + it.key() + "\" needs the strings date, site and discoverer");
+        }
+        *target = fields.at(key).get<std::string>();
+      }
+      auto target = data->by_key.find(squeeze_upper(it.key()));
+      if (target == data->by_key.end()) throw SimError(origin + ": discovery of unknown object \"" + it.key() + "\"");
+      data->objects[target->second].discovery = text;
+    }
+  }
   return data;
 }
 
-constexpr const char* PAGE_HEAD =
-    "<!DOCTYPE html>\n<html><head>\n<meta charset=\"utf-8\">\n<title>MPC Database Search</title>\n"
-    "<link rel=\"stylesheet\" type=\"text/css\" href=\"/mpc.css\">\n</head><body>\n"
-    "<div id=\"main\">\n";
-constexpr const char* PAGE_TAIL = "</div>\n<script type=\"text/javascript\">\n  $(\"table\").tablesorter();\n"
-                                  "</script>\n</body></html>\n";
-
-std::string obs_date(const std::string& line) { return line.size() >= 32 ? line.substr(15, 17) : std::string(); }
-
-// Laid out like the saved 2014 UR page: heading, discovery circumstances,
-// the download link, then one table row per observation.
-std::string object_page(const SimObject& object) {
-  std::string page = PAGE_HEAD;
-  page += "  <h3>\n   " + html_escape(object.designation) + "\n</h3>\n";
-  auto discovery = std::find_if(object.lines.begin(), object.lines.end(),
-                                [](const std::string& l) { return l.size() > 12 && l[12] == '*'; });
-  if (discovery != object.lines.end()) {
-    const std::string date = obs_date(*discovery);
-    page += "\n    First observed at " + html_escape(discovery->substr(77, 3)) + "\n  on " +
-            html_escape(date.substr(0, 4) + "-" + date.substr(5, 2) + "-" + date.substr(8, 2)) + ".\n";
-  }
-  page += "<br>\n<h2>Observations</h2>\n  " + std::to_string(object.lines.size()) +
-          " total observations over interval:\n  " + html_escape(obs_date(object.lines.front())) + " &ndash; " +
-          html_escape(obs_date(object.lines.back())) + "\n  <br>\n  These data are available for\n  <a href=\"/tmp2/" +
-          object.slug + (object.via_page ? ".html" : ".txt") +
-          "\" target=\"_blank\">download</a>\n  (<a href=\"/iau/info/OpticalObs.html\" target=\"_blank\">format "
-          "description</a>).\n  <br>\n  <table>\n    <tbody><tr>\n      <th>Date (UT)</th>\n      <th>J2000 RA</th>\n"
-          "      <th>J2000 Dec</th>\n      <th>Magn</th>\n      <th>Location</th>\n    </tr>\n";
-  for (const auto& line : object.lines) {
-    if (line.size() < 80) continue;
-    page += "      <tr>\n        <td class=\"ff\">" + html_escape(obs_date(line)) + "</td>\n        <td class=\"ff\">" +
-            html_escape(line.substr(32, 12)) + "</td>\n        <td class=\"ff\">" + html_escape(line.substr(44, 12)) +
-            "</td>\n        <td class=\"ff rj\">" + html_escape(line.substr(65, 6)) + "</td>\n        <td>" +
-            html_escape(line.substr(77, 3)) + "</td>\n      </tr>\n";
-  }
-  page += "  </tbody></table>\n";
-  return page + PAGE_TAIL;
+std::string data_object_page(const SimObject& object, const StationNames& names) {
+  PageContent content;
+  content.heading = object.designation;
+  content.slug = object.slug;
+  content.via_page = object.via_page;
+  content.lines = object.lines;
+  content.refs = object.refs;
+  content.discovery = object.discovery;
+  return object_page(content, names);
 }
 
-std::string unknown_page(const std::string& id) {
-  return std::string(PAGE_HEAD) + "  <h3>Unknown object: " + html_escape(id) + "</h3>\n" + PAGE_TAIL;
-}
-
-std::string intermediate_page(const SimObject& object) {
-  return std::string(PAGE_HEAD) + "  <p>Observations of " + html_escape(object.designation) +
-         " are ready.</p>\n  <p><a href=\"" + object.slug + ".txt\">Download observations</a></p>\n" + PAGE_TAIL;
+std::string numbered_page(const NumberedObject& object, const StationNames& names) {
+  PageContent content;
+  content.heading = "(" + object.designation + ") = " + object.provisional;
+  content.slug = object.slug;
+  content.lines = object.lines;
+  for (const auto& record : object.records) content.refs[record.obs80] = record.ref;
+  content.discovery = object.discovery;
+  content.orbit = true;
+  return object_page(content, names);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -197,26 +181,42 @@ void register_mpc_service(httplib::Server& server, ServiceContext& context, cons
   server.Get("/db_search/show_object", [&context, data](const httplib::Request& req, httplib::Response& res) {
     if (fault_answered(context, req, res)) return;
     const std::string id = req.get_param_value("object_id");
-    auto it = data->by_key.find(squeeze_upper(id));
-    if (id.empty() || it == data->by_key.end()) {
-      res.set_content(unknown_page(id), "text/html; charset=utf-8");
+    if (auto it = data->by_key.find(squeeze_upper(id)); !id.empty() && it != data->by_key.end()) {
+      res.set_content(data_object_page(data->objects[it->second], data->station_names), "text/html; charset=utf-8");
       return;
     }
-    res.set_content(object_page(data->objects[it->second]), "text/html; charset=utf-8");
+    if (const std::uint64_t number = context.numbered.number_of(id); number != 0) {
+      const auto* scenario = context.numbered.override_of(number);
+      if (scenario != nullptr && scenario->page_status) {
+        res.status = *scenario->page_status;
+        res.set_content(res.status == 503 ? "Service Unavailable\n" : "Error\n", "text/plain; charset=utf-8");
+        return;
+      }
+      res.set_content(numbered_page(context.numbered.object(number), data->station_names), "text/html; charset=utf-8");
+      return;
+    }
+    res.set_content(unknown_object_page(id), "text/html; charset=utf-8");
   });
 
   server.Get(R"(/tmp2/([A-Za-z0-9_.\-]+)\.(txt|html))", [&context, data](const httplib::Request& req, httplib::Response& res) {
     if (fault_answered(context, req, res)) return;
     const std::string slug = req.matches[1];
+    const bool html = req.matches[2] == "html";
     auto object = std::find_if(data->objects.begin(), data->objects.end(), [&](const SimObject& o) { return o.slug == slug; });
-    if (object == data->objects.end()) {
-      res.status = 404;
-      res.set_content("Not Found\n", "text/plain");
-    } else if (req.matches[2] == "html") {
-      res.set_content(intermediate_page(*object), "text/html; charset=utf-8");
-    } else {
-      res.set_content(joined(object->lines), "text/plain; charset=utf-8");
+    if (object != data->objects.end()) {
+      if (html) {
+        res.set_content(intermediate_page(object->designation, object->slug), "text/html; charset=utf-8");
+      } else {
+        res.set_content(joined(object->lines), "text/plain; charset=utf-8");
+      }
+      return;
     }
+    if (const std::uint64_t number = context.numbered.number_of_slug(slug); number != 0 && !html) {
+      res.set_content(joined(context.numbered.object(number).lines), "text/plain; charset=utf-8");
+      return;
+    }
+    res.status = 404;
+    res.set_content("Not Found\n", "text/plain");
   });
 
   // MPECs and the observatory list are files of DIR/mpc/site (primary host)

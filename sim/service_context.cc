@@ -17,6 +17,8 @@ constexpr const char* DEFAULT_NON_JSON_BODY =
 
 std::atomic<bool> delays_interrupted{false};
 
+}  // namespace
+
 void wait_for_delay(std::chrono::milliseconds delay) {
   const auto until = std::chrono::steady_clock::now() + delay;
   while (!delays_interrupted.load() && std::chrono::steady_clock::now() < until) {
@@ -24,8 +26,6 @@ void wait_for_delay(std::chrono::milliseconds delay) {
         std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
   }
 }
-
-}  // namespace
 
 void interrupt_delays() { delays_interrupted = true; }
 

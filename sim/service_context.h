@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/fault_switch.h"
+#include "sim/numbered_objects.h"
 #include "sim/observation_store.h"
 #include "sim/traffic_stats.h"
 
@@ -17,6 +19,7 @@ struct ServiceContext {
   const ObservationStore& store;
   FaultSwitch& faults;
   TrafficStats& stats;
+  const NumberedCatalog& numbered;
 };
 
 RequestRecord record_request(const httplib::Request& req, std::vector<std::string> lines);
@@ -28,6 +31,9 @@ RequestRecord record_request(const httplib::Request& req, std::vector<std::strin
 bool apply_transport_fault(const Fault& fault, httplib::Response& res);
 
 void answer_bad_request(httplib::Response& res, const std::string& why);
+
+// Waits, unless a stop cuts the wait short.
+void wait_for_delay(std::chrono::milliseconds delay);
 
 // Cuts short every fault delay, so that a stop never waits for a slow answer.
 void interrupt_delays();

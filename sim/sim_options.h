@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct SimOptions {
   int port = 0;  // 0: a free port, printed and written to the port file
   std::optional<std::string> data_dir;
   std::optional<std::string> port_file;
+  std::optional<std::uint64_t> latest_number;  // replaces DIR/mpc/numbered.json's latest_number
   bool help = false;
 };
 

@@ -1,5 +1,7 @@
 #include "sim/wamo_service.h"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -70,15 +72,63 @@ nlohmann::json items_of(const std::vector<const ObservationRecord*>& records, co
   return items;
 }
 
+// Made-up objects of the numbers asked about in one request, with their
+// records by line and by query form.
+class NumberedLookup {
+ public:
+  explicit NumberedLookup(const NumberedCatalog& catalog) : catalog_(catalog) {}
+
+  const ObservationRecord* find_line(const std::string& line) {
+    const std::uint64_t number = catalog_.number_of_line(line);
+    if (number == 0) return nullptr;
+    auto [it, added] = objects_.try_emplace(number);
+    Entry& entry = it->second;
+    if (added) {
+      entry.object = catalog_.object(number);
+      for (std::size_t i = 0; i < entry.object.records.size(); ++i) {
+        entry.by_line.emplace(entry.object.records[i].obs80, i);
+        entry.by_query.emplace(ParsedObs80::from_line(entry.object.records[i].obs80).query_line, i);
+      }
+    }
+    auto exact = entry.by_line.find(line);
+    if (exact != entry.by_line.end()) return &entry.object.records[exact->second];
+    auto query = entry.by_query.find(ParsedObs80::from_line(line).query_line);
+    return query == entry.by_query.end() ? nullptr : &entry.object.records[query->second];
+  }
+
+ private:
+  struct Entry {
+    NumberedObject object;
+    std::map<std::string, std::size_t> by_line;
+    std::map<std::string, std::size_t> by_query;
+  };
+  const NumberedCatalog& catalog_;
+  std::map<std::uint64_t, Entry> objects_;
+};
+
 }  // namespace
+
+int numbered_wamo_delay_ms(const NumberedCatalog& numbered, const std::vector<std::string>& identifiers) {
+  int delay = 0;
+  for (const auto& id : identifiers) {
+    if (id.size() != 80 && id.size() != 160) continue;
+    if (const auto* scenario = numbered.override_of(numbered.number_of_line(id))) {
+      delay = std::max(delay, scenario->wamo_delay_ms);
+    }
+  }
+  return delay;
+}
 
 std::string malformed_message(const std::string& identifier) {
   return "Note that one or more of your lines including \"" + identifier +
          "\" could not be parsed as an obsid, trksub, submission_id, or submission_block_id.";
 }
 
-WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::string>& identifiers) {
+WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::string>& identifiers,
+                       const NumberedCatalog* numbered) {
   WamoAnswer answer;
+  std::optional<NumberedLookup> made_up;
+  if (numbered != nullptr) made_up.emplace(*numbered);
   for (std::size_t i = 0; i < identifiers.size(); ++i) {
     const std::string& id = identifiers[i];
     if (id == "string") {
@@ -90,6 +140,7 @@ WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::str
     const bool obs80_sized = id.size() == 80 || id.size() == 160;
     // A held line is found by its text alone; reading a line is only needed for the others.
     const ObservationRecord* record = obs80_sized ? store.find_line(id) : nullptr;
+    if (record == nullptr && obs80_sized && made_up) record = made_up->find_line(id);
     if (record != nullptr) {
       entry.items.push_back(item_of(*record, "obs80"));
     } else if (obs80_sized && is_obs80_line(id)) {
@@ -193,7 +244,10 @@ void register_wamo_service(httplib::Server& server, ServiceContext& context) {
       answer_bad_request(res, problem);
       return;
     }
-    auto answer = answer_wamo(context.store, identifiers);
+    if (int delay = numbered_wamo_delay_ms(context.numbered, identifiers); delay > 0) {
+      wait_for_delay(std::chrono::milliseconds(delay));
+    }
+    auto answer = answer_wamo(context.store, identifiers, &context.numbered);
     delta.found = answer.found;
     delta.not_found = answer.not_found;
     delta.malformed = answer.malformed;

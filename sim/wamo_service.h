@@ -4,10 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "sim/fault_switch.h"
+#include "sim/numbered_objects.h"
 #include "sim/observation_store.h"
 #include "sim/service_context.h"
 
@@ -32,7 +35,13 @@ struct WamoAnswer {
   std::size_t malformed = 0;
 };
 
-WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::string>& identifiers);
+// Lines of numbered objects the store does not hold are looked up among the
+// records the catalog makes up for their number.
+WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::string>& identifiers,
+                       const NumberedCatalog* numbered = nullptr);
+
+// The longest WAMO delay of the numbered objects the identifiers name.
+int numbered_wamo_delay_ms(const NumberedCatalog& numbered, const std::vector<std::string>& identifiers);
 
 // The JSON payload, shaped by an unkeyed or drop-lines fault when given.
 nlohmann::json wamo_payload(WamoAnswer answer, const Fault* fault = nullptr);

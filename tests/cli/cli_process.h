@@ -19,6 +19,22 @@ namespace vemora::cli::testing {
 using sim::testing::read_text;
 
 inline std::string cli_binary() { return std::string(VEMORA_BIN_DIR) + "/vemora_cli"; }
+inline std::string demo_data() { return std::string(VEMORA_TEST_DATA_DIR) + "/../../examples/demo"; }
+inline std::string cli_data(const std::string& name) { return std::string(VEMORA_TEST_DATA_DIR) + "/cli/" + name; }
+
+// Every outside address the program may use, pointed at one simulator, so no
+// loader falls back to a public default; the program root is `root`.
+inline std::map<std::string, std::string> sim_environment(int port, const std::filesystem::path& root) {
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  return {{"VEMORA_ROOT", root.string()},
+          {"VEMORA_WAMO_URL", base + "/api/wamo"},
+          {"VEMORA_MPC_URL", base},
+          {"VEMORA_MPC_ALT_URL", base + "/alt"},
+          {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
+          {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
+          {"VEMORA_SBX_URL", base + "/sbx"},
+          {"VEMORA_RETRY_WAIT_SCALE", "0"}};
+}
 
 struct CliRun {
   int exit_code = -1;

@@ -424,31 +424,70 @@ TEST_F(ResponseCacheTest, InfoCountsEntriesByKind) {
   EXPECT_EQ(info["batch_entries"], 1);
   EXPECT_EQ(info["hits"], 0);
 
+  // Rows the system never writes itself (another kind, hits counted by another
+  // tool) are counted too, in a database created before the count indexes.
+  {
+    Database db = raw();
+    db.exec("DROP INDEX idx_wamo_cache_not_single");
+    db.exec("DROP INDEX idx_wamo_cache_hits");
+    db.exec("UPDATE wamo_cache SET hit_count = 5 WHERE kind = 'batch'");
+    db.exec("INSERT INTO wamo_cache SELECT x'00', schema_version, api_version, api_url, 'other', line_count, "
+            "request_json_z, response_json_z, response_status, created_at, last_used_at, 2 FROM wamo_cache "
+            "WHERE kind = 'batch'");
+  }
+  for (bool with_indexes : {false, true}) {
+    if (with_indexes) save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
+    json counted = get_wamo_cache_info();
+    EXPECT_EQ(counted["entries"], with_indexes ? 5 : 4);
+    EXPECT_EQ(counted["single_entries"], with_indexes ? 3 : 2);
+    EXPECT_EQ(counted["batch_entries"], 1);
+    EXPECT_EQ(counted["hits"], 7);
+  }
+  EXPECT_EQ(raw().query_text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                             "('idx_wamo_cache_not_single', 'idx_wamo_cache_hits')"),
+            "2");
+
   std::ofstream(db_path_, std::ios::trunc) << "this is not a database at all, just some text to make it long";
   EXPECT_TRUE(get_wamo_cache_info().contains("error"));
   EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(1)}).has_value());
 }
 
-TEST_F(ResponseCacheTest, DamagedRowCostsOnlyItsOwnGroup) {
-  save_wamo_cache_payload("single", URL, {obs_line(1)}, found_payload(obs_line(1)));
-  save_wamo_cache_payload("single", URL, {obs_line(2)}, found_payload(obs_line(2)));
-  save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
+// Small lookups decode on the calling thread, large ones on worker threads too:
+// a damaged row must cost only its own group either way.
+class DamagedRowLookup : public ResponseCacheTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DamagedRowLookup, CostsOnlyItsOwnGroup) {
+  const int count = GetParam();
+  std::vector<WamoCacheEntry> entries;
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < count; ++i) {
+    entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+    groups.push_back({obs_line(i)});
+  }
+  save_wamo_cache_payloads("single", URL, entries);
   {
     Database db = raw();
     db.prepare("UPDATE wamo_cache SET response_json_z = ?1 WHERE key_hash = ?2")
         .bind_blob(1, "garbage")
-        .bind_blob(2, make_cache_key(URL, {obs_line(2)}))
+        .bind_blob(2, make_cache_key(URL, {obs_line(1)}))
         .step();
     db.prepare("UPDATE wamo_cache SET request_json_z = ?1 WHERE key_hash = ?2")
         .bind_blob(1, _pack_cache_json(json::array({"another line"})))
-        .bind_blob(2, make_cache_key(URL, {obs_line(3)}))
+        .bind_blob(2, make_cache_key(URL, {obs_line(2)}))
         .step();
   }
-  auto found = load_wamo_cache_payloads("single", URL, {{obs_line(1)}, {obs_line(2)}, {obs_line(3)}});
-  EXPECT_EQ(found[0], found_payload(obs_line(1)));
-  EXPECT_FALSE(found[1].has_value());
-  EXPECT_FALSE(found[2].has_value());
+  auto found = load_wamo_cache_payloads("single", URL, groups);
+  ASSERT_EQ(found.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (i == 1 || i == 2) {
+      EXPECT_FALSE(found[i].has_value()) << i;
+    } else {
+      EXPECT_EQ(found[i], found_payload(obs_line(i))) << i;
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallAndLargeLookups, DamagedRowLookup, ::testing::Values(3, 700));
 
 TEST_F(ResponseCacheTest, SettingsMayChangeWhileAnotherThreadReadsThem) {
   std::atomic<bool> stop = false;
