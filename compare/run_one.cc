@@ -63,31 +63,10 @@ CliRunOutcome run_cli(const std::filesystem::path& cli_path, std::int64_t obj, c
   return outcome;
 }
 
-bool contains_fallback(std::string_view label) { return lower_ascii_text(label).find("fallback") != std::string::npos; }
-
-std::string difference_reason(const std::string& cli_error, const WamoWinner& winner, const StationInference& station,
-                              const std::string& status, const SbxResult& sbx, const std::string& verdict,
-                              const std::string& future_warning) {
-  std::string reason;
-  if (!cli_error.empty()) {
-    reason = "CLI/WAMO-Fehler";
-  } else if (winner.winner_count == "0") {
-    reason = "WAMO kein Winner";
-  } else if (winner.winner_count != "1") {
-    reason = "WAMO mehrere Winner";
-  } else if (station.code.empty()) {
-    reason = "MPC-Code nicht ermittelt";
-  } else if (contains_fallback(station.basis_label)) {
-    reason = "MPC-Parser fallback";
-  } else if (status == "mismatch") {
-    reason = "Stationscode verschieden";
-  } else if (!sbx.credit.empty() || !sbx.error.empty()) {
-    reason = "SBX abweichend";
-  } else {
-    reason = verdict;
-  }
-  if (future_warning.empty()) return reason;
-  return reason.empty() ? "OBS80-Zukunftsdatum" : "OBS80-Zukunftsdatum; " + reason;
+const std::string& field(const ComparisonRow& row, std::string_view name) {
+  static const std::string empty;
+  const auto it = row.find(name);
+  return it == row.end() ? empty : it->second;
 }
 
 }  // namespace
@@ -133,17 +112,8 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
   }
   const WamoWinner winner = read_wamo_winner_from_rows(wamo_rows, station_names);
   const StationInference station = infer_mpc_discovery_station(mpc, page_html, wamo_rows, station_names);
-  Comparison comparison = compare_values(mpc, winner.station, winner.station_name, winner.winner_count, cli.error,
+  const Comparison comparison = compare_values(mpc, winner.station, winner.station_name, winner.winner_count, cli.error,
                                          station.code, station.name, station.basis_label, station.basis_value);
-  if (!mpc_error.empty() && comparison.status == "match") {
-    comparison.status = "warning";
-    comparison.verdict = "MPC-Seite nicht sicher gelesen";
-  }
-  if (!future_warning.empty() && comparison.status == "match") {
-    comparison.status = "warning";
-    comparison.verdict = "OBS80-Zukunftsdatum erkannt";
-  }
-
   const std::string sbx_object = sbx_object_from_page_or_wamo(number, mpc, winner);
   const std::string wamo_code = upper_ascii(trim_ascii(winner.station));
   const std::vector<std::string> options = _station_code_options(station.code);
@@ -194,8 +164,6 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
   row["future_observation_detail"] = future_warning;
   row["status"] = comparison.status;
   row["verdict"] = comparison.verdict;
-  row["difference_reason"] =
-      difference_reason(cli.error, winner, station, comparison.status, sbx, comparison.verdict, future_warning);
   row["sbx_object"] = sbx_object;
   row["sbx_url"] = sbx_url;
   row["sbx_discovery"] = sbx.credit;
@@ -205,7 +173,44 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
   row["detail_rel"] = "vemora_cli_random_compare_work/" + number + "/wamo_detail.txt";
   row["table_rel"] = "vemora_cli_random_compare_work/" + number + "/wamo_table.csv";
   row["mpc_url"] = mpc_url;
+  apply_downgrades(row);
+  row["difference_reason"] = difference_reason(row);
   return row;
+}
+
+void apply_downgrades(ComparisonRow& row) {
+  if (!field(row, "mpc_error").empty() && field(row, "status") == "match") {
+    row["status"] = "warning";
+    row["verdict"] = "MPC-Seite nicht sicher gelesen";
+  }
+  if (!field(row, "future_observation_detail").empty() && field(row, "status") == "match") {
+    row["status"] = "warning";
+    row["verdict"] = "OBS80-Zukunftsdatum erkannt";
+  }
+}
+
+std::string difference_reason(const ComparisonRow& row) {
+  const std::string& winners = field(row, "winner_count");
+  std::string reason;
+  if (!field(row, "cli_error").empty()) {
+    reason = "CLI/WAMO-Fehler";
+  } else if (winners.empty() || winners == "0") {
+    reason = "WAMO kein Winner";
+  } else if (winners != "1") {
+    reason = "WAMO mehrere Winner";
+  } else if (field(row, "mpc_station_code").empty()) {
+    reason = "MPC-Code nicht ermittelt";
+  } else if (lower_ascii_text(field(row, "mpc_comparison_basis")).find("fallback") != std::string::npos) {
+    reason = "MPC-Parser fallback";
+  } else if (field(row, "status") == "mismatch") {
+    reason = "Stationscode verschieden";
+  } else if (!field(row, "sbx_discovery").empty() || !field(row, "sbx_error").empty()) {
+    reason = "SBX abweichend";
+  } else {
+    reason = field(row, "verdict");
+  }
+  if (field(row, "future_observation_detail").empty()) return reason;
+  return reason.empty() ? "OBS80-Zukunftsdatum" : "OBS80-Zukunftsdatum; " + reason;
 }
 
 std::string esc(std::string_view value) {
