@@ -30,10 +30,6 @@ struct ChildResult {
 ChildResult run_child(const std::vector<std::string>& argv, const std::filesystem::path& work_dir,
                       std::chrono::milliseconds time_limit);
 
-}  // namespace vemora::compare
-
-namespace vemora::compare {
-
 // Starts a program that should outlive us (a browser opening a report): own
 // session, output discarded, never killed. Waits up to `settle` for it to
 // finish; a non-zero exit within that time throws ChildStartError

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>

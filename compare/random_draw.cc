@@ -1,5 +1,6 @@
 #include "compare/random_draw.h"
 
+#include <algorithm>
 #include <random>
 #include <unordered_map>
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,36 @@ TEST_F(RandomCompareProgram, DefaultSeedIsTheLocalTimeAndPathsFollowTheRoot) {
   EXPECT_EQ(html.substr(seed_at + 35 + 14, 4), "</p>");
   EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "work"));
 }
+
+struct OpenCase {
+  int opener_exit;
+  std::string err;  // "{bin}" stands for the fake opener's folder
+};
+
+class RandomCompareOpen : public RandomCompareProgram, public ::testing::WithParamInterface<OpenCase> {};
+
+// A stand-in xdg-open first in PATH records what it was asked to open.
+TEST_P(RandomCompareOpen, OpensTheReportWithTheSystemOpener) {
+  const auto& c = GetParam();
+  const auto fake_bin = root_.path() / "fake_bin";
+  std::filesystem::create_directories(fake_bin);
+  {
+    std::ofstream script(fake_bin / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\nexit " << c.opener_exit << "\n";
+  }
+  std::filesystem::permissions(fake_bin / "xdg-open", std::filesystem::perms::owner_all);
+  ScopedEnv path("PATH", fake_bin.string() + ":/usr/bin:/bin");
+  const ChildResult result = run({"--count", "0", "--seed", "1", "--open"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(read_file(fake_bin / "opened"), report("vemora_cli_random_compare.html"));
+  std::string err = c.err;
+  if (const auto at = err.find("{bin}"); at != std::string::npos) err.replace(at, 5, fake_bin.string());
+  EXPECT_EQ(result.err, err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RandomCompareOpen,
+                         ::testing::Values(OpenCase{0, ""},
+                                           OpenCase{3, "Could not open report: {bin}/xdg-open exited with code 3\n"}));
 
 TEST_F(RandomCompareProgram, BadArgumentExitsWithTwo) {
   const ChildResult result = run({"--count", "many"});
