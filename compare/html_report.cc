@@ -158,16 +158,15 @@ std::string html_report_text(const std::vector<ComparisonRow>& rows, const Repor
     out += "<tr class=\"" + esc(field(row, "status")) + "\">";
     out += "<td><a href=\"" + esc(field(row, "mpc_url")) + "\">" + esc(field(row, "object")) + "</a></td>";
     out += "<td>" + joined(row, {"mpc_date", "mpc_site", "mpc_discoverer", "mpc_circumstances"}) + "</td>";
-    out += "<td>" + joined(row, {"wamo_station", "wamo_station_name", "wamo_observation", "wamo_submission"}) +
-           "</td>";
+    out += "<td>" + joined(row, {"wamo_station", "wamo_station_name", "wamo_observation", "wamo_submission"}) + "</td>";
     out += "<td>" +
            joined(row, {"mpc_comparison_basis", "mpc_comparison_value", "mpc_station_code", "mpc_station_name"}) +
            "</td>";
     out += "<td>" + esc(field(row, "winner_count")) + "</td>";
     out += "<td>" + esc(field(row, "verdict")) + "</td>";
     const std::string& sbx_text = first_non_empty(row, {"sbx_discovery", "sbx_error", "sbx_object"});
-    out += "<td><a href=\"" + esc(sbx_link_target(row)) + "\">" + esc(sbx_text.empty() ? "SBX" : sbx_text) +
-           "</a></td>";
+    out +=
+        "<td><a href=\"" + esc(sbx_link_target(row)) + "\">" + esc(sbx_text.empty() ? "SBX" : sbx_text) + "</a></td>";
     out += "<td>" + esc(field(row, "wamo_reason")) + "</td>";
     out += "<td>" + esc(first_non_empty(row, {"cli_error", "mpc_error"})) + "</td>";
     out += "<td><a href=\"" + esc(field(row, "detail_rel")) + "\">TXT</a> <a href=\"" + esc(field(row, "table_rel")) +

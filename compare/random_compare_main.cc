@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -53,10 +52,10 @@ fs::path default_cli(const fs::path& root) {
 int run(const Options& options) {
   const fs::path root = program_root();
   const fs::path cli = options.cli.empty() ? default_cli(root) : under_root(root, options.cli);
-  const fs::path report = under_root(root, options.report.empty() ? "reports/vemora_cli_random_compare.html"
-                                                                  : options.report);
-  const fs::path work_dir = under_root(root, options.work_dir.empty() ? "reports/vemora_cli_random_compare_work"
-                                                                      : options.work_dir);
+  const fs::path report =
+      under_root(root, options.report.empty() ? "reports/vemora_cli_random_compare.html" : options.report);
+  const fs::path work_dir =
+      under_root(root, options.work_dir.empty() ? "reports/vemora_cli_random_compare_work" : options.work_dir);
   std::error_code ec;
   if (!fs::is_regular_file(cli, ec)) {
     std::cerr << "CLI not found: " << cli.string() << std::endl;
@@ -99,17 +98,16 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   vemora::compare::Options options;
-  CLI::App app{
-      "Run random numbered MPC objects through vemora_cli.exe and compare MPC vs WAMO discoverer data.",
-      "vemora_cli_random_compare"};
+  CLI::App app{"Run random numbered MPC objects through vemora_cli.exe and compare MPC vs WAMO discoverer data.",
+               "vemora_cli_random_compare"};
   app.add_option("--count", options.count, "numbers to draw (negative counts as 0; capped at the size of the range)")
       ->capture_default_str();
   app.add_option("--min-object", options.min_object, "smallest number of the range")->capture_default_str();
-  app.add_option("--max-object", options.max_object, "largest number of the range (inclusive)")
-      ->capture_default_str();
+  app.add_option("--max-object", options.max_object, "largest number of the range (inclusive)")->capture_default_str();
   app.add_option("--seed", options.seed,
                  "seed of the random draw; default: the current local time read as the integer YYYYMMDDHHMMSS");
-  app.add_option("--cli", options.cli, "the command-line program (default: vemora_cli beside this tool, else dist/vemora_cli)");
+  app.add_option("--cli", options.cli,
+                 "the command-line program (default: vemora_cli beside this tool, else dist/vemora_cli)");
   app.add_option("--report", options.report, "the HTML report (default: reports/vemora_cli_random_compare.html)");
   app.add_option("--work-dir", options.work_dir,
                  "folder for the per-number files (default: reports/vemora_cli_random_compare_work)");

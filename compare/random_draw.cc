@@ -24,8 +24,8 @@ std::vector<std::int64_t> draw_numbers(std::int64_t count, std::int64_t min_obje
   std::vector<std::int64_t> numbers;
   if (count <= 0 || max_object < min_object) return numbers;
   const std::uint64_t size = static_cast<std::uint64_t>(max_object) - static_cast<std::uint64_t>(min_object) + 1;
-  const std::uint64_t wanted = size == 0 ? static_cast<std::uint64_t>(count)
-                                         : std::min<std::uint64_t>(static_cast<std::uint64_t>(count), size);
+  const std::uint64_t wanted =
+      size == 0 ? static_cast<std::uint64_t>(count) : std::min<std::uint64_t>(static_cast<std::uint64_t>(count), size);
   std::mt19937_64 engine(static_cast<std::uint64_t>(seed));
   // A partial Fisher-Yates shuffle over the offsets 0..size-1 that remembers
   // only the swapped positions: drawing 100 of 700,000 costs 100 entries.

@@ -113,7 +113,7 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
   const WamoWinner winner = read_wamo_winner_from_rows(wamo_rows, station_names);
   const StationInference station = infer_mpc_discovery_station(mpc, page_html, wamo_rows, station_names);
   const Comparison comparison = compare_values(mpc, winner.station, winner.station_name, winner.winner_count, cli.error,
-                                         station.code, station.name, station.basis_label, station.basis_value);
+                                               station.code, station.name, station.basis_label, station.basis_value);
   const std::string sbx_object = sbx_object_from_page_or_wamo(number, mpc, winner);
   const std::string wamo_code = upper_ascii(trim_ascii(winner.station));
   const std::vector<std::string> options = _station_code_options(station.code);

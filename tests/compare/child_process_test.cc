@@ -1,7 +1,5 @@
 #include "compare/child_process.h"
 
-#include "tests/compare/compare_test_support.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+#include "tests/compare/compare_test_support.h"
 
 namespace vemora::compare {
 namespace {
@@ -69,9 +69,8 @@ TEST(ChildProcess, LargeOutputOnBothStreamsDoesNotDeadlock) {
 
 TEST(ChildProcess, RunsInTheGivenFolderWithArgumentsAsGiven) {
   TempFolder folder;
-  const ChildResult result =
-      run_child({"/bin/sh", "-c", "pwd; printf '[%s]' \"$1\" \"$2\"", "sh", "a b", "'$HOME;*'"}, folder.path(),
-                seconds(20));
+  const ChildResult result = run_child({"/bin/sh", "-c", "pwd; printf '[%s]' \"$1\" \"$2\"", "sh", "a b", "'$HOME;*'"},
+                                       folder.path(), seconds(20));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, folder.path().string() + "\n[a b]['$HOME;*']");
 }
@@ -80,9 +79,9 @@ TEST(ChildProcess, TimeLimitKillsChildAndGrandchild) {
   TempFolder folder;
   const fs::path pid_file = folder.path() / "grandchild.pid";
   const auto start = std::chrono::steady_clock::now();
-  const ChildResult result = run_child(
-      {"/bin/sh", "-c", "sleep 60 & echo $! > '" + pid_file.string() + "'; echo started; sleep 60"}, {},
-      milliseconds(700));
+  const ChildResult result =
+      run_child({"/bin/sh", "-c", "sleep 60 & echo $! > '" + pid_file.string() + "'; echo started; sleep 60"}, {},
+                milliseconds(700));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(result.timed_out);
   EXPECT_EQ(result.out, "started\n");

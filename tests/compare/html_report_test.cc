@@ -8,10 +8,10 @@
 namespace vemora::compare {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::Not;
 using testing::FIELD_NAMES;
+using ::testing::HasSubstr;
 using testing::make_row;
+using ::testing::Not;
 
 const ReportRun RUN{100000, 800000, 42, "2026-12-14 10:00:00"};
 
@@ -51,8 +51,8 @@ TEST(HtmlReport, CountsByStatus) {
 
 TEST(HtmlReport, HeadersCarryTheirTooltips) {
   const std::string html = html_report_text({}, RUN);
-  EXPECT_THAT(html, HasSubstr(
-                        "<tr><th title=\"MPC-Objektnummer; Klick sortiert die Spalte\">Objekt</th>"
+  EXPECT_THAT(html,
+              HasSubstr("<tr><th title=\"MPC-Objektnummer; Klick sortiert die Spalte\">Objekt</th>"
                         "<th title=\"Entdecker/Discovery-Angaben laut MPC-Objektseite; Klick sortiert die Spalte\">"
                         "Entdecker laut MPC</th>"
                         "<th title=\"Gewinnerstation laut WAMO-Tabelle mit Beobachtungs- und Einsendezeit; Klick "
@@ -71,25 +71,26 @@ TEST(HtmlReport, HeadersCarryTheirTooltips) {
 }
 
 TEST(HtmlReport, RowCellsJoinNonEmptyValues) {
-  const ComparisonRow row = make_row({{"object", "433"},
-                                      {"status", "match"},
-                                      {"mpc_url", "http://127.0.0.1:1/db_search/show_object?utf8=%E2%9C%93&object_id=433"},
-                                      {"mpc_date", "1898-08-13"},
-                                      {"mpc_discoverer", "G. Witt"},
-                                      {"wamo_station", "521"},
-                                      {"wamo_observation", "1898-08-13 21:00:00"},
-                                      {"mpc_comparison_basis", "Discovery day/by"},
-                                      {"mpc_comparison_value", "day 1898-08-13 | by G. Witt"},
-                                      {"mpc_station_code", "521"},
-                                      {"mpc_station_name", "Berlin (Urania)"},
-                                      {"winner_count", "1"},
-                                      {"verdict", "Stationscodes gleich"},
-                                      {"sbx_object", "433"},
-                                      {"sbx_url", "http://127.0.0.1:2/object/433"},
-                                      {"wamo_reason", "earliest"},
-                                      {"mpc_error", "HTTP 503"},
-                                      {"detail_rel", "vemora_cli_random_compare_work/433/wamo_detail.txt"},
-                                      {"table_rel", "vemora_cli_random_compare_work/433/wamo_table.csv"}});
+  const ComparisonRow row =
+      make_row({{"object", "433"},
+                {"status", "match"},
+                {"mpc_url", "http://127.0.0.1:1/db_search/show_object?utf8=%E2%9C%93&object_id=433"},
+                {"mpc_date", "1898-08-13"},
+                {"mpc_discoverer", "G. Witt"},
+                {"wamo_station", "521"},
+                {"wamo_observation", "1898-08-13 21:00:00"},
+                {"mpc_comparison_basis", "Discovery day/by"},
+                {"mpc_comparison_value", "day 1898-08-13 | by G. Witt"},
+                {"mpc_station_code", "521"},
+                {"mpc_station_name", "Berlin (Urania)"},
+                {"winner_count", "1"},
+                {"verdict", "Stationscodes gleich"},
+                {"sbx_object", "433"},
+                {"sbx_url", "http://127.0.0.1:2/object/433"},
+                {"wamo_reason", "earliest"},
+                {"mpc_error", "HTTP 503"},
+                {"detail_rel", "vemora_cli_random_compare_work/433/wamo_detail.txt"},
+                {"table_rel", "vemora_cli_random_compare_work/433/wamo_table.csv"}});
   EXPECT_THAT(html_report_text({row}, RUN),
               HasSubstr("<tr class=\"match\">"
                         "<td><a href=\"http://127.0.0.1:1/db_search/show_object?utf8=%E2%9C%93&amp;object_id=433\">433"

@@ -67,11 +67,10 @@ TEST(HtmlSortInBrowser, NumericGermanAndDirectionToggling) {
   const fs::path page = folder / "report.html";
   std::ofstream(page, std::ios::binary) << html;
 
-  const ChildResult result = run_child({CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu",
-                                        "--allow-file-access-from-files", "--no-first-run",
-                                        "--user-data-dir=" + (folder / "profile").string(), "--dump-dom",
-                                        "file://" + page.string()},
-                                       folder, std::chrono::seconds(90));
+  const ChildResult result = run_child(
+      {CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files", "--no-first-run",
+       "--user-data-dir=" + (folder / "profile").string(), "--dump-dom", "file://" + page.string()},
+      folder, std::chrono::seconds(90));
   std::error_code ec;
   fs::remove_all(folder, ec);
   ASSERT_FALSE(result.timed_out) << result.err;

@@ -12,8 +12,8 @@
 namespace vemora::compare {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::bin;
+using ::testing::HasSubstr;
 using testing::read_file;
 using testing::TempFolder;
 using testing_support::ScopedEnv;
@@ -67,8 +67,8 @@ TEST_P(RandomCompareNothingDrawn, WritesEmptyReportsAndExitsZero) {
   args.insert(args.end(), {"--seed", "5"});
   const ChildResult result = run(args);
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, "HTML report: " + report("vemora_cli_random_compare.html") + "\nCSV report: " +
-                            report("vemora_cli_random_compare.csv") + "\n");
+  EXPECT_EQ(result.out, "HTML report: " + report("vemora_cli_random_compare.html") +
+                            "\nCSV report: " + report("vemora_cli_random_compare.csv") + "\n");
   EXPECT_EQ(read_file(report("vemora_cli_random_compare.csv")), "\xEF\xBB\xBF\r\n");
   const std::string html = read_file(report("vemora_cli_random_compare.html"));
   EXPECT_THAT(html, HasSubstr(">Passend: 0<"));
@@ -79,10 +79,10 @@ TEST_P(RandomCompareNothingDrawn, WritesEmptyReportsAndExitsZero) {
   EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "reports" / "vemora_cli_random_compare_work"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RandomCompareNothingDrawn,
-    ::testing::Values(NothingDrawnCase{{"--count", "0"}}, NothingDrawnCase{{"--count", "-3"}},
-                      NothingDrawnCase{{"--count", "5", "--min-object", "10", "--max-object", "9"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, RandomCompareNothingDrawn,
+                         ::testing::Values(NothingDrawnCase{{"--count", "0"}}, NothingDrawnCase{{"--count", "-3"}},
+                                           NothingDrawnCase{
+                                               {"--count", "5", "--min-object", "10", "--max-object", "9"}}));
 
 TEST_F(RandomCompareProgram, DefaultSeedIsTheLocalTimeAndPathsFollowTheRoot) {
   const ChildResult result =

@@ -18,10 +18,10 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::bin;
+using ::testing::HasSubstr;
 using testing::read_file;
+using ::testing::StartsWith;
 using testing::TempFolder;
 using testing_support::ScopedEnv;
 
@@ -120,17 +120,16 @@ TEST_P(RunOneScenarios, RowAsExpected) {
   EXPECT_FALSE(read_file(folder / "wamo_detail.txt").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, RunOneScenarios,
-    ::testing::Values(
-        Expected{2001, "match", "Stationscodes gleich", "Stationscodes gleich", "704", "704", "no",
-                 "Stationscodes gleich"},
-        Expected{2002, "mismatch", "Stationscodes unterscheiden", "Stationscode verschieden", "703", "F51", "yes", ""},
-        // A page that credits two stations matches a winner at either.
-        Expected{2003, "match", "Stationscodes gleich", "Stationscodes gleich", "G96", "F51,G96", "no",
-                 "Stationscodes gleich"},
-        Expected{2008, "mismatch", "Stationscodes unterscheiden", "Stationscode verschieden", "704", "E12", "yes",
-                 ""}));
+INSTANTIATE_TEST_SUITE_P(Numbers, RunOneScenarios,
+                         ::testing::Values(Expected{2001, "match", "Stationscodes gleich", "Stationscodes gleich",
+                                                    "704", "704", "no", "Stationscodes gleich"},
+                                           Expected{2002, "mismatch", "Stationscodes unterscheiden",
+                                                    "Stationscode verschieden", "703", "F51", "yes", ""},
+                                           // A page that credits two stations matches a winner at either.
+                                           Expected{2003, "match", "Stationscodes gleich", "Stationscodes gleich",
+                                                    "G96", "F51,G96", "no", "Stationscodes gleich"},
+                                           Expected{2008, "mismatch", "Stationscodes unterscheiden",
+                                                    "Stationscode verschieden", "704", "E12", "yes", ""}));
 
 TEST_F(RunOneWithSim, MismatchAsksSbxForItsCredit) {
   const ComparisonRow row = run(2002);
@@ -206,7 +205,8 @@ TEST_F(RunOneWithSim, WholeProgramWritesBothReports) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string reports = (root_.path() / "reports").string();
   EXPECT_EQ(result.out, "[1/2] 2002\n[2/2] 2001\nHTML report: " + reports +
-                            "/vemora_cli_random_compare.html\nCSV report: " + reports + "/vemora_cli_random_compare.csv\n");
+                            "/vemora_cli_random_compare.html\nCSV report: " + reports +
+                            "/vemora_cli_random_compare.csv\n");
   const std::string csv = read_file(reports + "/vemora_cli_random_compare.csv");
   EXPECT_THAT(csv, StartsWith("\xEF\xBB\xBF"
                               "cli_error,cli_returncode,detail_rel,difference_reason,future_observation_detail,"

@@ -8,8 +8,8 @@
 
 #include "base/time.h"
 #include "tests/base/scoped_env.h"
-#include "tests/compare/comparison_rows.h"
 #include "tests/compare/compare_test_support.h"
+#include "tests/compare/comparison_rows.h"
 
 namespace vemora::compare {
 namespace {
@@ -29,8 +29,8 @@ TEST(RunOneOffline, MissingProgramAndUnreachablePageEndUpInTheRow) {
   std::vector<milliseconds> waits;
   ScopedSleepOverride no_wait([&](milliseconds d) { waits.push_back(d); });
 
-  const ComparisonRow row = run_one(root.path() / "missing_cli", 433, root.path(), root.path() / "work", seconds(2),
-                                    seconds(5), 1000, {});
+  const ComparisonRow row =
+      run_one(root.path() / "missing_cli", 433, root.path(), root.path() / "work", seconds(2), seconds(5), 1000, {});
   EXPECT_EQ(waits, (std::vector<milliseconds>{seconds(10), seconds(10)}));
   EXPECT_TRUE(std::filesystem::is_directory(root.path() / "work" / "433"));
   ASSERT_EQ(row.size(), std::size(FIELD_NAMES));
@@ -41,8 +41,8 @@ TEST(RunOneOffline, MissingProgramAndUnreachablePageEndUpInTheRow) {
   EXPECT_EQ(row.at("mpc_url"), page_url);
   EXPECT_NE(row.at("mpc_error"), "");
   EXPECT_EQ(row.at("cli_returncode"), "error");
-  EXPECT_EQ(row.at("cli_error"), "could not start " + (root.path() / "missing_cli").string() +
-                                     ": No such file or directory");
+  EXPECT_EQ(row.at("cli_error"),
+            "could not start " + (root.path() / "missing_cli").string() + ": No such file or directory");
   EXPECT_EQ(row.at("status"), "mismatch");
   EXPECT_EQ(row.at("verdict"), "CLI/WAMO-Fehler");
   EXPECT_EQ(row.at("difference_reason"), "CLI/WAMO-Fehler");
