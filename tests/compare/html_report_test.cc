@@ -147,6 +147,22 @@ TEST(HtmlReport, EveryValueIsEscaped) {
             23u);
 }
 
+class HtmlReportLook : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HtmlReportLook, StyleSheetHas) { EXPECT_THAT(html_report_text({}, RUN), HasSubstr(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, HtmlReportLook,
+    ::testing::Values("body { font-family: \"Segoe UI\", Arial, sans-serif; margin: 24px; color: #151515; }",
+                      "a { color: #0b4aa0; }", "table { width: 100%; border-collapse: collapse; font-size: 13px; }",
+                      "th, td { border: 1px solid #ccc; padding: 5px 7px; vertical-align: top;",
+                      "th { background: #102a63; color: #fff; cursor: pointer; position: sticky; top: 0; }",
+                      ".badge.match, tr.match td { background: #eef9ee; }",
+                      ".badge.warning, tr.warning td { background: #fff4cf; }",
+                      ".badge.mismatch, tr.mismatch td { background: #ffd8d8; }",
+                      "th:nth-child(1), td:nth-child(1), th:nth-child(5), td:nth-child(5) { text-align: right; "
+                      "white-space: nowrap; }"));
+
 TEST(HtmlReport, EscapeCoversQuotes) {
   EXPECT_EQ(esc("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#x27;");
   EXPECT_EQ(esc(""), "");
