@@ -293,6 +293,35 @@ TEST_F(WorkflowTest, PartlyCachedSegmentAsksOnlyForTheMissingLines) {
   EXPECT_EQ(result.rows[2].input_line, lines[4]);
 }
 
+TEST_F(WorkflowTest, LargeSegmentReadsTheCacheInPiecesWithTheSameRowsAndCounts) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> lines;
+  std::vector<std::string> cached_lines;
+  for (int i = 0; i < 4500; ++i) {
+    lines.push_back(obs_line(i));
+    if (i % 3 == 0 || i >= 4400) cached_lines.push_back(lines.back());
+  }
+  auto& wamo = serve(keyed_answer());
+  run(cached_lines);
+  ASSERT_EQ(wamo.requests.size(), 1u);
+  events.clear();
+
+  WamoRunResult result = run(lines);
+  auto hit = events_named("cache_hit");
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(progress_int(hit[0], "size"), 4500);
+  EXPECT_EQ(progress_int(hit[0], "hits"), static_cast<long long>(cached_lines.size()));
+  EXPECT_EQ(progress_int(hit[0], "misses"), static_cast<long long>(4500 - cached_lines.size()));
+  EXPECT_EQ(progress_int(hit[0], "rows"), static_cast<long long>(cached_lines.size()));
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_EQ(wamo.requests[1].size(), 4500 - cached_lines.size());
+  EXPECT_EQ(wamo.requests[1].front(), lines[1]);
+  ASSERT_EQ(result.rows.size(), 4500u);
+  for (std::size_t i = 0; i < cached_lines.size(); ++i) EXPECT_EQ(result.rows[i].input_line, cached_lines[i]) << i;
+  EXPECT_EQ(result.rows[cached_lines.size()].input_line, lines[1]);
+  EXPECT_EQ(result.raw_payloads.size(), cached_lines.size() + 1);
+}
+
 TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSameRows) {
   serve(keyed_answer());
   std::vector<std::string> lines;
