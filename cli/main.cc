@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -131,6 +133,12 @@ int run(const CliArguments& args) {
 
 int main(int argc, char** argv) {
   using namespace vemora::cli;
+  // A large run builds and frees hundreds of megabytes of small objects in
+  // waves; by default the allocator hands freed memory back to the system
+  // after each wave and the next wave faults every page in again.
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
   std::ios::sync_with_stdio(false);
   const ParseOutcome parsed = parse_arguments(argc, argv);
   if (parsed.exit_status) return *parsed.exit_status;
