@@ -29,7 +29,12 @@ std::vector<std::string> read_input_file(const std::string& path) {
   if (!std::filesystem::exists(path, ec)) throw InputFileError("input file not found: " + path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputFileError("cannot read input file: " + path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec) text.reserve(static_cast<std::size_t>(size));
+  // Whole blocks at a time: a character iterator costs seconds on a large file.
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw InputFileError("cannot read input file: " + path);
   if (!is_ascii(text) && utf8_sanitize(text) != text) throw InputFileError("input file is not valid UTF-8: " + path);
   return split_text_lines(text);

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -96,6 +98,9 @@ int run(const CliArguments& args) {
   options.max_submission_delay_years = std::max(0.0, args.max_submission_delay_years);
   options.count_same_night_different_stations =
       args.count_two_stations_one_night && !args.do_not_count_two_stations_one_night;
+  // The program writes rows only: neither the answers nor interim row copies.
+  options.keep_raw_payloads = false;
+  options.include_partial_rows = false;
   std::unique_ptr<ProgressLine> progress;
   if (ProgressLine::wanted(stderr)) {
     progress = std::make_unique<ProgressLine>(stderr);
@@ -128,6 +133,12 @@ int run(const CliArguments& args) {
 
 int main(int argc, char** argv) {
   using namespace vemora::cli;
+  // A large run builds and frees hundreds of megabytes of small objects in
+  // waves; by default the allocator hands freed memory back to the system
+  // after each wave and the next wave faults every page in again.
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
   std::ios::sync_with_stdio(false);
   const ParseOutcome parsed = parse_arguments(argc, argv);
   if (parsed.exit_status) return *parsed.exit_status;

@@ -34,7 +34,7 @@ function(vemora_test_folder name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   # GCC 12 reports out-of-bounds memcpy inside std::string concatenation of
   # large test inputs (a known false positive of its inlined char_traits).
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   if(VEMORA_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
       <string> <vector> <map> <optional> <chrono> <filesystem> <functional>)

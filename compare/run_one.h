@@ -23,6 +23,14 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
                       const std::filesystem::path& work_dir, std::chrono::seconds timeout,
                       std::chrono::seconds object_timeout, int batch_size, const ObservatoryCodes& station_names);
 
+// The steps of run_one that only read the row, exposed for tests. A "match"
+// becomes a warning when the MPC page could not be read or the program saw a
+// future-dated line (that order); reads mpc_error and
+// future_observation_detail, writes status and verdict.
+void apply_downgrades(ComparisonRow& row);
+// The short reason of the report's difference column, from the finished row.
+std::string difference_reason(const ComparisonRow& row);
+
 // HTML text of a value, quotes included; used for every value in a report.
 std::string esc(std::string_view value);
 

@@ -137,6 +137,11 @@ bool is_rover_observation_line(std::string_view line) {
   });
 }
 
+std::vector<ParsedObs80> keep_satellite_first_lines(std::vector<ParsedObs80>&& parsed_lines) {
+  std::erase_if(parsed_lines, [](const ParsedObs80& p) { return is_lowercase_satellite_line(p.raw); });
+  return std::move(parsed_lines);
+}
+
 std::vector<ParsedObs80> keep_satellite_first_lines(const std::vector<ParsedObs80>& parsed_lines) {
   std::vector<ParsedObs80> out;
   out.reserve(parsed_lines.size());

@@ -29,9 +29,12 @@ void refuse_code(WamoMatchRow& row) {
   row.reason = std::string(WRONG_CODE_REASON);
 }
 
+constexpr std::string_view RAW_CODE_KEYS[] = {"wamo_code", "code", "obj_code"};
+constexpr std::string_view ID_KEYS[] = {"obsid", "obs_id", "observation_id", "id"};
+
 std::string raw_code_of(const WamoMatchRow& row) {
   if (row.raw_payload) {
-    for (std::string_view key : {"wamo_code", "code", "obj_code"}) {
+    for (std::string_view key : RAW_CODE_KEYS) {
       std::string code = _extract_raw_wamo_code_from_text(_payload_text(*row.raw_payload, key));
       if (!code.empty()) return code;
     }
@@ -45,7 +48,7 @@ std::string raw_code_of(const WamoMatchRow& row) {
 // that are not WAMO IDs, so they are not searched.
 std::string code_from_id_fields(const WamoMatchRow& row) {
   if (!row.raw_payload) return {};
-  for (std::string_view key : {"obsid", "obs_id", "observation_id", "id"}) {
+  for (std::string_view key : ID_KEYS) {
     std::string code = _extract_wamo_code_from_text(_payload_text(*row.raw_payload, key));
     if (!code.empty()) return code;
   }
@@ -53,6 +56,18 @@ std::string code_from_id_fields(const WamoMatchRow& row) {
 }
 
 }  // namespace
+
+void _keep_wamo_id_fields_only(WamoMatchRow& row) {
+  if (!row.raw_payload || !row.raw_payload->is_object()) return;
+  nlohmann::json kept = nlohmann::json::object();
+  auto keep = [&](std::string_view key) {
+    auto it = row.raw_payload->find(key);
+    if (it != row.raw_payload->end()) kept[std::string(key)] = std::move(*it);
+  };
+  for (std::string_view key : RAW_CODE_KEYS) keep(key);
+  for (std::string_view key : ID_KEYS) keep(key);
+  row.raw_payload = std::move(kept);
+}
 
 void _check_wamo_id(WamoMatchRow& row) {
   if (row.source != "found") return;

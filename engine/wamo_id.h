@@ -12,6 +12,10 @@ namespace vemora {
 // valid code but no time. Rows of any other source are left alone.
 void _check_wamo_id(WamoMatchRow& row);
 
+// Drops every field of a row's answer item that _check_wamo_id does not read,
+// for runs that keep no answers: the item is most of a row's memory.
+void _keep_wamo_id_fields_only(WamoMatchRow& row);
+
 // The pass over all rows of a run, in row order.
 void _apply_wamo_id_pass(std::vector<WamoMatchRow>& rows);
 

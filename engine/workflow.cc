@@ -22,6 +22,8 @@ namespace {
 constexpr std::string_view KINDS[] = {"found", "malformed", "not_found"};
 constexpr std::string_view NOT_KEYED_REASON = "WAMO batch response was not keyed by obs80 lines";
 constexpr std::string_view MISSING_RETURN_REASON = "WAMO did not return this input line in the keyed batch response";
+// Cached answers decoded into rows per piece of a segment.
+constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 
 std::string strip_line_end(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -126,8 +128,17 @@ class WorkflowRun {
             {"batch_count", as_count(batch_count_)}};
   }
 
+  void add_row(WamoMatchRow&& row) {
+    if (!options_.keep_raw_payloads) _keep_wamo_id_fields_only(row);
+    rows_.push_back(std::move(row));
+  }
+
   void append_rows(std::vector<WamoMatchRow>&& rows) {
-    for (auto& row : rows) rows_.push_back(std::move(row));
+    for (auto& row : rows) add_row(std::move(row));
+  }
+
+  void keep_payload(nlohmann::json payload) {
+    if (options_.keep_raw_payloads) payloads_.push_back(std::move(payload));
   }
 
   void append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines);
@@ -163,7 +174,7 @@ void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& 
   for (const ParsedObs80* line : lines) {
     std::string text = "WAMO cache miss (single, 1 line): " + line->query_line;
     rows_.push_back(local_row(*line, "error", "cache_miss", text));
-    payloads_.push_back({{"error", text}, {"cache_only", true}});
+    keep_payload({{"error", text}, {"cache_only", true}});
   }
 }
 
@@ -182,7 +193,7 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
       payload = query_wamo(variant, options_.api_url, options_.timeout);
     } catch (const std::exception& error) {
       rows_.push_back(local_row(line, "error", "error", error.what()));
-      payloads_.push_back(nlohmann::json::object());
+      keep_payload(nlohmann::json::object());
       return;
     }
     std::vector<WamoMatchRow> rows = _extract_payload_rows(line, payload);
@@ -191,7 +202,7 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
     last_rows = std::move(rows);
     if (found) break;
   }
-  payloads_.push_back(std::move(last_payload));
+  keep_payload(std::move(last_payload));
   append_rows(std::move(last_rows));
 }
 
@@ -205,26 +216,33 @@ void WorkflowRun::save_single_payloads_from_batch(const std::vector<ParsedObs80>
 void WorkflowRun::process_segment(Segment segment) {
   if (segment.lines.empty()) return;
 
-  std::vector<std::vector<std::string>> groups;
-  groups.reserve(segment.lines.size());
-  for (const ParsedObs80* line : segment.lines) groups.push_back({line->query_line});
-  std::vector<std::optional<nlohmann::json>> cached = load_wamo_cache_payloads("single", options_.api_url, groups);
-  cached.resize(segment.lines.size());
-
-  std::size_t hits = static_cast<std::size_t>(
-      std::count_if(cached.begin(), cached.end(), [](const auto& payload) { return payload.has_value(); }));
-  if (hits > 0) {
-    std::vector<const ParsedObs80*> missing;
-    std::size_t first_missing = segment.lines.size();
-    for (std::size_t i = 0; i < segment.lines.size(); ++i) {
-      if (cached[i]) {
-        append_rows(_extract_payload_rows(*segment.lines[i], *cached[i]));
-        payloads_.push_back(std::move(*cached[i]));
+  // The cache is asked piece by piece and each piece's answers are turned into
+  // rows before the next is read: a one-batch run of 100,000 cached lines
+  // would otherwise hold every answer at once. Rows and events are the same
+  // as for one lookup of the whole segment.
+  std::vector<const ParsedObs80*> missing;
+  std::size_t first_missing = segment.lines.size();
+  std::size_t hits = 0;
+  for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
+    std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
+    std::vector<std::vector<std::string>> groups;
+    groups.reserve(end - start);
+    for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
+    std::vector<std::optional<nlohmann::json>> cached = load_wamo_cache_payloads("single", options_.api_url, groups);
+    cached.resize(groups.size());
+    for (std::size_t i = start; i < end; ++i) {
+      auto& payload = cached[i - start];
+      if (payload) {
+        ++hits;
+        append_rows(_extract_payload_rows(*segment.lines[i], *payload));
+        keep_payload(std::move(*payload));
       } else {
         if (missing.empty()) first_missing = i;
         missing.push_back(segment.lines[i]);
       }
     }
+  }
+  if (hits > 0) {
     ProgressEvent hit = batch_event("cache_hit");
     hit["size"] = as_count(segment.lines.size());
     hit["hits"] = as_count(hits);
@@ -280,13 +298,13 @@ void WorkflowRun::process_segment(Segment segment) {
       if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
       BatchRows decoded = _extract_batch_payload_rows(lines, payload);
       if (decoded.keyed) {
-        payloads_.push_back(payload.is_object() ? std::move(payload) : nlohmann::json::object());
+        keep_payload(payload.is_object() ? std::move(payload) : nlohmann::json::object());
         std::unordered_set<std::string> missing;
         for (auto& row : decoded.rows) {
           if (row.source == "error" && row.status_code == "missing_batch_return") {
             missing.insert(row.input_line);
           } else {
-            rows_.push_back(std::move(row));
+            add_row(std::move(row));
           }
         }
         if (!missing.empty()) {
@@ -393,7 +411,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
       std::erase_if(parsed, [](const ParsedObs80& line) { return _is_future_observation_line(line); });
     }
   }
-  if (options_.apply_satellite_filter) parsed = keep_satellite_first_lines(parsed);
+  if (options_.apply_satellite_filter) parsed = keep_satellite_first_lines(std::move(parsed));
 
   const std::size_t total = parsed.size();
   std::size_t size = options_.batch_size > 0 ? static_cast<std::size_t>(options_.batch_size)
@@ -411,6 +429,10 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     notify(std::move(start));
   }
 
+  // Nearly every line gives one row: growing the vector row by row moved
+  // every row again at each doubling and faulted in fresh pages each time.
+  rows_.reserve(total);
+  if (options_.keep_raw_payloads) payloads_.reserve(total);
   for (std::size_t b = 0; b < batch_count_; ++b) {
     batch_index_ = b + 1;
     std::size_t begin = b * size;
@@ -430,7 +452,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     done["processed_lines"] = as_count(end);
     done["total_lines"] = as_count(total);
     done["rows"] = as_count(rows_.size());
-    if (options_.progress_callback) {
+    if (options_.progress_callback && options_.include_partial_rows) {
       done["partial_rows"] = std::make_shared<const std::vector<WamoMatchRow>>(rows_);
     }
     add_counts(done);

@@ -38,6 +38,13 @@ struct WorkflowOptions {
   bool count_same_night_different_stations = false;
   // Empty: the process-wide station longitudes.
   StationNightFunction station_night;
+  // The answers behind the rows, for front ends that show them; a program
+  // that only writes the rows saves holding every answer twice.
+  bool keep_raw_payloads = true;
+  // batch_end events carry a copy of the rows so far, for front ends that
+  // show interim results; copying them after every batch costs time
+  // quadratic in the number of batches.
+  bool include_partial_rows = true;
 };
 
 inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;

@@ -29,20 +29,52 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-void write_file(const std::filesystem::path& path, std::string_view content) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    throw std::filesystem::filesystem_error("cannot open file for writing", path,
-                                            std::error_code(errno, std::generic_category()));
+// Writes what fill appends to a buffer, in pieces: a 100,000-row table held
+// whole would double the memory of a large run just before it ends.
+class ChunkedFile {
+ public:
+  explicit ChunkedFile(const std::filesystem::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+    if (file_ == nullptr) {
+      throw std::filesystem::filesystem_error("cannot open file for writing", path,
+                                              std::error_code(errno, std::generic_category()));
+    }
+    buffer_.reserve(CHUNK + 4096);
   }
-  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    throw std::filesystem::filesystem_error("cannot write file", path,
-                                            std::error_code(written ? errno : write_errno, std::generic_category()));
+  ~ChunkedFile() {
+    if (file_ != nullptr) std::fclose(file_);
   }
-}
+  ChunkedFile(const ChunkedFile&) = delete;
+  ChunkedFile& operator=(const ChunkedFile&) = delete;
+
+  std::string& buffer() { return buffer_; }
+
+  void flush_if_full() {
+    if (buffer_.size() >= CHUNK) flush();
+  }
+
+  void close() {
+    flush();
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0) fail(errno);
+  }
+
+ private:
+  static constexpr std::size_t CHUNK = std::size_t{1} << 20;
+
+  void flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail(errno);
+    buffer_.clear();
+  }
+
+  [[noreturn]] void fail(int error) {
+    throw std::filesystem::filesystem_error("cannot write file", path_, std::error_code(error, std::generic_category()));
+  }
+
+  std::filesystem::path path_;
+  std::FILE* file_;
+  std::string buffer_;
+};
 
 void append_field(std::string& out, std::string_view value, bool first) {
   if (!first) out += ',';
@@ -56,6 +88,15 @@ void append_field(std::string& out, std::string_view value, bool first) {
     out += c;
   }
   out += '"';
+}
+
+void append_header(std::string& out) {
+  bool first = true;
+  for (std::string_view name : TABLE_CSV_HEADER) {
+    append_field(out, name, first);
+    first = false;
+  }
+  out += CSV_RECORD_END;
 }
 
 void append_row(std::string& out, const WamoMatchRow& row) {
@@ -110,23 +151,30 @@ std::string result_text(const std::vector<WamoMatchRow>& rows) {
 std::string table_csv(const std::vector<WamoMatchRow>& rows) {
   std::string out;
   out.reserve(256 + rows.size() * 220);
-  bool first = true;
-  for (std::string_view name : TABLE_CSV_HEADER) {
-    append_field(out, name, first);
-    first = false;
-  }
-  out += CSV_RECORD_END;
+  append_header(out);
   for (const auto& row : rows) append_row(out, row);
   return out;
 }
 
 std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
-  write_file(path, result_text(rows));
+  ChunkedFile file(path);
+  for (const auto& row : rows) {
+    file.buffer() += row_to_text_line(row);
+    file.buffer() += LINE_SEPARATOR;
+    file.flush_if_full();
+  }
+  file.close();
   return path;
 }
 
 std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
-  write_file(path, table_csv(rows));
+  ChunkedFile file(path);
+  append_header(file.buffer());
+  for (const auto& row : rows) {
+    append_row(file.buffer(), row);
+    file.flush_if_full();
+  }
+  file.close();
   return path;
 }
 

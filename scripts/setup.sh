@@ -11,6 +11,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth fonts-dejavu-core
   python3 curl ca-certificates
+  # runs the comparison report's sorting script in a real browser (compare_tests)
+  chromium
 )
 
 missing=()

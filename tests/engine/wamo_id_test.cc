@@ -138,6 +138,33 @@ TEST(WamoId, PassLeavesOtherSourcesAlone) {
   EXPECT_TRUE(rows[1].submission_inferred_from_observation);
 }
 
+// A run that keeps no answers trims each row's item to what the check reads;
+// the check must come out the same, whichever field held the code.
+TEST(WamoId, TrimmedItemGivesTheSameCheck) {
+  const std::vector<json> items = {
+      {{"wamo_code", "JueAhg010000566w0100000Te"}, {"obs80", "a long archived line"}, {"ref", "MPS 1"}},
+      {{"code", "C2005"}, {"status_decoded", "x (JueAhg010000566w0100000Te)"}},
+      {{"obsid", "JueAhg010000566w0100000Te"}, {"submission_id", "2019-12-26T10:00:00.000_0000566w"}},
+      {{"id", "Ab3456789012345678Z"}, {"iau_desig", "29149"}},
+      {{"obs_id", "JueAhg010000566w0100000T"}, {"observation_id", "x"}, {"obj_code", "y"}},
+  };
+  for (const json& item : items) {
+    WamoMatchRow full = found_row(item, "found");
+    WamoMatchRow trimmed = full;
+    _keep_wamo_id_fields_only(trimmed);
+    for (const auto& [key, value] : trimmed.raw_payload->items()) EXPECT_EQ(value, item.at(key)) << key;
+    EXPECT_FALSE(trimmed.raw_payload->contains("obs80"));
+    EXPECT_FALSE(trimmed.raw_payload->contains("status_decoded"));
+    _check_wamo_id(full);
+    _check_wamo_id(trimmed);
+    EXPECT_EQ(trimmed.wamo_code, full.wamo_code) << item.dump();
+    EXPECT_EQ(trimmed.wamo_code_is_valid, full.wamo_code_is_valid) << item.dump();
+    EXPECT_EQ(trimmed.wamo_code_warning, full.wamo_code_warning) << item.dump();
+    EXPECT_EQ(trimmed.reason, full.reason) << item.dump();
+    EXPECT_EQ(trimmed.submitted_at, full.submitted_at) << item.dump();
+  }
+}
+
 TEST(WamoId, LengthCountsCharactersNotBytes) {
   WamoMatchRow row = found_row(json::object(), "(\xC3\xA9" "1bcdefghij)");
   _check_wamo_id(row);

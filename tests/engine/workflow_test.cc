@@ -15,6 +15,7 @@
 #include "base/program_root.h"
 #include "base/time.h"
 #include "engine/response_cache.h"
+#include "engine/writers.h"
 #include "net/http.h"
 
 namespace vemora {
@@ -118,7 +119,8 @@ class WorkflowTest : public ::testing::Test {
     return *wamo_;
   }
 
-  WamoRunResult run(const std::vector<std::string>& lines, int batch_size = 0) {
+  WamoRunResult run(const std::vector<std::string>& lines, int batch_size = 0,
+                    const std::function<void(WorkflowOptions&)>& adjust = {}) {
     WorkflowOptions options;
     options.api_url = URL;
     options.batch_size = batch_size;
@@ -128,6 +130,7 @@ class WorkflowTest : public ::testing::Test {
       return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*t));
     };
     options.progress_callback = [this](const ProgressEvent& event) { events.push_back(event); };
+    if (adjust) adjust(options);
     return run_wamo_workflow(lines, options);
   }
 
@@ -288,6 +291,57 @@ TEST_F(WorkflowTest, PartlyCachedSegmentAsksOnlyForTheMissingLines) {
   EXPECT_EQ(result.rows[0].input_line, lines[0]);
   EXPECT_EQ(result.rows[1].input_line, lines[2]);
   EXPECT_EQ(result.rows[2].input_line, lines[4]);
+}
+
+TEST_F(WorkflowTest, LargeSegmentReadsTheCacheInPiecesWithTheSameRowsAndCounts) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> lines;
+  std::vector<std::string> cached_lines;
+  for (int i = 0; i < 4500; ++i) {
+    lines.push_back(obs_line(i));
+    if (i % 3 == 0 || i >= 4400) cached_lines.push_back(lines.back());
+  }
+  auto& wamo = serve(keyed_answer());
+  run(cached_lines);
+  ASSERT_EQ(wamo.requests.size(), 1u);
+  events.clear();
+
+  WamoRunResult result = run(lines);
+  auto hit = events_named("cache_hit");
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(progress_int(hit[0], "size"), 4500);
+  EXPECT_EQ(progress_int(hit[0], "hits"), static_cast<long long>(cached_lines.size()));
+  EXPECT_EQ(progress_int(hit[0], "misses"), static_cast<long long>(4500 - cached_lines.size()));
+  EXPECT_EQ(progress_int(hit[0], "rows"), static_cast<long long>(cached_lines.size()));
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_EQ(wamo.requests[1].size(), 4500 - cached_lines.size());
+  EXPECT_EQ(wamo.requests[1].front(), lines[1]);
+  ASSERT_EQ(result.rows.size(), 4500u);
+  for (std::size_t i = 0; i < cached_lines.size(); ++i) EXPECT_EQ(result.rows[i].input_line, cached_lines[i]) << i;
+  EXPECT_EQ(result.rows[cached_lines.size()].input_line, lines[1]);
+  EXPECT_EQ(result.raw_payloads.size(), cached_lines.size() + 1);
+}
+
+TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSameRows) {
+  serve(keyed_answer());
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(obs_line(i));
+  WamoRunResult full = run(lines, 2);
+  ASSERT_EQ(full.raw_payloads.size(), 3u);
+  for (const auto& event : events_named("batch_end")) EXPECT_TRUE(event.count("partial_rows"));
+  events.clear();
+
+  WamoRunResult lean = run(lines, 2, [](WorkflowOptions& options) {
+    options.keep_raw_payloads = false;
+    options.include_partial_rows = false;
+  });
+  EXPECT_TRUE(lean.raw_payloads.empty());
+  auto ends = events_named("batch_end");
+  ASSERT_EQ(ends.size(), 3u);
+  for (const auto& event : ends) EXPECT_FALSE(event.count("partial_rows"));
+  EXPECT_EQ(table_csv(lean.rows), table_csv(full.rows));
+  EXPECT_EQ(result_text(lean.rows), result_text(full.rows));
+  EXPECT_EQ(lean.discovery_summary, full.discovery_summary);
 }
 
 TEST_F(WorkflowTest, CacheOnlyWithNothingCachedSendsNothing) {

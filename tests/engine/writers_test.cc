@@ -170,7 +170,31 @@ TEST(Writers, FilesAreReplacedWithExactBytes) {
   EXPECT_EQ(read_bytes(csv_path), HEADER);
 }
 
+TEST(Writers, LargeFilesAreWrittenInPiecesWithTheSameBytes) {
+  TempFolder folder;
+  std::vector<WamoMatchRow> rows(6000);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].input_line = std::string(400, 'a' + static_cast<char>(i % 26)) + ",\"" + std::to_string(i);
+    rows[i].status_decoded = "line " + std::to_string(i);
+  }
+  const auto text_path = folder.path() / "detail.txt";
+  const auto csv_path = folder.path() / "table.csv";
+  write_result_text(text_path, rows);
+  write_table_csv(csv_path, rows);
+  const std::string csv = read_bytes(csv_path);
+  EXPECT_GT(csv.size(), std::size_t{2} << 20);
+  EXPECT_EQ(csv, table_csv(rows));
+  EXPECT_EQ(read_bytes(text_path), result_text(rows));
+}
+
 TEST(Writers, WriteFailureReachesTheCaller) {
+  if (std::filesystem::exists("/dev/full")) {
+    std::vector<WamoMatchRow> rows(20000);
+    for (auto& row : rows) row.input_line = std::string(100, 'x');
+    EXPECT_THROW(write_table_csv("/dev/full", rows), std::filesystem::filesystem_error) << "a full disk mid-file";
+    EXPECT_THROW(write_result_text("/dev/full", {WamoMatchRow{}}), std::filesystem::filesystem_error)
+        << "a full disk at the last piece";
+  }
   TempFolder folder;
   EXPECT_THROW(write_result_text(folder.path() / "missing" / "detail.txt", {}), std::filesystem::filesystem_error);
   EXPECT_THROW(write_table_csv(folder.path() / "missing" / "table.csv", {}), std::filesystem::filesystem_error);

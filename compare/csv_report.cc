@@ -1,0 +1,59 @@
+#include "compare/csv_report.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace vemora::compare {
+namespace {
+
+void append_field(std::string& out, const std::string& value) {
+  if (value.find_first_of(",\"\r\n") == std::string::npos) {
+    out += value;
+    return;
+  }
+  out += '"';
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string csv_report_text(const std::vector<ComparisonRow>& rows) {
+  std::string out = "\xEF\xBB\xBF";
+  std::vector<std::string> columns;
+  if (!rows.empty()) {
+    for (const auto& [name, value] : rows.front()) columns.push_back(name);
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out += ',';
+    append_field(out, columns[i]);
+  }
+  out += "\r\n";
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) out += ',';
+      const auto it = row.find(columns[i]);
+      append_field(out, it == row.end() ? std::string() : it->second);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::filesystem::path csv_report_path(const std::filesystem::path& html_report_path) {
+  std::filesystem::path path = html_report_path;
+  return path.replace_extension(".csv");
+}
+
+void write_csv(const std::filesystem::path& path, const std::vector<ComparisonRow>& rows) {
+  const std::string text = csv_report_text(rows);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace vemora::compare
