@@ -60,10 +60,14 @@ measure() {  # label, then the command
   local label=$1; shift
   (cd "$work/out" && /usr/bin/time -v "$@" >"$work/out/stdout" 2>"$work/out/time") || {
     cat "$work/out/time" >&2; return 1; }
-  local wall rss
+  local wall rss user sys
   wall=$(grep 'Elapsed (wall clock)' "$work/out/time" | awk '{print $NF}')
   rss=$(grep 'Maximum resident' "$work/out/time" | awk '{print $NF}')
-  echo "$label: wall $wall, peak RSS $((rss / 1024)) MB"
+  user=$(grep 'User time' "$work/out/time" | awk '{print $NF}')
+  sys=$(grep 'System time' "$work/out/time" | awk '{print $NF}')
+  # CPU time is the program's own work; the wall time also holds the waits for
+  # the simulator's answers.
+  echo "$label: wall $wall, own CPU ${user}s user + ${sys}s system, peak RSS $((rss / 1024)) MB"
 }
 
 head -10000 "$work/lines100k.txt" > "$work/lines10k.txt"

@@ -8,7 +8,8 @@ scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Benchmarks are built and run by scripts/bench.sh; two cores have no time to spare here.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
@@ -16,7 +17,9 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 # tests (simulator, command line) exercise the same code through the plain build.
 if [ "${VEMORA_SKIP_SANITIZERS:-0}" != "1" ]; then
   unit_tests=(base_tests net_tests engine_tests sources_tests)
+  # -O1 and line tables only: the sanitizers need no more, and it compiles far faster.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DVEMORA_BUILD_GUI=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
   # The loader tests talk to the real simulator binary of the same tree.
   cmake --build build-asan -j"$jobs" --target "${unit_tests[@]}" vemora_sim
