@@ -614,16 +614,16 @@ class RowDecoder {
       decode(row, local_);
       return;
     }
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(row));
-    }
-    ready_.notify_one();
+    // Handed over in groups: a wake-up per row cost more system time than
+    // the decoding it moved.
+    pending_.push_back(std::move(row));
+    if (pending_.size() >= HANDOVER_ROWS) hand_over();
   }
 
   // Decodes what is left on this thread too, then waits for the workers.
   void finish() {
     if (workers_.empty()) return;
+    hand_over();
     {
       std::lock_guard lock(mutex_);
       reading_done_ = true;
@@ -636,6 +636,17 @@ class RowDecoder {
 
  private:
   static constexpr std::size_t PARALLEL_MIN_ROWS = 256;
+  static constexpr std::size_t HANDOVER_ROWS = 32;
+
+  void hand_over() {
+    if (pending_.empty()) return;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& row : pending_) queue_.push_back(std::move(row));
+    }
+    pending_.clear();
+    ready_.notify_one();
+  }
 
   struct Scratch {
     Inflater inflater;
@@ -655,8 +666,8 @@ class RowDecoder {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [this] { return !queue_.empty() || reading_done_; });
         if (queue_.empty()) return;
-        // A few rows per turn keep the lock out of the way of the work.
-        for (int i = 0; i < 16 && !queue_.empty(); ++i) {
+        // A group per turn keeps the lock out of the way of the work.
+        for (std::size_t i = 0; i < HANDOVER_ROWS && !queue_.empty(); ++i) {
           taken.push_back(std::move(queue_.front()));
           queue_.pop_front();
         }
@@ -688,40 +699,82 @@ class RowDecoder {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<FetchedRow> queue_;
+  std::vector<FetchedRow> pending_;
   bool reading_done_ = false;
   std::vector<std::thread> workers_;
 };
 
 }  // namespace
 
-std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
-    std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups) {
+struct WamoCacheLookup::State {
+  std::string kind;
+  std::string api_url;
+  bool failed = false;
+  std::optional<Database> db;
+  std::optional<Transaction> snapshot;
+  std::size_t prepared_slots = 0;
+  Statement query;
+};
+
+WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url)
+    : state_(std::make_unique<State>()) {
+  state_->kind = std::string(kind);
+  state_->api_url = std::string(api_url);
+}
+
+WamoCacheLookup::~WamoCacheLookup() {
+  if (!state_) return;
+  try {
+    state_->query = Statement();
+    if (state_->snapshot) state_->snapshot->commit();
+  } catch (const std::exception&) {
+    // a read snapshot that cannot end cleanly is rolled back with its connection
+  }
+}
+
+WamoCacheLookup::WamoCacheLookup(WamoCacheLookup&&) noexcept = default;
+
+std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
+    const std::vector<std::vector<std::string>>& line_groups) {
   std::vector<std::optional<nlohmann::json>> results(line_groups.size());
-  if (line_groups.empty() || !is_wamo_cache_enabled()) return results;
+  State& state = *state_;
+  if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return results;
   try {
     std::vector<GroupRequest> groups;
     groups.reserve(line_groups.size());
     // Views into groups' keys: groups is filled completely before any lookup.
     std::unordered_map<std::string_view, std::vector<std::size_t>> groups_by_key;
     std::vector<std::string_view> unique_keys;
-    for (const auto& lines : line_groups) groups.push_back(make_group_request(api_url, lines));
+    for (const auto& lines : line_groups) groups.push_back(make_group_request(state.api_url, lines));
     for (std::size_t i = 0; i < groups.size(); ++i) {
       auto& slot = groups_by_key[groups[i].key];
       if (slot.empty()) unique_keys.push_back(groups[i].key);
       slot.push_back(i);
     }
-    Database db = open_cache(get_wamo_cache_db_path(), false);
-    Transaction snapshot(db, Transaction::Kind::kDeferred);
+    if (!state.db) {
+      state.db.emplace(open_cache(get_wamo_cache_db_path(), false));
+      // Keys are spread evenly over the key index, so every piece of a large
+      // lookup touches most of its pages: kept in memory, they are read once.
+      state.db->exec("PRAGMA cache_size=-16384");
+      state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
+    }
     RowDecoder decoder(groups, results, unique_keys.size());
-    // Prepared once for a full chunk: a shorter last chunk leaves its spare
-    // slots NULL, which matches no key. Parsing 500 placeholders per chunk
-    // cost as much as reading the rows.
+    // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
+    // which matches no key. Parsing 500 placeholders per chunk cost as much
+    // as reading the rows.
     const std::size_t slots = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size());
-    Statement query = db.prepare(lookup_sql(slots));
+    if (state.prepared_slots < slots) {
+      state.query = state.db->prepare(lookup_sql(slots));
+      state.prepared_slots = slots;
+    }
+    Statement& query = state.query;
     for (std::size_t start = 0; start < unique_keys.size(); start += CACHE_LOOKUP_CHUNK) {
       std::size_t count = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size() - start);
       query.reset();
-      query.bind(1, std::int64_t{SCHEMA_VERSION}).bind(2, std::string_view(API_VERSION)).bind(3, api_url).bind(4, kind);
+      query.bind(1, std::int64_t{SCHEMA_VERSION})
+          .bind(2, std::string_view(API_VERSION))
+          .bind(3, std::string_view(state.api_url))
+          .bind(4, std::string_view(state.kind));
       for (std::size_t i = 0; i < count; ++i) query.bind_blob_static(static_cast<int>(5 + i), unique_keys[start + i]);
       while (query.step()) {
         auto hit = groups_by_key.find(query.column_blob(0));
@@ -729,12 +782,18 @@ std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
         decoder.add({&hit->second, std::string(query.column_blob(1)), std::string(query.column_blob(2))});
       }
     }
+    query.reset();
     decoder.finish();
-    snapshot.commit();
   } catch (const std::exception&) {
-    // an unreadable cache answers as far as it got
+    // an unreadable cache answers as far as it got, now and for later pieces
+    state.failed = true;
   }
   return results;
+}
+
+std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
+    std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups) {
+  return WamoCacheLookup(kind, api_url).load(line_groups);
 }
 
 void save_wamo_cache_payload(std::string_view kind, std::string_view api_url, const std::vector<std::string>& lines,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,25 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
 // One payload or nothing per group, in group order; one query per 500 keys.
 std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
     std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups);
+
+// One lookup consumed in pieces: the pieces share one read-only connection
+// and snapshot (opened by the first), so a large lookup reads the key index
+// once instead of once per piece. load() answers like load_wamo_cache_payloads;
+// after a failure of the connection, later pieces find nothing.
+class WamoCacheLookup {
+ public:
+  WamoCacheLookup(std::string_view kind, std::string_view api_url);
+  ~WamoCacheLookup();
+  WamoCacheLookup(WamoCacheLookup&&) noexcept;
+  WamoCacheLookup(const WamoCacheLookup&) = delete;
+  WamoCacheLookup& operator=(const WamoCacheLookup&) = delete;
+
+  std::vector<std::optional<nlohmann::json>> load(const std::vector<std::vector<std::string>>& line_groups);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 void save_wamo_cache_payload(std::string_view kind, std::string_view api_url, const std::vector<std::string>& lines,
                              const nlohmann::json& payload);

@@ -223,22 +223,27 @@ void WorkflowRun::process_segment(Segment segment) {
   std::vector<const ParsedObs80*> missing;
   std::size_t first_missing = segment.lines.size();
   std::size_t hits = 0;
-  for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
-    std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
-    std::vector<std::vector<std::string>> groups;
-    groups.reserve(end - start);
-    for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
-    std::vector<std::optional<nlohmann::json>> cached = load_wamo_cache_payloads("single", options_.api_url, groups);
-    cached.resize(groups.size());
-    for (std::size_t i = start; i < end; ++i) {
-      auto& payload = cached[i - start];
-      if (payload) {
-        ++hits;
-        append_rows(_extract_payload_rows(*segment.lines[i], *payload));
-        keep_payload(std::move(*payload));
-      } else {
-        if (missing.empty()) first_missing = i;
-        missing.push_back(segment.lines[i]);
+  {
+    // Scoped to the reading: its snapshot must not outlive it, or the answers
+    // stored below would wait for our own read lock.
+    WamoCacheLookup lookup("single", options_.api_url);
+    for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
+      std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
+      std::vector<std::vector<std::string>> groups;
+      groups.reserve(end - start);
+      for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
+      std::vector<std::optional<nlohmann::json>> cached = lookup.load(groups);
+      cached.resize(groups.size());
+      for (std::size_t i = start; i < end; ++i) {
+        auto& payload = cached[i - start];
+        if (payload) {
+          ++hits;
+          append_rows(_extract_payload_rows(*segment.lines[i], *payload));
+          keep_payload(std::move(*payload));
+        } else {
+          if (missing.empty()) first_missing = i;
+          missing.push_back(segment.lines[i]);
+        }
       }
     }
   }

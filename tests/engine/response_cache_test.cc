@@ -309,6 +309,38 @@ TEST_F(ResponseCacheTest, ManyGroupsLoadAcrossQueryChunks) {
   EXPECT_TRUE(load_wamo_cache_payloads("single", URL, {}).empty());
 }
 
+TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapshot) {
+  std::vector<WamoCacheEntry> entries;
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < 1500; ++i) {
+    if (i % 4 != 3) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+    groups.push_back({obs_line(i)});
+  }
+  save_wamo_cache_payloads("single", URL, entries);
+  const auto whole = load_wamo_cache_payloads("single", URL, groups);
+
+  std::vector<std::optional<json>> pieces;
+  {
+    WamoCacheLookup lookup("single", URL);
+    for (std::size_t start = 0; start < groups.size(); start += 700) {
+      std::vector<std::vector<std::string>> piece(groups.begin() + start,
+                                                  groups.begin() + std::min(groups.size(), start + 700));
+      for (auto& payload : lookup.load(piece)) pieces.push_back(std::move(payload));
+    }
+    EXPECT_TRUE(WamoCacheLookup("batch", URL).load({{obs_line(0)}}).front() == std::nullopt);
+  }
+  ASSERT_EQ(pieces.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(pieces[i].has_value(), i % 4 != 3) << i;
+    EXPECT_EQ(pieces[i], whole[i]) << i;
+  }
+  // With the lookup gone, a store goes through at once.
+  const auto started = std::chrono::steady_clock::now();
+  save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(load_wamo_cache_payload("single", URL, {obs_line(3)}).has_value());
+}
+
 TEST_F(ResponseCacheTest, BulkStoreWritesTheSameRowsAsSingleStores) {
   ScopedClockOverride clock([] { return UtcTime(std::chrono::sys_days(std::chrono::year{2025} / 3 / 1)); });
   std::vector<WamoCacheEntry> entries = {{{obs_line(1)}, found_payload(obs_line(1))},

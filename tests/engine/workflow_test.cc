@@ -320,6 +320,16 @@ TEST_F(WorkflowTest, LargeSegmentReadsTheCacheInPiecesWithTheSameRowsAndCounts) 
   for (std::size_t i = 0; i < cached_lines.size(); ++i) EXPECT_EQ(result.rows[i].input_line, cached_lines[i]) << i;
   EXPECT_EQ(result.rows[cached_lines.size()].input_line, lines[1]);
   EXPECT_EQ(result.raw_payloads.size(), cached_lines.size() + 1);
+
+  // The batch answer's lines were stored right after the reading: a third run
+  // finds everything and asks nothing.
+  events.clear();
+  const auto started = std::chrono::steady_clock::now();
+  WamoRunResult again = run(lines);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "no wait for a lock";
+  EXPECT_EQ(wamo.requests.size(), 2u);
+  EXPECT_EQ(progress_int(events_named("cache_hit").at(0), "hits"), 4500);
+  EXPECT_EQ(table_csv(again.rows).size(), table_csv(result.rows).size());
 }
 
 TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSameRows) {
