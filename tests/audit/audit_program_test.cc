@@ -1,19 +1,15 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/audit/audit_test_support.h"
+#include "tests/cli/cli_process.h"
 #include "tests/sim/sim_process.h"
 
 namespace vemora::audit {
@@ -23,52 +19,14 @@ using sim::testing::SimProcess;
 using sim::testing::TempDir;
 using testing::read_file;
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using ProgramRun = cli::testing::CliRun;
 
 // The audit program as a child process with the VEMORA_* variables of the
 // parent replaced by `env`.
 ProgramRun run_audit(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                      const std::filesystem::path& work_dir) {
-  const auto out_path = work_dir / ".audit_stdout";
-  const auto err_path = work_dir / ".audit_stderr";
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (::chdir(work_dir.c_str()) != 0) ::_exit(126);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) ::_exit(126);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    for (const char* name :
-         {"VEMORA_WAMO_URL", "VEMORA_MPC_URL", "VEMORA_MPC_ALT_URL", "VEMORA_SBX_URL", "VEMORA_NEOCP_MIRROR_URL",
-          "VEMORA_PROJECT_PLUTO_URL", "VEMORA_ROOT", "WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) {
-      ::unsetenv(name);
-    }
-    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> all = {std::string(VEMORA_BIN_DIR) + "/vemora_backward_audit_gui"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return {-1, "timed out", ""};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path), read_file(err_path)};
+  return cli::testing::run_program(std::string(VEMORA_BIN_DIR) + "/vemora_backward_audit_gui", args, env, work_dir,
+                                   std::chrono::seconds(240));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

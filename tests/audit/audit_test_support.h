@@ -13,6 +13,7 @@
 
 #include "base/program_root.h"
 #include "compare/run_one.h"
+#include "tests/compare/comparison_rows.h"
 #include "net/http.h"
 
 namespace vemora::audit::testing {
@@ -70,43 +71,7 @@ class TempRoot {
 // A comparison row as run_one gives it: every field present, most empty.
 inline compare::ComparisonRow comparison_row(const std::map<std::string, std::string>& values) {
   compare::ComparisonRow row;
-  for (const char* name : {"cli_error",
-                           "cli_returncode",
-                           "detail_rel",
-                           "difference_reason",
-                           "future_observation_detail",
-                           "future_observation_warning",
-                           "mpc_by",
-                           "mpc_circumstances",
-                           "mpc_comparison_basis",
-                           "mpc_comparison_value",
-                           "mpc_date",
-                           "mpc_designation",
-                           "mpc_discoverer",
-                           "mpc_error",
-                           "mpc_site",
-                           "mpc_station_code",
-                           "mpc_station_name",
-                           "mpc_url",
-                           "object",
-                           "sbx_checked",
-                           "sbx_discovery",
-                           "sbx_error",
-                           "sbx_object",
-                           "sbx_skip_reason",
-                           "sbx_url",
-                           "status",
-                           "table_rel",
-                           "verdict",
-                           "wamo_identified_as",
-                           "wamo_observation",
-                           "wamo_reason",
-                           "wamo_station",
-                           "wamo_station_name",
-                           "wamo_submission",
-                           "winner_count"}) {
-    row[name] = "";
-  }
+  for (const char* name : compare::testing::FIELD_NAMES) row[name] = "";
   row["future_observation_warning"] = "no";
   for (const auto& [name, value] : values) row[name] = value;
   return row;

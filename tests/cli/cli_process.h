@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,12 +43,15 @@ struct CliRun {
   std::string err;
 };
 
-// vemora_cli as a child process in `work_dir`, with the VEMORA_* and WAMO_*
-// variables of the parent removed and `env` set instead.
-inline CliRun run_cli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                      const std::filesystem::path& work_dir) {
-  const auto out_path = work_dir / ".cli_stdout";
-  const auto err_path = work_dir / ".cli_stderr";
+// A program of the build as a child process in `work_dir`, with the VEMORA_*
+// and WAMO_* variables of the parent removed and `env` set instead; killed
+// after `limit`.
+inline CliRun run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, const std::filesystem::path& work_dir,
+                          std::chrono::seconds limit = std::chrono::seconds(120)) {
+  const std::string stem = std::filesystem::path(program).filename().string();
+  const auto out_path = work_dir / ("." + stem + "_stdout");
+  const auto err_path = work_dir / ("." + stem + "_stderr");
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -63,7 +67,7 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::map<std::
       ::unsetenv(name);
     }
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> all = {cli_binary()};
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -72,7 +76,7 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::map<std::
     ::_exit(127);
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (::waitpid(pid, &status, WNOHANG) != pid) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
@@ -82,6 +86,11 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::map<std::
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(out_path), read_text(err_path)};
+}
+
+inline CliRun run_cli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                      const std::filesystem::path& work_dir) {
+  return run_program(cli_binary(), args, env, work_dir);
 }
 
 // Fields of a CSV text with CR LF records and doubled quotes.
