@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   using namespace vemora::cli;
   // A large run builds and frees hundreds of megabytes of small objects in
   // waves; by default the allocator hands freed memory back to the system
-  // after each wave and the next wave faults every page in again.
+  // after each wave and the next wave faults every page in again. (Builds
+  // that link mimalloc ignore these settings; they matter without it.)
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 256 << 20);

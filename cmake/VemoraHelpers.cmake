@@ -55,3 +55,10 @@ function(vemora_program name dir)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
+
+# Links mimalloc in place of the C library's malloc where it was found.
+function(vemora_fast_allocator name)
+  if(TARGET mimalloc)
+    target_link_libraries(${name} PRIVATE mimalloc)
+  endif()
+endfunction()

@@ -304,6 +304,10 @@ void create_schema(Database& db) {
   // was never hit, and those rows cost neither index anything.
   db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_not_single ON wamo_cache(kind) WHERE kind != 'single'");
   db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_hits ON wamo_cache(hit_count) WHERE hit_count != 0");
+  // COUNT(*) walks the smallest index of the table. The key index holds 32
+  // bytes per row; this one about 8, so counting a large cache reads a
+  // quarter of the pages.
+  db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_line_count ON wamo_cache(line_count)");
 }
 
 nlohmann::json parse_packed_text(std::string_view text);
@@ -582,11 +586,16 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
 
 namespace {
 
-// A row read for a lookup, waiting to be unpacked and checked.
-struct FetchedRow {
-  const std::vector<std::size_t>* groups;
-  std::string request_z;
-  std::string response_z;
+// Rows read for a lookup, waiting to be unpacked and checked: the blobs of a
+// whole group of rows share one buffer, so handing rows to another thread
+// costs one allocation (and one free over there) per group, not two per row.
+struct FetchedRows {
+  struct Row {
+    const std::vector<std::size_t>* groups;
+    std::size_t request_at, request_size, response_at, response_size;
+  };
+  std::string bytes;
+  std::vector<Row> rows;
 };
 
 // Unpacking and parsing cost several times what reading the row costs, so a
@@ -609,15 +618,24 @@ class RowDecoder {
   RowDecoder(const RowDecoder&) = delete;
   RowDecoder& operator=(const RowDecoder&) = delete;
 
-  void add(FetchedRow row) {
+  // The views need only last for the call.
+  void add(const std::vector<std::size_t>* groups, std::string_view request_z, std::string_view response_z) {
     if (workers_.empty()) {
-      decode(row, local_);
+      decode(groups, request_z, response_z, local_);
       return;
     }
+    if (pending_.rows.empty()) {
+      pending_.bytes.reserve(HANDOVER_BYTES + 4096);
+      pending_.rows.reserve(HANDOVER_ROWS);
+    }
+    FetchedRows::Row row{groups, pending_.bytes.size(), request_z.size(), 0, response_z.size()};
+    pending_.bytes.append(request_z);
+    row.response_at = pending_.bytes.size();
+    pending_.bytes.append(response_z);
+    pending_.rows.push_back(row);
     // Handed over in groups: a wake-up per row cost more system time than
     // the decoding it moved.
-    pending_.push_back(std::move(row));
-    if (pending_.size() >= HANDOVER_ROWS) hand_over();
+    if (pending_.rows.size() >= HANDOVER_ROWS || pending_.bytes.size() >= HANDOVER_BYTES) hand_over();
   }
 
   // Decodes what is left on this thread too, then waits for the workers.
@@ -636,15 +654,16 @@ class RowDecoder {
 
  private:
   static constexpr std::size_t PARALLEL_MIN_ROWS = 256;
-  static constexpr std::size_t HANDOVER_ROWS = 32;
+  static constexpr std::size_t HANDOVER_ROWS = 64;
+  static constexpr std::size_t HANDOVER_BYTES = 64 * 1024;
 
   void hand_over() {
-    if (pending_.empty()) return;
+    if (pending_.rows.empty()) return;
     {
       std::lock_guard lock(mutex_);
-      for (auto& row : pending_) queue_.push_back(std::move(row));
+      queue_.push_back(std::move(pending_));
     }
-    pending_.clear();
+    pending_ = FetchedRows();
     ready_.notify_one();
   }
 
@@ -661,33 +680,42 @@ class RowDecoder {
 
   void work_on(Scratch& scratch) {
     while (true) {
-      std::deque<FetchedRow> taken;
+      FetchedRows taken;
       {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [this] { return !queue_.empty() || reading_done_; });
         if (queue_.empty()) return;
-        // A group per turn keeps the lock out of the way of the work.
-        for (std::size_t i = 0; i < HANDOVER_ROWS && !queue_.empty(); ++i) {
-          taken.push_back(std::move(queue_.front()));
-          queue_.pop_front();
-        }
+        taken = std::move(queue_.front());
+        queue_.pop_front();
       }
-      for (const FetchedRow& row : taken) decode(row, scratch);
+      std::string_view bytes = taken.bytes;
+      for (const auto& row : taken.rows) {
+        decode(row.groups, bytes.substr(row.request_at, row.request_size),
+               bytes.substr(row.response_at, row.response_size), scratch);
+      }
     }
   }
 
-  void decode(const FetchedRow& row, Scratch& scratch) {
+  void decode(const std::vector<std::size_t>* groups, std::string_view request_z, std::string_view response_z,
+              Scratch& scratch) {
     try {
-      std::string_view request_text = scratch.inflater.unpack(row.request_z, scratch.request_buffer);
-      std::vector<std::size_t> matching;
-      for (std::size_t index : *row.groups) {
-        if (request_matches(groups_[index], request_text)) matching.push_back(index);
+      std::string_view request_text = scratch.inflater.unpack(request_z, scratch.request_buffer);
+      // Nearly always one group per row: no list to build for it.
+      std::size_t first_match = SIZE_MAX;
+      std::vector<std::size_t> more;
+      for (std::size_t index : *groups) {
+        if (!request_matches(groups_[index], request_text)) continue;
+        if (first_match == SIZE_MAX) {
+          first_match = index;
+        } else {
+          more.push_back(index);
+        }
       }
-      if (matching.empty()) return;
-      nlohmann::json response = parse_packed_text(scratch.inflater.unpack(row.response_z, scratch.response_buffer));
+      if (first_match == SIZE_MAX) return;
+      nlohmann::json response = parse_packed_text(scratch.inflater.unpack(response_z, scratch.response_buffer));
       if (!response.is_object()) return;
-      for (std::size_t k = 0; k + 1 < matching.size(); ++k) results_[matching[k]] = response;
-      results_[matching.back()] = std::move(response);
+      for (std::size_t index : more) results_[index] = response;
+      results_[first_match] = std::move(response);
     } catch (const std::exception&) {
       // a damaged row costs only its own groups
     }
@@ -698,8 +726,8 @@ class RowDecoder {
   Scratch local_;
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<FetchedRow> queue_;
-  std::vector<FetchedRow> pending_;
+  std::deque<FetchedRows> queue_;
+  FetchedRows pending_;
   bool reading_done_ = false;
   std::vector<std::thread> workers_;
 };
@@ -779,7 +807,7 @@ std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
       while (query.step()) {
         auto hit = groups_by_key.find(query.column_blob(0));
         if (hit == groups_by_key.end()) continue;
-        decoder.add({&hit->second, std::string(query.column_blob(1)), std::string(query.column_blob(2))});
+        decoder.add(&hit->second, query.column_blob(1), query.column_blob(2));
       }
     }
     query.reset();
