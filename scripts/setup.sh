@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libssl-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libmimalloc-dev libssl-dev
   libpugixml-dev libre2-dev libcli11-dev libfmt-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
