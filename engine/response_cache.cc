@@ -896,6 +896,9 @@ nlohmann::json get_wamo_cache_info() {
   if (exists && block.empty()) {
     try {
       Database db = open_cache(path, false);
+      // Counting reads a few hundred index pages in file order: mapped, the
+      // kernel brings them in sixteen at a time instead of one read call each.
+      db.exec("PRAGMA mmap_size=1073741824");
       Transaction snapshot(db, Transaction::Kind::kDeferred);
       // Each count is phrased so the partial indexes can answer it; on a
       // database written before they existed the same queries scan the table.
