@@ -1,4 +1,7 @@
 #include <malloc.h>
+#ifdef VEMORA_HAVE_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -134,12 +137,19 @@ int run(const CliArguments& args) {
 int main(int argc, char** argv) {
   using namespace vemora::cli;
   // A large run builds and frees hundreds of megabytes of small objects in
-  // waves; by default the allocator hands freed memory back to the system
-  // after each wave and the next wave faults every page in again. (Builds
-  // that link mimalloc ignore these settings; they matter without it.)
+  // waves, and touching fresh memory a 4 KB page at a time costs as much as
+  // building the objects.
+#ifdef VEMORA_HAVE_MIMALLOC
+  // 2 MB pages where the system grants them: a hundred-thousand-line run
+  // takes a few thousand page faults instead of eighty thousand.
+  mi_option_set_enabled(mi_option_large_os_pages, true);
+#else
+  // The C library's allocator would hand freed memory back to the system
+  // after each wave, and the next wave would fault every page in again.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
   std::ios::sync_with_stdio(false);
   const ParseOutcome parsed = parse_arguments(argc, argv);
   if (parsed.exit_status) return *parsed.exit_status;
