@@ -898,7 +898,14 @@ nlohmann::json get_wamo_cache_info() {
       Database db = open_cache(path, false);
       // Counting reads a few hundred index pages in file order: mapped, the
       // kernel brings them in sixteen at a time instead of one read call each.
-      db.exec("PRAGMA mmap_size=1073741824");
+      // Only on local disks: a read error in a mapping is a signal, not an
+      // error code, and network file systems have those.
+      static constexpr std::array<std::string_view, 8> LOCAL_TYPES{
+          "type-ext4", "type-btrfs", "type-xfs", "type-zfs", "type-f2fs", "type-tmpfs", "type-ramfs", "type-overlay"};
+      const std::string drive = info["drive_type"].get<std::string>();
+      if (std::find(LOCAL_TYPES.begin(), LOCAL_TYPES.end(), drive) != LOCAL_TYPES.end()) {
+        db.exec("PRAGMA mmap_size=1073741824");
+      }
       Transaction snapshot(db, Transaction::Kind::kDeferred);
       // Each count is phrased so the partial indexes can answer it; on a
       // database written before they existed the same queries scan the table.
