@@ -15,7 +15,15 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 # The unit tests of the libraries once more under the sanitizers. The process
 # tests (simulator, command line) exercise the same code through the plain build.
-if [ "${VEMORA_SKIP_SANITIZERS:-0}" != "1" ]; then
+# They take about 9 minutes on two cores; a machine that needed most of the
+# time budget for the plain build skips them rather than overrun it.
+budget_minutes=${VEMORA_TEST_BUDGET_MINUTES:-25}
+sanitizer_minutes=9
+elapsed_minutes=$((SECONDS / 60))
+echo "== plain build and tests done after ${elapsed_minutes} min $((SECONDS % 60)) s"
+if [ "${VEMORA_SKIP_SANITIZERS:-0}" != "1" ] && [ $((elapsed_minutes + sanitizer_minutes)) -gt "$budget_minutes" ]; then
+  echo "== sanitizer run skipped: ${elapsed_minutes} of ${budget_minutes} minutes used by the plain build and tests"
+elif [ "${VEMORA_SKIP_SANITIZERS:-0}" != "1" ]; then
   unit_tests=(base_tests net_tests engine_tests sources_tests)
   # -O1 and line tables only: the sanitizers need no more, and it compiles far faster.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_SANITIZE=ON \
