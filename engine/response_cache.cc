@@ -422,13 +422,16 @@ std::string join_paths(const std::vector<std::filesystem::path>& paths) {
 struct FileSystemName {
   unsigned long magic;
   const char* name;
+  // A local disk or memory: reading a memory-mapped file there does not fail
+  // the way a network file system can.
+  bool local = false;
 };
 
 // statfs magic numbers of <linux/magic.h> and of file systems outside the kernel tree.
 constexpr std::array<FileSystemName, 29> FILE_SYSTEMS{{
-    {0xEF53, "ext4"},          {0x9123683E, "btrfs"},     {0x58465342, "xfs"},
-    {0x2FC12FC1, "zfs"},       {0xF2F52010, "f2fs"},      {0x01021994, "tmpfs"},
-    {0x858458F6, "ramfs"},     {0x794C7630, "overlay"},   {0x6969, "nfs"},
+    {0xEF53, "ext4", true},    {0x9123683E, "btrfs", true}, {0x58465342, "xfs", true},
+    {0x2FC12FC1, "zfs", true}, {0xF2F52010, "f2fs", true},  {0x01021994, "tmpfs", true},
+    {0x858458F6, "ramfs", true}, {0x794C7630, "overlay", true}, {0x6969, "nfs"},
     {0xFF534D42, "cifs"},      {0xFE534D42, "smb2"},      {0x517B, "smb"},
     {0x65735546, "fuse"},      {0x01021997, "9p"},        {0x00C36400, "ceph"},
     {0x4D44, "vfat"},          {0x2011BAB0, "exfat"},     {0x5346544E, "ntfs"},
@@ -438,6 +441,29 @@ constexpr std::array<FileSystemName, 29> FILE_SYSTEMS{{
     {0x62656572, "sysfs"},     {0x9FA0, "proc"},
 }};
 
+struct DriveType {
+  std::string name;
+  bool local = false;
+};
+
+DriveType drive_type_of(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path probe = std::filesystem::absolute(path, ec);
+  if (ec) probe = path;
+  while (!probe.empty() && !std::filesystem::exists(probe, ec)) {
+    if (probe == probe.parent_path()) break;
+    probe = probe.parent_path();
+  }
+  struct statfs info {};
+  if (probe.empty() || ::statfs(probe.c_str(), &info) != 0) return {"type-unknown"};
+  auto magic = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
+  for (const auto& fs : FILE_SYSTEMS) {
+    if (fs.magic == magic) return {std::string("type-") + fs.name, fs.local};
+  }
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "type-0x%lx", magic);
+  return {hex};
+}
 }  // namespace
 
 void configure_wamo_cache(std::optional<std::string> db_path, std::optional<bool> enabled,
@@ -559,24 +585,7 @@ std::string _cache_block_reason(const std::filesystem::path& db_path) {
   return {};
 }
 
-std::string _drive_type_name(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path probe = std::filesystem::absolute(path, ec);
-  if (ec) probe = path;
-  while (!probe.empty() && !std::filesystem::exists(probe, ec)) {
-    if (probe == probe.parent_path()) break;
-    probe = probe.parent_path();
-  }
-  struct statfs info {};
-  if (probe.empty() || ::statfs(probe.c_str(), &info) != 0) return "type-unknown";
-  auto magic = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
-  for (const auto& fs : FILE_SYSTEMS) {
-    if (fs.magic == magic) return std::string("type-") + fs.name;
-  }
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "type-0x%lx", magic);
-  return hex;
-}
+std::string _drive_type_name(const std::filesystem::path& path) { return drive_type_of(path).name; }
 
 std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std::string_view api_url,
                                                       const std::vector<std::string>& lines) {
@@ -877,6 +886,7 @@ nlohmann::json get_wamo_cache_info() {
   std::string block = _cache_block_reason(path);
   nlohmann::json sidecars = nlohmann::json::array();
   for (const auto& sidecar : _existing_sidecars(path)) sidecars.push_back(sidecar.string());
+  const DriveType drive = drive_type_of(path);
 
   nlohmann::json info = {
       {"path", path.string()},
@@ -890,7 +900,7 @@ nlohmann::json get_wamo_cache_info() {
       {"hits", 0},
       {"write_allowed", enabled && block.empty()},
       {"blocked_reason", block},
-      {"drive_type", _drive_type_name(path)},
+      {"drive_type", drive.name},
       {"sidecars", sidecars},
   };
   if (exists && block.empty()) {
@@ -900,12 +910,7 @@ nlohmann::json get_wamo_cache_info() {
       // kernel brings them in sixteen at a time instead of one read call each.
       // Only on local disks: a read error in a mapping is a signal, not an
       // error code, and network file systems have those.
-      static constexpr std::array<std::string_view, 8> LOCAL_TYPES{
-          "type-ext4", "type-btrfs", "type-xfs", "type-zfs", "type-f2fs", "type-tmpfs", "type-ramfs", "type-overlay"};
-      const std::string drive = info["drive_type"].get<std::string>();
-      if (std::find(LOCAL_TYPES.begin(), LOCAL_TYPES.end(), drive) != LOCAL_TYPES.end()) {
-        db.exec("PRAGMA mmap_size=1073741824");
-      }
+      if (drive.local) db.exec("PRAGMA mmap_size=1073741824");
       Transaction snapshot(db, Transaction::Kind::kDeferred);
       // Each count is phrased so the partial indexes can answer it; on a
       // database written before they existed the same queries scan the table.
