@@ -612,9 +612,9 @@ struct FetchedRows {
 // Rows have distinct keys, so no two of them fill the same result slot.
 class RowDecoder {
  public:
-  RowDecoder(const std::vector<GroupRequest>& groups, std::vector<std::optional<nlohmann::json>>& results,
-             std::size_t expected_rows)
-      : groups_(groups), results_(results) {
+  RowDecoder(const std::vector<GroupRequest>& groups, const WamoCacheLookup::PayloadSink& take,
+             std::vector<char>& found, std::size_t expected_rows)
+      : groups_(groups), take_(take), found_(found) {
     unsigned cores = std::thread::hardware_concurrency();
     std::size_t wanted = expected_rows >= PARALLEL_MIN_ROWS && cores > 1 ? std::min(cores, 4u) - 1 : 0;
     try {
@@ -723,15 +723,26 @@ class RowDecoder {
       if (first_match == SIZE_MAX) return;
       nlohmann::json response = parse_packed_text(scratch.inflater.unpack(response_z, scratch.response_buffer));
       if (!response.is_object()) return;
-      for (std::size_t index : more) results_[index] = response;
-      results_[first_match] = std::move(response);
+      for (std::size_t index : more) hand_over_payload(index, nlohmann::json(response));
+      hand_over_payload(first_match, std::move(response));
     } catch (const std::exception&) {
       // a damaged row costs only its own groups
     }
   }
 
+  // A sink that fails for one group leaves the others of the row alone.
+  void hand_over_payload(std::size_t group, nlohmann::json&& payload) {
+    try {
+      take_(group, std::move(payload));
+      found_[group] = 1;
+    } catch (const std::exception&) {
+      // counted as not found
+    }
+  }
+
   const std::vector<GroupRequest>& groups_;
-  std::vector<std::optional<nlohmann::json>>& results_;
+  const WamoCacheLookup::PayloadSink& take_;
+  std::vector<char>& found_;  // one byte per group: threads never share one
   Scratch local_;
   std::mutex mutex_;
   std::condition_variable ready_;
@@ -774,8 +785,15 @@ WamoCacheLookup::WamoCacheLookup(WamoCacheLookup&&) noexcept = default;
 std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
     const std::vector<std::vector<std::string>>& line_groups) {
   std::vector<std::optional<nlohmann::json>> results(line_groups.size());
+  load_each(line_groups, [&results](std::size_t group, nlohmann::json&& payload) { results[group] = std::move(payload); });
+  return results;
+}
+
+std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::string>>& line_groups,
+                                             const PayloadSink& take) {
+  std::vector<char> found(line_groups.size(), 0);
   State& state = *state_;
-  if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return results;
+  if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return found;
   try {
     std::vector<GroupRequest> groups;
     groups.reserve(line_groups.size());
@@ -795,7 +813,7 @@ std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
       state.db->exec("PRAGMA cache_size=-16384");
       state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
     }
-    RowDecoder decoder(groups, results, unique_keys.size());
+    RowDecoder decoder(groups, take, found, unique_keys.size());
     // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
     // which matches no key. Parsing 500 placeholders per chunk cost as much
     // as reading the rows.
@@ -825,7 +843,7 @@ std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
     // an unreadable cache answers as far as it got, now and for later pieces
     state.failed = true;
   }
-  return results;
+  return found;
 }
 
 std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,15 @@ class WamoCacheLookup {
   WamoCacheLookup& operator=(const WamoCacheLookup&) = delete;
 
   std::vector<std::optional<nlohmann::json>> load(const std::vector<std::vector<std::string>>& line_groups);
+
+  // Takes a payload found for the group with that index.
+  using PayloadSink = std::function<void(std::size_t group, nlohmann::json&& payload)>;
+  // Like load(), but each payload found goes to `take` on the thread that
+  // decoded it, so the caller's own work on it runs in parallel too: calls
+  // for different groups may overlap, never two for one group. All calls
+  // have returned when this does. Answers which groups were found (1) or not
+  // (0); a group whose `take` threw counts as not found.
+  std::vector<char> load_each(const std::vector<std::vector<std::string>>& line_groups, const PayloadSink& take);
 
  private:
   struct State;

@@ -232,14 +232,24 @@ void WorkflowRun::process_segment(Segment segment) {
       std::vector<std::vector<std::string>> groups;
       groups.reserve(end - start);
       for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
-      std::vector<std::optional<nlohmann::json>> cached = lookup.load(groups);
-      cached.resize(groups.size());
+      // Answers become rows on the threads that decode them; only the
+      // ordered hand-over into the run's lists stays on this thread.
+      std::vector<std::vector<WamoMatchRow>> piece_rows(groups.size());
+      std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? groups.size() : 0);
+      std::vector<char> found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
+        std::vector<WamoMatchRow> rows = _extract_payload_rows(*segment.lines[start + group], payload);
+        if (options_.keep_raw_payloads) {
+          piece_payloads[group] = std::move(payload);
+        } else {
+          for (auto& row : rows) _keep_wamo_id_fields_only(row);
+        }
+        piece_rows[group] = std::move(rows);
+      });
       for (std::size_t i = start; i < end; ++i) {
-        auto& payload = cached[i - start];
-        if (payload) {
+        if (found[i - start]) {
           ++hits;
-          append_rows(_extract_payload_rows(*segment.lines[i], *payload));
-          keep_payload(std::move(*payload));
+          for (auto& row : piece_rows[i - start]) rows_.push_back(std::move(row));
+          if (options_.keep_raw_payloads) keep_payload(std::move(piece_payloads[i - start]));
         } else {
           if (missing.empty()) first_missing = i;
           missing.push_back(segment.lines[i]);

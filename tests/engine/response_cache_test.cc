@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,38 @@ TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapsh
   save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_TRUE(load_wamo_cache_payload("single", URL, {obs_line(3)}).has_value());
+}
+
+TEST_F(ResponseCacheTest, LookupHandsEachFoundPayloadToTheSinkOnce) {
+  std::vector<WamoCacheEntry> entries;
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < 900; ++i) {
+    if (i % 3 != 2) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+    groups.push_back({obs_line(i)});
+  }
+  save_wamo_cache_payloads("single", URL, entries);
+  groups.push_back({obs_line(0)});  // a repeated line is handed over for each of its groups
+  groups.push_back({obs_line(7)});  // this group's sink fails
+
+  std::mutex guard;
+  std::map<std::size_t, json> taken;
+  std::vector<char> found = WamoCacheLookup("single", URL).load_each(groups, [&](std::size_t group, json&& payload) {
+    if (group == 901) throw std::runtime_error("sink refused");
+    std::lock_guard lock(guard);
+    EXPECT_TRUE(taken.emplace(group, std::move(payload)).second) << "twice: " << group;
+  });
+
+  ASSERT_EQ(found.size(), groups.size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const bool stored = i < 900 ? i % 3 != 2 : i == 900;
+    EXPECT_EQ(found[i] != 0, stored) << i;
+    EXPECT_EQ(taken.count(i), stored ? 1u : 0u) << i;
+    if (stored) {
+      EXPECT_EQ(taken[i], found_payload(groups[i].front())) << i;
+    }
+  }
+  // Another group of the same key as the failed one is unaffected.
+  EXPECT_TRUE(found[7]);
 }
 
 TEST_F(ResponseCacheTest, BulkStoreWritesTheSameRowsAsSingleStores) {
