@@ -1,12 +1,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/response_cache.h"
+
+#ifdef VEMORA_HAVE_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 namespace vemora {
 namespace {
@@ -15,6 +21,14 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 const std::string URL = "https://wamo.test/api/wamo";
+
+#ifdef VEMORA_HAVE_MIMALLOC
+// As vemora_cli asks at start-up: these loads allocate hundreds of megabytes.
+const bool large_pages = [] {
+  mi_option_set_enabled(mi_option_large_os_pages, true);
+  return true;
+}();
+#endif
 
 std::string obs_line(int i) {
   std::string number = std::to_string(1000000 + i);
@@ -79,6 +93,40 @@ void BM_LoadCachedSingleLines(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadCachedSingleLines)->Args({100000, 0})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run workflow's way: one lookup read in pieces of range(1) lines, each
+// payload handed on as soon as it is parsed and dropped after use, so the
+// answers are never all held at once.
+void BM_LoadCachedSingleLinesHandedOn(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int piece = static_cast<int>(state.range(1));
+  TempCache cache;
+  std::vector<std::vector<std::string>> groups;
+  std::vector<WamoCacheEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    groups.push_back({obs_line(i)});
+    entries.push_back({{obs_line(i)}, answer_for(obs_line(i))});
+    if (entries.size() == 5000) {
+      save_wamo_cache_payloads("single", URL, entries);
+      entries.clear();
+    }
+  }
+  save_wamo_cache_payloads("single", URL, entries);
+  for (auto _ : state) {
+    std::atomic<std::size_t> items{0};
+    WamoCacheLookup lookup("single", URL);
+    for (int start = 0; start < count; start += piece) {
+      std::vector<std::vector<std::string>> part(groups.begin() + start, groups.begin() + std::min(count, start + piece));
+      auto found = lookup.load_each(part, [&items](std::size_t, nlohmann::json&& payload) {
+        items += payload["found"].size();
+      });
+      if (!found.back()) state.SkipWithError("entry missing");
+    }
+    if (items != static_cast<std::size_t>(count)) state.SkipWithError("payload missing");
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LoadCachedSingleLinesHandedOn)->Args({100000, 2000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StoreBatchAnswerLinesInOneTransaction(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
