@@ -65,12 +65,8 @@ class TempCache {
   fs::path dir_;
 };
 
-// range(0) lines cached, looked up range(1) at a time (the whole set when 0),
-// as the run workflow asks per batch segment.
-void BM_LoadCachedSingleLines(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const int segment = state.range(1) > 0 ? static_cast<int>(state.range(1)) : count;
-  TempCache cache;
+// Stores count one-line answers and gives the line groups to look them up by.
+std::vector<std::vector<std::string>> fill_cache(int count) {
   std::vector<std::vector<std::string>> groups;
   std::vector<WamoCacheEntry> entries;
   for (int i = 0; i < count; ++i) {
@@ -82,6 +78,16 @@ void BM_LoadCachedSingleLines(benchmark::State& state) {
     }
   }
   save_wamo_cache_payloads("single", URL, entries);
+  return groups;
+}
+
+// range(0) lines cached, looked up range(1) at a time (the whole set when 0),
+// as the run workflow asks per batch segment.
+void BM_LoadCachedSingleLines(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int segment = state.range(1) > 0 ? static_cast<int>(state.range(1)) : count;
+  TempCache cache;
+  const std::vector<std::vector<std::string>> groups = fill_cache(count);
   for (auto _ : state) {
     for (int start = 0; start < count; start += segment) {
       std::vector<std::vector<std::string>> part(groups.begin() + start, groups.begin() + std::min(count, start + segment));
@@ -101,17 +107,7 @@ void BM_LoadCachedSingleLinesHandedOn(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int piece = static_cast<int>(state.range(1));
   TempCache cache;
-  std::vector<std::vector<std::string>> groups;
-  std::vector<WamoCacheEntry> entries;
-  for (int i = 0; i < count; ++i) {
-    groups.push_back({obs_line(i)});
-    entries.push_back({{obs_line(i)}, answer_for(obs_line(i))});
-    if (entries.size() == 5000) {
-      save_wamo_cache_payloads("single", URL, entries);
-      entries.clear();
-    }
-  }
-  save_wamo_cache_payloads("single", URL, entries);
+  const std::vector<std::vector<std::string>> groups = fill_cache(count);
   for (auto _ : state) {
     std::atomic<std::size_t> items{0};
     WamoCacheLookup lookup("single", URL);
