@@ -265,8 +265,24 @@ std::string _format_time_iso(const std::optional<UtcTime>& value) {
   const auto day = floor<days>(secs);
   const year_month_day date{day};
   const hh_mm_ss<seconds> tod{secs - day};
+  const int year = static_cast<int>(date.year());
+  if (year >= 0 && year <= 9999) {
+    // Written digit by digit: the tables print two of these per row, and
+    // snprintf was a visible part of writing a large one.
+    char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0'};
+    auto put = [&text](std::size_t at, unsigned value, int width) {
+      for (int i = width - 1; i >= 0; --i, value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, static_cast<unsigned>(year), 4);
+    put(5, static_cast<unsigned>(date.month()), 2);
+    put(8, static_cast<unsigned>(date.day()), 2);
+    put(11, static_cast<unsigned>(tod.hours().count()), 2);
+    put(14, static_cast<unsigned>(tod.minutes().count()), 2);
+    put(17, static_cast<unsigned>(tod.seconds().count()), 2);
+    return std::string(text, sizeof text);
+  }
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d", year,
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(tod.hours().count()), static_cast<int>(tod.minutes().count()),
                 static_cast<int>(tod.seconds().count()));

@@ -76,9 +76,17 @@ class ChunkedFile {
   std::string buffer_;
 };
 
+bool needs_quotes(std::string_view value) {
+  // A plain loop: find_first_of calls memchr on the set once per character.
+  for (char c : value) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 void append_field(std::string& out, std::string_view value, bool first) {
   if (!first) out += ',';
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!needs_quotes(value)) {
     out += value;
     return;
   }
@@ -100,29 +108,40 @@ void append_header(std::string& out) {
 }
 
 void append_row(std::string& out, const WamoMatchRow& row) {
-  const std::string elongation = row.observed_elongation_deg ? _format_elongation(*row.observed_elongation_deg) : "";
-  const std::string fields[] = {
-      _format_time_iso(row.observation_datetime),
-      row.submission_iso(),
+  // Only the formatted fields get their own text; the row's texts are
+  // appended where they are, not copied first.
+  const std::string observed = _format_time_iso(row.observation_datetime);
+  const std::string submitted = row.submission_iso();
+  const std::string opposition = row.opposition_no ? std::to_string(*row.opposition_no) : std::string();
+  const std::string elongation =
+      row.observed_elongation_deg ? _format_elongation(*row.observed_elongation_deg) : std::string();
+  const std::string distance = format_loser_distance(row.loser_distance_seconds);
+  const std::string distance_seconds =
+      row.loser_distance_seconds ? std::to_string(*row.loser_distance_seconds) : std::string();
+  const std::string ready = row.discovery_ready_at ? _format_time_iso_offset(*row.discovery_ready_at) : std::string();
+  const std::string reason = _table_reason(row.reason);
+  const std::string_view fields[] = {
+      observed,
+      submitted,
       row.observation_night,
       row.source,
       row.wamo_code,
       row.identified_as.empty() ? row.iau_desig : row.identified_as,
       row.published_in_mps,
       row.station,
-      row.opposition_no ? std::to_string(*row.opposition_no) : "",
+      opposition,
       elongation,
       row.is_discovery ? "1" : "0",
-      format_loser_distance(row.loser_distance_seconds),
-      row.loser_distance_seconds ? std::to_string(*row.loser_distance_seconds) : "",
-      row.discovery_ready_at ? _format_time_iso_offset(*row.discovery_ready_at) : "",
+      distance,
+      distance_seconds,
+      ready,
       row.discovery_ready_nights,
       row.discovery_ready_same_night_multi_station ? "1" : "0",
-      _table_reason(row.reason),
+      reason,
       row.input_line,
   };
   bool first = true;
-  for (const auto& field : fields) {
+  for (std::string_view field : fields) {
     append_field(out, field, first);
     first = false;
   }

@@ -102,6 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Obs80Time, FormatsSecondsAndKeepsOddYearsInPrintfForm) {
+  const struct {
+    std::optional<UtcTime> value;
+    const char* text;
+  } cases[] = {
+      {std::nullopt, ""},
+      {utc(2024, 8, 7, 22, 40, 4, 999999), "2024-08-07 22:40:04"},  // seconds are cut, not rounded
+      {utc(0, 1, 1), "0000-01-01 00:00:00"},
+      {utc(9999, 12, 31, 23, 59, 59), "9999-12-31 23:59:59"},
+      {utc(10000, 1, 1), "10000-01-01 00:00:00"},
+      {utc(-1, 12, 31, 1, 2, 3), "-001-12-31 01:02:03"},
+      {utc(1969, 12, 31, 23, 59, 59, 500000), "1969-12-31 23:59:59"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(_format_time_iso(c.value), c.text);
+}
+
 TEST(Obs80Station, StationColumnsAndNormalizing) {
   const ParsedObs80 short_station = ParsedObs80::from_line(with_columns(reference_line(), 78, "F5;"));
   EXPECT_EQ(short_station.station, "F5");
