@@ -595,46 +595,69 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
 
 namespace {
 
+// What one load_each call decodes into.
+struct LookupCall {
+  const std::vector<GroupRequest>* groups;
+  const WamoCacheLookup::PayloadSink* take;
+  std::vector<char>* found;  // one byte per group: threads never share one
+};
+
 // Rows read for a lookup, waiting to be unpacked and checked: the blobs of a
 // whole group of rows share one buffer, so handing rows to another thread
-// costs one allocation (and one free over there) per group, not two per row.
+// costs one hand-over, not one per row.
 struct FetchedRows {
   struct Row {
     const std::vector<std::size_t>* groups;
     std::size_t request_at, request_size, response_at, response_size;
   };
+  const LookupCall* call = nullptr;
   std::string bytes;
   std::vector<Row> rows;
 };
 
 // Unpacking and parsing cost several times what reading the row costs, so a
 // large lookup hands rows to worker threads while this thread keeps reading.
-// Rows have distinct keys, so no two of them fill the same result slot.
+// Rows have distinct keys, so no two of them fill the same result slot. The
+// workers live as long as the lookup: a run reads its cache in many pieces,
+// and starting threads and growing their buffers anew for each piece showed.
 class RowDecoder {
  public:
-  RowDecoder(const std::vector<GroupRequest>& groups, const WamoCacheLookup::PayloadSink& take,
-             std::vector<char>& found, std::size_t expected_rows)
-      : groups_(groups), take_(take), found_(found) {
-    unsigned cores = std::thread::hardware_concurrency();
-    std::size_t wanted = expected_rows >= PARALLEL_MIN_ROWS && cores > 1 ? std::min(cores, 4u) - 1 : 0;
-    try {
-      for (std::size_t i = 0; i < wanted; ++i) workers_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      // no threads to be had: this thread decodes everything
+  RowDecoder() = default;
+  ~RowDecoder() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
     }
+    ready_.notify_all();
+    for (auto& worker : workers_) worker.join();
   }
-  ~RowDecoder() { finish(); }
   RowDecoder(const RowDecoder&) = delete;
   RowDecoder& operator=(const RowDecoder&) = delete;
 
+  // Starts helpers for a call of that many rows, once; with fewer rows (or
+  // no threads to be had) this thread decodes everything itself.
+  void prepare(std::size_t expected_rows) {
+    if (started_ || expected_rows < PARALLEL_MIN_ROWS) return;
+    started_ = true;
+    unsigned cores = std::thread::hardware_concurrency();
+    std::size_t wanted = cores > 1 ? std::min(cores, 4u) - 1 : 0;
+    try {
+      for (std::size_t i = 0; i < wanted; ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // the threads started so far do their share
+    }
+  }
+
   // The views need only last for the call.
-  void add(const std::vector<std::size_t>* groups, std::string_view request_z, std::string_view response_z) {
+  void add(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
+           std::string_view response_z) {
     if (workers_.empty()) {
-      decode(groups, request_z, response_z, local_);
+      decode(call, groups, request_z, response_z, local_);
       return;
     }
     if (pending_.rows.empty()) {
-      pending_.bytes.reserve(HANDOVER_BYTES + 4096);
+      pending_.call = &call;
+      pending_.bytes = take_spare_buffer();
       pending_.rows.reserve(HANDOVER_ROWS);
     }
     FetchedRows::Row row{groups, pending_.bytes.size(), request_z.size(), 0, response_z.size()};
@@ -647,24 +670,39 @@ class RowDecoder {
     if (pending_.rows.size() >= HANDOVER_ROWS || pending_.bytes.size() >= HANDOVER_BYTES) hand_over();
   }
 
-  // Decodes what is left on this thread too, then waits for the workers.
-  void finish() {
+  // Decodes what is left on this thread too and returns once every row of
+  // the call is done, also when the reading stopped early.
+  void finish_call() {
     if (workers_.empty()) return;
     hand_over();
-    {
-      std::lock_guard lock(mutex_);
-      reading_done_ = true;
+    while (true) {
+      FetchedRows taken;
+      {
+        std::unique_lock lock(mutex_);
+        if (queue_.empty()) {
+          done_.wait(lock, [this] { return in_progress_ == 0; });
+          return;
+        }
+        taken = std::move(queue_.front());
+        queue_.pop_front();
+        ++in_progress_;
+      }
+      decode_all(taken, local_);
+      finished(std::move(taken));
     }
-    ready_.notify_all();
-    work_on(local_);
-    for (auto& worker : workers_) worker.join();
-    workers_.clear();
   }
 
  private:
   static constexpr std::size_t PARALLEL_MIN_ROWS = 256;
   static constexpr std::size_t HANDOVER_ROWS = 64;
   static constexpr std::size_t HANDOVER_BYTES = 64 * 1024;
+  static constexpr std::size_t SPARE_BUFFERS = 8;
+
+  struct Scratch {
+    Inflater inflater;
+    std::string request_buffer;
+    std::string response_buffer;
+  };
 
   void hand_over() {
     if (pending_.rows.empty()) return;
@@ -676,44 +714,68 @@ class RowDecoder {
     ready_.notify_one();
   }
 
-  struct Scratch {
-    Inflater inflater;
-    std::string request_buffer;
-    std::string response_buffer;
-  };
+  // Hand-over buffers go round instead of being allocated for each group:
+  // fresh memory is slow to touch here.
+  std::string take_spare_buffer() {
+    std::string buffer;
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        buffer = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    buffer.clear();
+    if (buffer.capacity() < HANDOVER_BYTES + 4096) buffer.reserve(HANDOVER_BYTES + 4096);
+    return buffer;
+  }
+
+  void finished(FetchedRows&& done) {
+    {
+      std::lock_guard lock(mutex_);
+      if (spare_.size() < SPARE_BUFFERS && done.bytes.capacity() <= 4 * HANDOVER_BYTES) {
+        spare_.push_back(std::move(done.bytes));
+      }
+      --in_progress_;
+      if (in_progress_ != 0 || !queue_.empty()) return;
+    }
+    done_.notify_all();
+  }
 
   void work() {
     Scratch scratch;
-    work_on(scratch);
-  }
-
-  void work_on(Scratch& scratch) {
     while (true) {
       FetchedRows taken;
       {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !queue_.empty() || reading_done_; });
+        ready_.wait(lock, [this] { return !queue_.empty() || stopping_; });
         if (queue_.empty()) return;
         taken = std::move(queue_.front());
         queue_.pop_front();
+        ++in_progress_;
       }
-      std::string_view bytes = taken.bytes;
-      for (const auto& row : taken.rows) {
-        decode(row.groups, bytes.substr(row.request_at, row.request_size),
-               bytes.substr(row.response_at, row.response_size), scratch);
-      }
+      decode_all(taken, scratch);
+      finished(std::move(taken));
     }
   }
 
-  void decode(const std::vector<std::size_t>* groups, std::string_view request_z, std::string_view response_z,
-              Scratch& scratch) {
+  void decode_all(const FetchedRows& taken, Scratch& scratch) {
+    std::string_view bytes = taken.bytes;
+    for (const auto& row : taken.rows) {
+      decode(*taken.call, row.groups, bytes.substr(row.request_at, row.request_size),
+             bytes.substr(row.response_at, row.response_size), scratch);
+    }
+  }
+
+  static void decode(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
+                     std::string_view response_z, Scratch& scratch) {
     try {
       std::string_view request_text = scratch.inflater.unpack(request_z, scratch.request_buffer);
       // Nearly always one group per row: no list to build for it.
       std::size_t first_match = SIZE_MAX;
       std::vector<std::size_t> more;
       for (std::size_t index : *groups) {
-        if (!request_matches(groups_[index], request_text)) continue;
+        if (!request_matches((*call.groups)[index], request_text)) continue;
         if (first_match == SIZE_MAX) {
           first_match = index;
         } else {
@@ -723,32 +785,33 @@ class RowDecoder {
       if (first_match == SIZE_MAX) return;
       nlohmann::json response = parse_packed_text(scratch.inflater.unpack(response_z, scratch.response_buffer));
       if (!response.is_object()) return;
-      for (std::size_t index : more) hand_over_payload(index, nlohmann::json(response));
-      hand_over_payload(first_match, std::move(response));
+      for (std::size_t index : more) hand_over_payload(call, index, nlohmann::json(response));
+      hand_over_payload(call, first_match, std::move(response));
     } catch (const std::exception&) {
       // a damaged row costs only its own groups
     }
   }
 
   // A sink that fails for one group leaves the others of the row alone.
-  void hand_over_payload(std::size_t group, nlohmann::json&& payload) {
+  static void hand_over_payload(const LookupCall& call, std::size_t group, nlohmann::json&& payload) {
     try {
-      take_(group, std::move(payload));
-      found_[group] = 1;
+      (*call.take)(group, std::move(payload));
+      (*call.found)[group] = 1;
     } catch (const std::exception&) {
       // counted as not found
     }
   }
 
-  const std::vector<GroupRequest>& groups_;
-  const WamoCacheLookup::PayloadSink& take_;
-  std::vector<char>& found_;  // one byte per group: threads never share one
+  bool started_ = false;
   Scratch local_;
   std::mutex mutex_;
   std::condition_variable ready_;
+  std::condition_variable done_;
   std::deque<FetchedRows> queue_;
+  std::vector<std::string> spare_;
+  std::size_t in_progress_ = 0;
+  bool stopping_ = false;
   FetchedRows pending_;
-  bool reading_done_ = false;
   std::vector<std::thread> workers_;
 };
 
@@ -762,6 +825,8 @@ struct WamoCacheLookup::State {
   std::optional<Transaction> snapshot;
   std::size_t prepared_slots = 0;
   Statement query;
+  // Last, so its workers stop before anything they could touch goes away.
+  std::unique_ptr<RowDecoder> decoder;
 };
 
 WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url)
@@ -813,7 +878,16 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       state.db->exec("PRAGMA cache_size=-16384");
       state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
     }
-    RowDecoder decoder(groups, take, found, unique_keys.size());
+    if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
+    RowDecoder& decoder = *state.decoder;
+    decoder.prepare(unique_keys.size());
+    const LookupCall call{&groups, &take, &found};
+    // Rows handed to the workers point into this call's locals: the call is
+    // finished on every way out, a failed read included.
+    struct CallEnd {
+      RowDecoder& decoder;
+      ~CallEnd() { decoder.finish_call(); }
+    } call_end{decoder};
     // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
     // which matches no key. Parsing 500 placeholders per chunk cost as much
     // as reading the rows.
@@ -834,11 +908,10 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       while (query.step()) {
         auto hit = groups_by_key.find(query.column_blob(0));
         if (hit == groups_by_key.end()) continue;
-        decoder.add(&hit->second, query.column_blob(1), query.column_blob(2));
+        decoder.add(call, &hit->second, query.column_blob(1), query.column_blob(2));
       }
     }
     query.reset();
-    decoder.finish();
   } catch (const std::exception&) {
     // an unreadable cache answers as far as it got, now and for later pieces
     state.failed = true;
