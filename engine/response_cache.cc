@@ -190,21 +190,34 @@ std::string request_json_text(const std::vector<std::string>& normalized) {
 // is a few hundred bytes, and zlib's streaming inflate spent more on its
 // per-stream set-up and window copies than on decoding. Rows are still written
 // by zlib itself, so the stored format is unchanged.
+// Short texts such as a stored request usually come as one block of
+// deflate's built-in code, longer ones with a code of their own. A
+// decompressor keeps the built-in code's tables only until it reads a block
+// with its own code, so alternating the two kinds rebuilt those tables for
+// nearly every request: each kind gets its own decompressor.
 class Inflater {
  public:
-  Inflater() : decompressor_(libdeflate_alloc_decompressor()) {
-    if (decompressor_ == nullptr) throw std::runtime_error("decompressor initialisation failed");
+  Inflater() : built_in_(libdeflate_alloc_decompressor()), own_code_(libdeflate_alloc_decompressor()) {
+    if (built_in_ == nullptr || own_code_ == nullptr) {
+      release();
+      throw std::runtime_error("decompressor initialisation failed");
+    }
   }
-  ~Inflater() { libdeflate_free_decompressor(decompressor_); }
+  ~Inflater() { release(); }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
   // The text lives in buffer, which only ever grows, until the next call.
   std::string_view unpack(std::string_view blob, std::string& buffer) {
     if (buffer.size() < 16384) buffer.resize(16384);
+    // The first block's type sits in bits 1-2 of the byte after the two
+    // header bytes. Either decompressor reads any stream; the choice only
+    // decides whose tables may be reused.
+    const bool built_in_code = blob.size() > 2 && ((static_cast<unsigned char>(blob[2]) >> 1) & 3u) == 1u;
+    libdeflate_decompressor* decompressor = built_in_code ? built_in_ : own_code_;
     while (true) {
       std::size_t produced = 0;
-      libdeflate_result result = libdeflate_zlib_decompress(decompressor_, blob.data(), blob.size(), buffer.data(),
+      libdeflate_result result = libdeflate_zlib_decompress(decompressor, blob.data(), blob.size(), buffer.data(),
                                                             buffer.size(), &produced);
       if (result == LIBDEFLATE_SUCCESS) return std::string_view(buffer.data(), produced);
       if (result != LIBDEFLATE_INSUFFICIENT_SPACE) throw std::runtime_error("damaged packed text");
@@ -214,7 +227,13 @@ class Inflater {
   }
 
  private:
-  libdeflate_decompressor* decompressor_;
+  void release() {
+    if (built_in_ != nullptr) libdeflate_free_decompressor(built_in_);
+    if (own_code_ != nullptr) libdeflate_free_decompressor(own_code_);
+  }
+
+  libdeflate_decompressor* built_in_;
+  libdeflate_decompressor* own_code_;
 };
 
 struct EvpContextFree {

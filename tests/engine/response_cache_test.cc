@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,34 @@ TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapsh
   save_wamo_cache_payload("single", URL, {obs_line(3)}, found_payload(obs_line(3)));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_TRUE(load_wamo_cache_payload("single", URL, {obs_line(3)}).has_value());
+}
+
+TEST_F(ResponseCacheTest, StreamsOfBothDeflateCodeKindsReadBackInAnyOrder) {
+  // Short texts pack with deflate's built-in code, long ones with a code of
+  // their own; one lookup unpacks both kinds alternately.
+  std::vector<WamoCacheEntry> entries;
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < 600; ++i) {
+    std::string line = i % 2 == 0 ? obs_line(i) : "x" + std::to_string(i);
+    json payload = i % 3 == 0 ? json{{"not_found", json::array({line})}} : found_payload(line);
+    entries.push_back({{line}, payload});
+    groups.push_back({line});
+  }
+  save_wamo_cache_payloads("single", URL, entries);
+
+  std::set<int> kinds;
+  Database db = raw();
+  Statement rows = db.prepare("SELECT request_json_z, response_json_z FROM wamo_cache");
+  while (rows.step()) {
+    for (int column : {0, 1}) kinds.insert((static_cast<unsigned char>(rows.column_blob(column)[2]) >> 1) & 3);
+  }
+  ASSERT_EQ(kinds, (std::set<int>{1, 2}));
+
+  for (std::size_t size : {groups.size(), std::size_t{7}}) {
+    std::vector<std::vector<std::string>> asked(groups.begin(), groups.begin() + size);
+    auto found = load_wamo_cache_payloads("single", URL, asked);
+    for (std::size_t i = 0; i < size; ++i) EXPECT_EQ(found[i], entries[i].payload) << i;
+  }
 }
 
 TEST_F(ResponseCacheTest, LookupHandsEachFoundPayloadToTheSinkOnce) {
