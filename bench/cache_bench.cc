@@ -110,7 +110,7 @@ void BM_LoadCachedSingleLinesHandedOn(benchmark::State& state) {
   const std::vector<std::vector<std::string>> groups = fill_cache(count);
   for (auto _ : state) {
     std::atomic<std::size_t> items{0};
-    WamoCacheLookup lookup("single", URL);
+    WamoCacheLookup lookup("single", URL, groups.size());
     for (int start = 0; start < count; start += piece) {
       std::vector<std::vector<std::string>> part(groups.begin() + start, groups.begin() + std::min(count, start + piece));
       auto found = lookup.load_each(part, [&items](std::size_t, nlohmann::json&& payload) {

@@ -843,15 +843,17 @@ struct WamoCacheLookup::State {
   std::optional<Database> db;
   std::optional<Transaction> snapshot;
   std::size_t prepared_slots = 0;
+  std::size_t expected_groups = 0;
   Statement query;
   // Last, so its workers stop before anything they could touch goes away.
   std::unique_ptr<RowDecoder> decoder;
 };
 
-WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url)
+WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url, std::size_t expected_groups)
     : state_(std::make_unique<State>()) {
   state_->kind = std::string(kind);
   state_->api_url = std::string(api_url);
+  state_->expected_groups = expected_groups;
 }
 
 WamoCacheLookup::~WamoCacheLookup() {
@@ -891,10 +893,18 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       slot.push_back(i);
     }
     if (!state.db) {
-      state.db.emplace(open_cache(get_wamo_cache_db_path(), false));
+      const std::filesystem::path path = get_wamo_cache_db_path();
+      state.db.emplace(open_cache(path, false));
       // Keys are spread evenly over the key index, so every piece of a large
       // lookup touches most of its pages: kept in memory, they are read once.
       state.db->exec("PRAGMA cache_size=-16384");
+      // Rows are spread over the whole file too. A large lookup reads them
+      // through a mapping, without a read call and a copy per page; a small
+      // one would spend more on setting up the mapping than it saves. Only on
+      // local disks: a read error in a mapping is a signal, not an error code.
+      if (std::max(state.expected_groups, line_groups.size()) >= CACHE_MAP_MIN_GROUPS && drive_type_of(path).local) {
+        state.db->exec("PRAGMA mmap_size=1073741824");
+      }
       state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
     }
     if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();

@@ -24,6 +24,8 @@ inline constexpr const char* WAMO_CACHE_FILE_NAME = "wamo_cache.sqlite";
 // Keys per lookup query: well under SQLite's limit on bound parameters.
 inline constexpr std::size_t CACHE_LOOKUP_CHUNK = 500;
 inline constexpr int CACHE_BUSY_TIMEOUT_MS = 30000;
+// From this many groups on, a lookup maps the database file.
+inline constexpr std::size_t CACHE_MAP_MIN_GROUPS = 10000;
 
 class WamoCacheOnlyMiss : public std::runtime_error {
  public:
@@ -58,7 +60,9 @@ std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
 // after a failure of the connection, later pieces find nothing.
 class WamoCacheLookup {
  public:
-  WamoCacheLookup(std::string_view kind, std::string_view api_url);
+  // expected_groups: how many groups all pieces together will ask for, if
+  // known; a large lookup maps the database file instead of reading it.
+  WamoCacheLookup(std::string_view kind, std::string_view api_url, std::size_t expected_groups = 0);
   ~WamoCacheLookup();
   WamoCacheLookup(WamoCacheLookup&&) noexcept;
   WamoCacheLookup(const WamoCacheLookup&) = delete;

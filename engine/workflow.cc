@@ -226,7 +226,7 @@ void WorkflowRun::process_segment(Segment segment) {
   {
     // Scoped to the reading: its snapshot must not outlive it, or the answers
     // stored below would wait for our own read lock.
-    WamoCacheLookup lookup("single", options_.api_url);
+    WamoCacheLookup lookup("single", options_.api_url, segment.lines.size());
     for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
       std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
       std::vector<std::vector<std::string>> groups;

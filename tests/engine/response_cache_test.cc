@@ -344,6 +344,21 @@ TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapsh
   EXPECT_TRUE(load_wamo_cache_payload("single", URL, {obs_line(3)}).has_value());
 }
 
+TEST_F(ResponseCacheTest, LookupAnnouncedAsLargeAnswersLikeASmallOne) {
+  std::vector<WamoCacheEntry> entries;
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 5 != 0) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+    groups.push_back({obs_line(i)});
+  }
+  save_wamo_cache_payloads("single", URL, entries);
+  const auto small = load_wamo_cache_payloads("single", URL, groups);
+  // Announced as large, the lookup reads the file through a mapping.
+  WamoCacheLookup large("single", URL, CACHE_MAP_MIN_GROUPS);
+  EXPECT_EQ(large.load(groups), small);
+  EXPECT_EQ(large.load({groups[1], groups[0]}), (std::vector<std::optional<json>>{small[1], std::nullopt}));
+}
+
 TEST_F(ResponseCacheTest, StreamsOfBothDeflateCodeKindsReadBackInAnyOrder) {
   // Short texts pack with deflate's built-in code, long ones with a code of
   // their own; one lookup unpacks both kinds alternately.
