@@ -190,6 +190,7 @@ std::string request_json_text(const std::vector<std::string>& normalized) {
 // is a few hundred bytes, and zlib's streaming inflate spent more on its
 // per-stream set-up and window copies than on decoding. Rows are still written
 // by zlib itself, so the stored format is unchanged.
+//
 // Short texts such as a stored request usually come as one block of
 // deflate's built-in code, longer ones with a code of their own. A
 // decompressor keeps the built-in code's tables only until it reads a block
