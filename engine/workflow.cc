@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/prefault.h"
 #include "base/time.h"
 #include "engine/ades.h"
 #include "engine/geometry.h"
@@ -391,6 +392,12 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   }
 
   auto [upload_lines, refused] = filter_uploadable_obs80_lines(source_lines);
+  // Nearly every line gives one row: growing the vector row by row moved
+  // every row again at each doubling. Its pages are brought in on another
+  // thread while this one reads the lines; first touched while the rows are
+  // stored, they took a good part of a large run.
+  rows_.reserve(upload_lines.size());
+  BackgroundPrefault row_memory(rows_.data(), rows_.capacity() * sizeof(WamoMatchRow));
   ignored_ = refused;
   duplicates_ = count_duplicate_upload_obs80_lines(upload_lines);
   if (refused > 0) {
@@ -444,9 +451,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     notify(std::move(start));
   }
 
-  // Nearly every line gives one row: growing the vector row by row moved
-  // every row again at each doubling and faulted in fresh pages each time.
-  rows_.reserve(total);
+  row_memory.wait();
   if (options_.keep_raw_payloads) payloads_.reserve(total);
   for (std::size_t b = 0; b < batch_count_; ++b) {
     batch_index_ = b + 1;
