@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <atomic>
-
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -484,6 +484,14 @@ DriveType drive_type_of(const std::filesystem::path& path) {
   std::snprintf(hex, sizeof hex, "type-0x%lx", magic);
   return {hex};
 }
+
+// Lets SQLite read the file through a mapping: pages come straight from the
+// kernel's cache, without a read call and a copy each. Only on local disks:
+// a read error in a mapping is a signal, not an error code, and network file
+// systems have those.
+void read_through_mapping_if_local(Database& db, const DriveType& drive) {
+  if (drive.local) db.exec("PRAGMA mmap_size=1073741824");
+}
 }  // namespace
 
 void configure_wamo_cache(std::optional<std::string> db_path, std::optional<bool> enabled,
@@ -703,12 +711,9 @@ class RowDecoder {
           done_.wait(lock, [this] { return in_progress_ == 0; });
           return;
         }
-        taken = std::move(queue_.front());
-        queue_.pop_front();
-        ++in_progress_;
+        taken = take_queued();
       }
-      decode_all(taken, local_);
-      finished(std::move(taken));
+      decode_taken(std::move(taken), local_);
     }
   }
 
@@ -750,16 +755,23 @@ class RowDecoder {
     return buffer;
   }
 
-  void finished(FetchedRows&& done) {
-    {
-      std::lock_guard lock(mutex_);
-      if (spare_.size() < SPARE_BUFFERS && done.bytes.capacity() <= 4 * HANDOVER_BYTES) {
-        spare_.push_back(std::move(done.bytes));
-      }
-      --in_progress_;
-      if (in_progress_ != 0 || !queue_.empty()) return;
+  // With mutex_ held and the queue not empty.
+  FetchedRows take_queued() {
+    FetchedRows taken = std::move(queue_.front());
+    queue_.pop_front();
+    ++in_progress_;
+    return taken;
+  }
+
+  // Decodes rows taken from the queue, then gives their buffer back.
+  void decode_taken(FetchedRows&& taken, Scratch& scratch) {
+    decode_all(taken, scratch);
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < SPARE_BUFFERS && taken.bytes.capacity() <= 4 * HANDOVER_BYTES) {
+      spare_.push_back(std::move(taken.bytes));
     }
-    done_.notify_all();
+    --in_progress_;
+    if (in_progress_ == 0 && queue_.empty()) done_.notify_all();
   }
 
   void work() {
@@ -770,12 +782,9 @@ class RowDecoder {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [this] { return !queue_.empty() || stopping_; });
         if (queue_.empty()) return;
-        taken = std::move(queue_.front());
-        queue_.pop_front();
-        ++in_progress_;
+        taken = take_queued();
       }
-      decode_all(taken, scratch);
-      finished(std::move(taken));
+      decode_taken(std::move(taken), scratch);
     }
   }
 
@@ -899,12 +908,11 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       // Keys are spread evenly over the key index, so every piece of a large
       // lookup touches most of its pages: kept in memory, they are read once.
       state.db->exec("PRAGMA cache_size=-16384");
-      // Rows are spread over the whole file too. A large lookup reads them
-      // through a mapping, without a read call and a copy per page; a small
-      // one would spend more on setting up the mapping than it saves. Only on
-      // local disks: a read error in a mapping is a signal, not an error code.
-      if (std::max(state.expected_groups, line_groups.size()) >= CACHE_MAP_MIN_GROUPS && drive_type_of(path).local) {
-        state.db->exec("PRAGMA mmap_size=1073741824");
+      // Rows are spread over the whole file too, and a large lookup reads most
+      // of its pages; a small one would spend more on setting up the mapping
+      // than it saves.
+      if (std::max(state.expected_groups, line_groups.size()) >= CACHE_MAP_MIN_GROUPS) {
+        read_through_mapping_if_local(*state.db, drive_type_of(path));
       }
       state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
     }
@@ -1029,9 +1037,7 @@ nlohmann::json get_wamo_cache_info() {
       Database db = open_cache(path, false);
       // Counting reads a few hundred index pages in file order: mapped, the
       // kernel brings them in sixteen at a time instead of one read call each.
-      // Only on local disks: a read error in a mapping is a signal, not an
-      // error code, and network file systems have those.
-      if (drive.local) db.exec("PRAGMA mmap_size=1073741824");
+      read_through_mapping_if_local(db, drive);
       Transaction snapshot(db, Transaction::Kind::kDeferred);
       // Each count is phrased so the partial indexes can answer it; on a
       // database written before they existed the same queries scan the table.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -61,6 +62,19 @@ json found_payload(const std::string& line) {
   return {{"found", json::array({{{line, json::array({{{"obs80", line}, {"status", "P"}}})}}})},
           {"malformed", json::array()},
           {"not_found", json::array()}};
+}
+
+// Stores a found answer for each of the first `count` lines where `stored`
+// says so, and gives one group per line, stored or not.
+std::vector<std::vector<std::string>> store_lines(int count, const std::function<bool(int)>& stored) {
+  std::vector<WamoCacheEntry> entries;
+  std::vector<std::vector<std::string>> groups;
+  for (int i = 0; i < count; ++i) {
+    if (stored(i)) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
+    groups.push_back({obs_line(i)});
+  }
+  save_wamo_cache_payloads("single", URL, entries);
+  return groups;
 }
 
 // Every test gets its own database file and a clean set of settings and
@@ -292,12 +306,7 @@ TEST_F(ResponseCacheTest, StoringAgainKeepsCreationTimeAndReplacesTheAnswer) {
 }
 
 TEST_F(ResponseCacheTest, ManyGroupsLoadAcrossQueryChunks) {
-  std::vector<WamoCacheEntry> entries;
-  for (int i = 0; i < 1200; i += 2) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
-  save_wamo_cache_payloads("single", URL, entries);
-
-  std::vector<std::vector<std::string>> groups;
-  for (int i = 0; i < 1200; ++i) groups.push_back({obs_line(i)});
+  std::vector<std::vector<std::string>> groups = store_lines(1200, [](int i) { return i % 2 == 0; });
   groups.push_back({obs_line(0)});  // the same line twice gets its answer twice
   auto found = load_wamo_cache_payloads("single", URL, groups);
   ASSERT_EQ(found.size(), 1201u);
@@ -313,13 +322,7 @@ TEST_F(ResponseCacheTest, ManyGroupsLoadAcrossQueryChunks) {
 }
 
 TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapshot) {
-  std::vector<WamoCacheEntry> entries;
-  std::vector<std::vector<std::string>> groups;
-  for (int i = 0; i < 1500; ++i) {
-    if (i % 4 != 3) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
-    groups.push_back({obs_line(i)});
-  }
-  save_wamo_cache_payloads("single", URL, entries);
+  std::vector<std::vector<std::string>> groups = store_lines(1500, [](int i) { return i % 4 != 3; });
   const auto whole = load_wamo_cache_payloads("single", URL, groups);
 
   std::vector<std::optional<json>> pieces;
@@ -345,13 +348,7 @@ TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapsh
 }
 
 TEST_F(ResponseCacheTest, LookupAnnouncedAsLargeAnswersLikeASmallOne) {
-  std::vector<WamoCacheEntry> entries;
-  std::vector<std::vector<std::string>> groups;
-  for (int i = 0; i < 300; ++i) {
-    if (i % 5 != 0) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
-    groups.push_back({obs_line(i)});
-  }
-  save_wamo_cache_payloads("single", URL, entries);
+  std::vector<std::vector<std::string>> groups = store_lines(300, [](int i) { return i % 5 != 0; });
   const auto small = load_wamo_cache_payloads("single", URL, groups);
   // Announced as large, the lookup reads the file through a mapping.
   WamoCacheLookup large("single", URL, CACHE_MAP_MIN_GROUPS);
@@ -388,13 +385,7 @@ TEST_F(ResponseCacheTest, StreamsOfBothDeflateCodeKindsReadBackInAnyOrder) {
 }
 
 TEST_F(ResponseCacheTest, LookupHandsEachFoundPayloadToTheSinkOnce) {
-  std::vector<WamoCacheEntry> entries;
-  std::vector<std::vector<std::string>> groups;
-  for (int i = 0; i < 900; ++i) {
-    if (i % 3 != 2) entries.push_back({{obs_line(i)}, found_payload(obs_line(i))});
-    groups.push_back({obs_line(i)});
-  }
-  save_wamo_cache_payloads("single", URL, entries);
+  std::vector<std::vector<std::string>> groups = store_lines(900, [](int i) { return i % 3 != 2; });
   groups.push_back({obs_line(0)});  // a repeated line is handed over for each of its groups
   groups.push_back({obs_line(7)});  // this group's sink fails
 
