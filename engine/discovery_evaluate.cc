@@ -164,6 +164,7 @@ class DiscoveryEvaluator {
     const std::string& label = opposition.label;
 
     std::vector<Candidate> timed;
+    timed.reserve(opposition.rows.size());
     for (std::size_t index : opposition.rows) {
       const WamoMatchRow& row = rows_[index];
       if (discovery_detail::is_wrong_code(row)) continue;

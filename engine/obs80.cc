@@ -1,9 +1,11 @@
 #include "engine/obs80.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <unordered_set>
 
+#include "base/split_pass.h"
 #include "base/utf8.h"
 #include "engine/elongation_memory.h"
 #include "engine/geometry.h"
@@ -85,8 +87,10 @@ std::optional<std::pair<std::string, std::string>> texts_to_utf8(const std::opti
 
 }  // namespace
 
-ParsedObs80 ParsedObs80::from_line(std::string_view line) {
-  ParsedObs80 p;
+namespace {
+
+// Everything of a line that depends on the line alone.
+void read_line(ParsedObs80& p, std::string_view line) {
   const std::string_view stripped = strip_crlf(line);
   if (is_ascii(stripped)) {
     fill_record(p, stripped);
@@ -95,21 +99,41 @@ ParsedObs80 ParsedObs80::from_line(std::string_view line) {
     fill_record(p, View<char32_t>(decoded));
   }
   p.object_ecl_lon_deg = _equatorial_to_ecliptic_lon(p.ra_deg, p.dec_deg);
-  const OppositionContext context = _recent_elongation_context(_obs80_object_cache_key(p.raw), p.station,
-                                                               p.observation_datetime, p.object_ecl_lon_deg);
+}
+
+// The elongation memory makes this depend on the lines read before.
+void add_elongation(ParsedObs80& p, std::string_view object_key) {
+  const OppositionContext context =
+      _recent_elongation_context(object_key, p.station, p.observation_datetime, p.object_ecl_lon_deg);
   p.observed_elongation_deg = context.elongation_deg;
   p.opposition_index = context.opposition_index;
   p.opposition_time_jd = context.opposition_time_jd;
+}
+
+}  // namespace
+
+ParsedObs80 ParsedObs80::from_line(std::string_view line) {
+  ParsedObs80 p;
+  read_line(p, line);
+  add_elongation(p, _obs80_object_cache_key(p.raw));
   return p;
 }
 
 std::vector<ParsedObs80> parse_obs80_lines_from_source(const std::vector<std::string>& raw_lines) {
-  std::vector<ParsedObs80> out;
-  out.reserve(raw_lines.size());
-  for (const auto& line : raw_lines) {
-    if (all_space(strip_crlf(std::string_view(line)))) continue;
-    out.push_back(ParsedObs80::from_line(line));
+  std::vector<std::size_t> kept;
+  kept.reserve(raw_lines.size());
+  for (std::size_t i = 0; i < raw_lines.size(); ++i) {
+    if (!all_space(strip_crlf(std::string_view(raw_lines[i])))) kept.push_back(i);
   }
+  // Lines are read on two threads when there are many; the elongations then
+  // follow in input order, as the memory of recent ones requires.
+  std::vector<ParsedObs80> out(kept.size());
+  std::vector<std::string> object_keys(kept.size());
+  split_pass(kept.size(), [&](std::size_t i) {
+    read_line(out[i], raw_lines[kept[i]]);
+    object_keys[i] = _obs80_object_cache_key(out[i].raw);
+  });
+  for (std::size_t i = 0; i < out.size(); ++i) add_elongation(out[i], object_keys[i]);
   return out;
 }
 
@@ -135,11 +159,6 @@ bool is_rover_observation_line(std::string_view line) {
     tokenize(chars, tokens);
     return is_rover(chars, tokens);
   });
-}
-
-std::vector<ParsedObs80> keep_satellite_first_lines(std::vector<ParsedObs80>&& parsed_lines) {
-  std::erase_if(parsed_lines, [](const ParsedObs80& p) { return is_lowercase_satellite_line(p.raw); });
-  return std::move(parsed_lines);
 }
 
 std::vector<ParsedObs80> keep_satellite_first_lines(const std::vector<ParsedObs80>& parsed_lines) {
@@ -222,27 +241,40 @@ bool is_likely_upload_obs80_line(std::string_view line) {
 
 std::pair<std::vector<std::string>, std::size_t> filter_uploadable_obs80_lines(
     const std::vector<std::string>& raw_lines) {
-  std::pair<std::vector<std::string>, std::size_t> result{{}, 0};
-  for (const auto& line : raw_lines) {
-    const std::string_view stripped = strip_crlf(std::string_view(line));
-    if (all_space(stripped)) continue;
+  // Lines are judged and copied on two threads when there are many, then
+  // gathered in input order.
+  enum : char { kBlank, kUpload, kRefused };
+  std::vector<char> verdicts(raw_lines.size(), kBlank);
+  std::vector<std::string> sanitized(raw_lines.size());
+  split_pass(raw_lines.size(), [&](std::size_t i) {
+    const std::string_view stripped = strip_crlf(std::string_view(raw_lines[i]));
+    if (all_space(stripped)) return;
     if (is_likely_upload_obs80_line(stripped)) {
-      result.first.push_back(utf8_sanitize(stripped));
+      verdicts[i] = kUpload;
+      sanitized[i] = utf8_sanitize(stripped);
     } else {
-      ++result.second;
+      verdicts[i] = kRefused;
     }
+  });
+  std::pair<std::vector<std::string>, std::size_t> result{{}, 0};
+  result.first.reserve(static_cast<std::size_t>(std::count(verdicts.begin(), verdicts.end(), kUpload)));
+  for (std::size_t i = 0; i < raw_lines.size(); ++i) {
+    if (verdicts[i] == kUpload) result.first.push_back(std::move(sanitized[i]));
+    if (verdicts[i] == kRefused) ++result.second;
   }
   return result;
 }
 
 std::size_t count_duplicate_upload_obs80_lines(const std::vector<std::string>& lines) {
-  std::unordered_set<std::string> seen;
-  seen.reserve(lines.size());
-  std::size_t duplicates = 0;
-  for (const auto& line : lines) {
-    const std::string_view stripped = strip_crlf(std::string_view(line));
-    if (stripped.empty()) continue;
-    std::string query = with_chars(stripped, [](auto chars) {
+  // The query forms are made on two threads when there are many; only the
+  // counting runs in order.
+  std::vector<std::string> queries(lines.size());
+  std::vector<char> present(lines.size(), 0);
+  split_pass(lines.size(), [&](std::size_t i) {
+    const std::string_view stripped = strip_crlf(std::string_view(lines[i]));
+    if (stripped.empty()) return;
+    present[i] = 1;
+    queries[i] = with_chars(stripped, [](auto chars) {
       using C = typename decltype(chars)::value_type;
       Text<C> text = [&] {
         if (in_fixed_columns(chars)) return Text<C>(chars);
@@ -253,7 +285,12 @@ std::size_t count_duplicate_upload_obs80_lines(const std::vector<std::string>& l
       strip_internal_designation(text);
       return to_utf8(std::move(text));
     });
-    if (!seen.insert(std::move(query)).second) ++duplicates;
+  });
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(lines.size());
+  std::size_t duplicates = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (present[i] && !seen.insert(queries[i]).second) ++duplicates;
   }
   return duplicates;
 }

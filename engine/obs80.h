@@ -41,8 +41,6 @@ bool is_lowercase_satellite_line(std::string_view line);
 bool is_rover_observation_line(std::string_view line);
 bool is_xyyyy_observation_line(std::string_view line);
 std::vector<ParsedObs80> keep_satellite_first_lines(const std::vector<ParsedObs80>& parsed_lines);
-// Filters in place when the caller hands its lines over.
-std::vector<ParsedObs80> keep_satellite_first_lines(std::vector<ParsedObs80>&& parsed_lines);
 
 std::string _canonical_query_obs80_line(std::string_view line);
 std::string _strip_obs80_query_internal_designation_field(std::string_view line);

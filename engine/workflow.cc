@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/prefault.h"
+#include "base/split_pass.h"
 #include "base/time.h"
 #include "engine/ades.h"
 #include "engine/geometry.h"
@@ -378,7 +379,12 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   source_lines.reserve(raw_lines.size());
   for (const auto& line : raw_lines) source_lines.push_back(strip_line_end(line));
 
-  {
+  // ADES records need a '|' (a PSV header) or a '<' (XML): a plain obs80
+  // input of a hundred thousand lines is not joined and scanned for nothing.
+  const bool may_hold_ades = std::any_of(source_lines.begin(), source_lines.end(), [](const std::string& line) {
+    return line.find('|') != std::string::npos || line.find('<') != std::string::npos;
+  });
+  if (may_hold_ades) {
     std::string joined;
     for (std::size_t i = 0; i < source_lines.size(); ++i) {
       if (i > 0) joined += '\n';
@@ -392,6 +398,10 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   }
 
   auto [upload_lines, refused] = filter_uploadable_obs80_lines(source_lines);
+  // Each stage's copy of the lines is let go as soon as the next one exists:
+  // on a large run the later stages then fill memory already in use instead
+  // of fresh pages, whose first touch costs as much as the work done on them.
+  std::vector<std::string>().swap(source_lines);
   // Nearly every line gives one row: growing the vector row by row moved
   // every row again at each doubling. Its pages are brought in on another
   // thread while this one reads the lines; first touched while the rows are
@@ -409,20 +419,32 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   }
 
   std::vector<ParsedObs80> parsed = parse_obs80_lines_from_source(upload_lines);
+  std::vector<std::string>().swap(upload_lines);
   {
+    // Each line is judged once, on two threads when there are many; the
+    // lists and removals below follow input order. Every test looks at its
+    // own line only, so judging a line that an earlier step drops changes
+    // nothing.
+    enum : unsigned char { kXyyyy = 1, kRover = 2, kFuture = 4, kSecondSatelliteLine = 8 };
+    std::vector<unsigned char> marks(parsed.size(), 0);
+    const bool satellite_filter = options_.apply_satellite_filter;
+    split_pass(parsed.size(), [&](std::size_t i) {
+      const ParsedObs80& line = parsed[i];
+      unsigned char mark = 0;
+      if (is_xyyyy_observation_line(line.raw)) mark |= kXyyyy;
+      if (is_rover_observation_line(line.raw)) mark |= kRover;
+      if (_is_future_observation_line(line)) mark |= kFuture;
+      if (satellite_filter && is_lowercase_satellite_line(line.raw)) mark |= kSecondSatelliteLine;
+      marks[i] = mark;
+    });
     std::vector<ParsedObs80> xyyyy;
-    for (const auto& line : parsed) {
-      if (is_xyyyy_observation_line(line.raw)) xyyyy.push_back(line);
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+      if (marks[i] & kXyyyy) xyyyy.push_back(parsed[i]);
     }
     _record_xyyyy_observation_lines(xyyyy);
-    std::erase_if(parsed, [](const ParsedObs80& line) {
-      return is_rover_observation_line(line.raw) || is_xyyyy_observation_line(line.raw);
-    });
-  }
-  {
     std::vector<ParsedObs80> future;
-    for (const auto& line : parsed) {
-      if (_is_future_observation_line(line)) future.push_back(line);
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+      if ((marks[i] & (kXyyyy | kRover)) == 0 && (marks[i] & kFuture)) future.push_back(parsed[i]);
     }
     if (!future.empty()) {
       auto path = _record_future_observation_lines(future);
@@ -430,10 +452,15 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
           "Zukunftsdatum in OBS80 ignoriert / Future OBS80 observation date ignored. Bitte Programmierer "
           "kontaktieren / contact programmer. Datei/File: " +
           path.string() + ". Zeilen/Lines: " + std::to_string(future.size()) + ".");
-      std::erase_if(parsed, [](const ParsedObs80& line) { return _is_future_observation_line(line); });
     }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+      if (marks[i] != 0) continue;
+      if (kept != i) parsed[kept] = std::move(parsed[i]);
+      ++kept;
+    }
+    parsed.erase(parsed.begin() + static_cast<std::ptrdiff_t>(kept), parsed.end());
   }
-  if (options_.apply_satellite_filter) parsed = keep_satellite_first_lines(std::move(parsed));
 
   const std::size_t total = parsed.size();
   std::size_t size = options_.batch_size > 0 ? static_cast<std::size_t>(options_.batch_size)
@@ -478,26 +505,23 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     add_counts(done);
     notify(std::move(done));
   }
+  // Every row now holds what it needs of its line.
+  std::vector<ParsedObs80>().swap(parsed);
 
-  auto postprocess_due = [&](std::size_t i) { return i == 1 || i % 1000 == 0 || i == rows_.size(); };
-  for (std::size_t i = 1; i <= rows_.size(); ++i) {
-    if (postprocess_due(i)) {
-      notify({{"event", std::string("postprocess_progress")},
-              {"stage", std::string("WAMO-IDs")},
-              {"processed", as_count(i)},
-              {"rows", as_count(rows_.size())}});
-    }
-    _check_wamo_id(rows_[i - 1]);
-  }
-  for (std::size_t i = 1; i <= rows_.size(); ++i) {
-    _augment_observation_geometry(rows_[i - 1]);
-    if (postprocess_due(i)) {
-      notify({{"event", std::string("postprocess_progress")},
-              {"stage", std::string("Geometrie")},
-              {"processed", as_count(i)},
-              {"rows", as_count(rows_.size())}});
-    }
-  }
+  auto postprocess_report = [&](std::string_view stage) {
+    return [this, stage](std::size_t i) {
+      if (i == 1 || i % 1000 == 0 || i == rows_.size()) {
+        notify({{"event", std::string("postprocess_progress")},
+                {"stage", std::string(stage)},
+                {"processed", as_count(i)},
+                {"rows", as_count(rows_.size())}});
+      }
+    };
+  };
+  split_pass(rows_.size(), true, [this](std::size_t i) { _check_wamo_id(rows_[i]); },
+                 postprocess_report("WAMO-IDs"));
+  split_pass(rows_.size(), false, [this](std::size_t i) { _augment_observation_geometry(rows_[i]); },
+                 postprocess_report("Geometrie"));
 
   DiscoverySettings settings;
   settings.max_submission_delay_years = options_.max_submission_delay_years;

@@ -348,6 +348,47 @@ TEST_F(Obs80Test, SourceParsingSkipsBlankLines) {
   EXPECT_EQ(parsed[1].raw, COLLAPSED_LINE);
 }
 
+TEST_F(Obs80Test, ManyLinesReadAsOneByOneWithTheElongationMemoryInInputOrder) {
+  // Enough lines to be read on two threads. Each object has a hundred lines
+  // 26 seconds apart with scattered right ascensions, and the middle object
+  // straddles the two halves. The remembered elongation of an object's first
+  // line differs from a fresh one, so any line handled out of order shows.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 9000; ++i) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "     K24P%03d  C2024 08 07.%05d %02d 34 56.78 +12 34 56.7          18.5 V      F51",
+                  (i + 50) / 100, 30000 + ((i + 50) % 100) * 30, (i * 7) % 24);
+    lines.emplace_back(buffer);
+    if (i % 1000 == 0) lines.emplace_back("   ");
+  }
+  const auto parsed = parse_obs80_lines_from_source(lines);
+
+  _clear_recent_elongation_memory();
+  std::vector<ParsedObs80> expected;
+  for (const auto& line : lines) {
+    if (line.find_first_not_of(' ') != std::string::npos) expected.push_back(ParsedObs80::from_line(line));
+  }
+  ASSERT_EQ(parsed.size(), expected.size());
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    ASSERT_EQ(parsed[i].raw, expected[i].raw) << i;
+    ASSERT_EQ(parsed[i].query_line, expected[i].query_line) << i;
+    ASSERT_EQ(parsed[i].tokens, expected[i].tokens) << i;
+    ASSERT_EQ(parsed[i].observation_datetime, expected[i].observation_datetime) << i;
+    ASSERT_EQ(parsed[i].ra_deg, expected[i].ra_deg) << i;
+    ASSERT_EQ(parsed[i].object_ecl_lon_deg, expected[i].object_ecl_lon_deg) << i;
+    ASSERT_EQ(parsed[i].observed_elongation_deg, expected[i].observed_elongation_deg) << i;
+    ASSERT_EQ(parsed[i].opposition_index, expected[i].opposition_index) << i;
+    // The memory was in use: every line of an object has its first line's
+    // elongation, though the coordinates differ.
+    const std::size_t first = i < 50 ? 0 : (i + 50) / 100 * 100 - 50;
+    ASSERT_TRUE(parsed[i].observed_elongation_deg.has_value()) << i;
+    ASSERT_EQ(parsed[i].observed_elongation_deg, parsed[first].observed_elongation_deg) << i;
+    if (i == first + 1) {
+      ASSERT_NE(parsed[i].ra_deg, parsed[first].ra_deg) << i;
+    }
+  }
+}
+
 TEST(Obs80Format, TimeIso) {
   EXPECT_EQ(_format_time_iso(std::nullopt), "");
   EXPECT_EQ(_format_time_iso(utc(2019, 12, 25, 2, 57, 46, 999999)), "2019-12-25 02:57:46");

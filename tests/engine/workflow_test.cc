@@ -432,6 +432,45 @@ TEST_F(WorkflowTest, FoundRowsPassTheIdCheckGeometryAndDiscovery) {
   EXPECT_EQ(progress_int(done[0], "matched_count"), 2);
 }
 
+TEST_F(WorkflowTest, LargeRunChecksEveryRowAndReportsEachStageInOrder) {
+  // Enough rows for the per-row passes to share the work with a second
+  // thread; every 1000th answer carries a malformed ID, in both halves.
+  constexpr int COUNT = 9000;
+  serve([](const std::vector<std::string>& lines) {
+    json found = json::array();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      json item = found_item(lines[i], static_cast<int>(i));
+      if (i % 1000 == 999) {
+        item["status_decoded"] = lines[i] + " | (L0000000000000000000001) has been identified as (2024 PT5).";
+      }
+      found.push_back({{lines[i], json::array({item})}});
+    }
+    return ok({{"found", found}, {"malformed", json::array()}, {"not_found", json::array()}});
+  });
+  std::vector<std::string> lines;
+  for (int i = 0; i < COUNT; ++i) lines.push_back(obs_line(i, "       ", 7 + i / 3000));
+  WamoRunResult result = run(lines);
+
+  ASSERT_EQ(result.rows.size(), static_cast<std::size_t>(COUNT));
+  for (int i = 0; i < COUNT; ++i) {
+    const auto& row = result.rows[i];
+    ASSERT_EQ(row.wamo_code_is_valid, i % 1000 != 999) << i;
+    ASSERT_EQ(row.wamo_code_warning.empty(), i % 1000 != 999) << i;
+    ASSERT_TRUE(row.observed_elongation_deg.has_value()) << i;
+  }
+
+  std::vector<std::pair<std::string, long long>> reported;
+  for (const auto& event : events_named("postprocess_progress")) {
+    reported.emplace_back(std::get<std::string>(event.at("stage")), *progress_int(event, "processed"));
+  }
+  std::vector<std::pair<std::string, long long>> expected;
+  for (const char* stage : {"WAMO-IDs", "Geometrie"}) {
+    expected.emplace_back(stage, 1);
+    for (long long n = 1000; n <= COUNT; n += 1000) expected.emplace_back(stage, n);
+  }
+  EXPECT_EQ(reported, expected);
+}
+
 TEST(RowGeometry, RowWithElongationIsLeftUntouched) {
   WamoMatchRow row;
   row.observation_datetime = UtcTime{} + std::chrono::hours(24 * 365 * 50);
