@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -698,6 +699,11 @@ class RowDecoder {
     if (pending_.rows.size() >= HANDOVER_ROWS || pending_.bytes.size() >= HANDOVER_BYTES) hand_over();
   }
 
+  // Hands the rows read so far to the workers without waiting for a full group.
+  void flush() {
+    if (!workers_.empty()) hand_over();
+  }
+
   // Decodes what is left on this thread too and returns once every row of
   // the call is done, also when the reading stopped early.
   void finish_call() {
@@ -719,9 +725,11 @@ class RowDecoder {
 
  private:
   static constexpr std::size_t PARALLEL_MIN_ROWS = 256;
-  static constexpr std::size_t HANDOVER_ROWS = 64;
-  static constexpr std::size_t HANDOVER_BYTES = 64 * 1024;
-  static constexpr std::size_t SPARE_BUFFERS = 8;
+  static constexpr std::size_t HANDOVER_ROWS = 16;
+  static constexpr std::size_t HANDOVER_BYTES = 16 * 1024;
+  // The reading runs ahead of the decoding, so a piece of a few thousand
+  // rows can have a hundred groups queued at once; each keeps its buffer.
+  static constexpr std::size_t SPARE_BUFFERS = 256;
 
   struct Scratch {
     Inflater inflater;
@@ -891,17 +899,6 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
   State& state = *state_;
   if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return found;
   try {
-    std::vector<GroupRequest> groups;
-    groups.reserve(line_groups.size());
-    // Views into groups' keys: groups is filled completely before any lookup.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> groups_by_key;
-    std::vector<std::string_view> unique_keys;
-    for (const auto& lines : line_groups) groups.push_back(make_group_request(state.api_url, lines));
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      auto& slot = groups_by_key[groups[i].key];
-      if (slot.empty()) unique_keys.push_back(groups[i].key);
-      slot.push_back(i);
-    }
     if (!state.db) {
       const std::filesystem::path path = get_wamo_cache_db_path();
       state.db.emplace(open_cache(path, false));
@@ -916,9 +913,33 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       }
       state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
     }
+    // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
+    // which matches no key. Parsing 500 placeholders per chunk cost as much
+    // as reading the rows.
+    const std::size_t slots = std::min(CACHE_LOOKUP_CHUNK, line_groups.size());
+    if (state.prepared_slots < slots) {
+      state.query = state.db->prepare(lookup_sql(slots));
+      state.prepared_slots = slots;
+    }
     if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
     RowDecoder& decoder = *state.decoder;
-    decoder.prepare(unique_keys.size());
+    decoder.prepare(line_groups.size());
+
+    // Reserved in full, so it never moves: the maps hold views of its keys.
+    std::vector<GroupRequest> groups;
+    groups.reserve(line_groups.size());
+    // Once a key has been asked for, a worker may be reading its group list:
+    // later groups with that key wait for a query of their own at the end.
+    struct KeyGroups {
+      std::vector<std::size_t> groups;
+      bool asked = false;
+    };
+    std::unordered_map<std::string_view, KeyGroups> by_key;
+    std::unordered_map<std::string_view, KeyGroups> repeats_by_key;
+    by_key.reserve(line_groups.size());
+    std::vector<std::string_view> chunk;
+    std::vector<std::string_view> repeat_keys;
+    chunk.reserve(slots);
     const LookupCall call{&groups, &take, &found};
     // Rows handed to the workers point into this call's locals: the call is
     // finished on every way out, a failed read included.
@@ -926,30 +947,55 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       RowDecoder& decoder;
       ~CallEnd() { decoder.finish_call(); }
     } call_end{decoder};
-    // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
-    // which matches no key. Parsing 500 placeholders per chunk cost as much
-    // as reading the rows.
-    const std::size_t slots = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size());
-    if (state.prepared_slots < slots) {
-      state.query = state.db->prepare(lookup_sql(slots));
-      state.prepared_slots = slots;
-    }
+
     Statement& query = state.query;
-    for (std::size_t start = 0; start < unique_keys.size(); start += CACHE_LOOKUP_CHUNK) {
-      std::size_t count = std::min(CACHE_LOOKUP_CHUNK, unique_keys.size() - start);
+    auto ask = [&](std::unordered_map<std::string_view, KeyGroups>& keyed, std::span<const std::string_view> keys) {
       query.reset();
       query.bind(1, std::int64_t{SCHEMA_VERSION})
           .bind(2, std::string_view(API_VERSION))
           .bind(3, std::string_view(state.api_url))
           .bind(4, std::string_view(state.kind));
-      for (std::size_t i = 0; i < count; ++i) query.bind_blob_static(static_cast<int>(5 + i), unique_keys[start + i]);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        keyed.find(keys[i])->second.asked = true;
+        query.bind_blob_static(static_cast<int>(5 + i), keys[i]);
+      }
       while (query.step()) {
-        auto hit = groups_by_key.find(query.column_blob(0));
-        if (hit == groups_by_key.end()) continue;
-        decoder.add(call, &hit->second, query.column_blob(1), query.column_blob(2));
+        auto hit = keyed.find(query.column_blob(0));
+        if (hit == keyed.end()) continue;
+        decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2));
+      }
+      query.reset();
+      // The workers get this chunk's last rows while the next keys are made.
+      decoder.flush();
+    };
+
+    // Keys are made a chunk at a time, each chunk asked for as soon as it is
+    // full, so the workers decode one chunk's rows while this thread hashes
+    // the next chunk's lines.
+    for (std::size_t i = 0; i < line_groups.size(); ++i) {
+      groups.push_back(make_group_request(state.api_url, line_groups[i]));
+      const std::string_view key = groups.back().key;
+      auto [slot, added] = by_key.try_emplace(key);
+      if (added) {
+        slot->second.groups.push_back(i);
+        chunk.push_back(key);
+        if (chunk.size() == CACHE_LOOKUP_CHUNK) {
+          ask(by_key, chunk);
+          chunk.clear();
+        }
+      } else if (!slot->second.asked) {
+        slot->second.groups.push_back(i);
+      } else {
+        auto [repeat, first_repeat] = repeats_by_key.try_emplace(key);
+        if (first_repeat) repeat_keys.push_back(key);
+        repeat->second.groups.push_back(i);
       }
     }
-    query.reset();
+    if (!chunk.empty()) ask(by_key, chunk);
+    for (std::size_t start = 0; start < repeat_keys.size(); start += CACHE_LOOKUP_CHUNK) {
+      std::size_t count = std::min(CACHE_LOOKUP_CHUNK, repeat_keys.size() - start);
+      ask(repeats_by_key, std::span<const std::string_view>(repeat_keys).subspan(start, count));
+    }
   } catch (const std::exception&) {
     // an unreadable cache answers as far as it got, now and for later pieces
     state.failed = true;

@@ -307,17 +307,20 @@ TEST_F(ResponseCacheTest, StoringAgainKeepsCreationTimeAndReplacesTheAnswer) {
 
 TEST_F(ResponseCacheTest, ManyGroupsLoadAcrossQueryChunks) {
   std::vector<std::vector<std::string>> groups = store_lines(1200, [](int i) { return i % 2 == 0; });
-  groups.push_back({obs_line(0)});  // the same line twice gets its answer twice
+  // A line asked again gets its answer again, whether its first group's
+  // chunk has already been queried (0, 1) or not yet (1100, 1101).
+  const std::vector<int> repeated = {0, 1100, 0, 1, 1101, 1};
+  for (int line : repeated) groups.push_back({obs_line(line)});
   auto found = load_wamo_cache_payloads("single", URL, groups);
-  ASSERT_EQ(found.size(), 1201u);
-  for (int i = 0; i < 1200; ++i) {
-    if (i % 2 == 0) {
-      EXPECT_EQ(found[i], found_payload(obs_line(i))) << i;
+  ASSERT_EQ(found.size(), 1200 + repeated.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const int line = i < 1200 ? static_cast<int>(i) : repeated[i - 1200];
+    if (line % 2 == 0) {
+      EXPECT_EQ(found[i], found_payload(obs_line(line))) << i;
     } else {
       EXPECT_FALSE(found[i].has_value()) << i;
     }
   }
-  EXPECT_EQ(found[1200], found_payload(obs_line(0)));
   EXPECT_TRUE(load_wamo_cache_payloads("single", URL, {}).empty());
 }
 
