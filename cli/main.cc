@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -65,6 +67,19 @@ std::unique_ptr<ScopedSleepOverride> retry_wait_override() {
   });
 }
 
+// Whether two output names lead to one file, also through links or when
+// neither exists yet.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec_a;
+  std::error_code ec_b;
+  const auto canonical_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec_a), ec_a);
+  const auto canonical_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec_b), ec_b);
+  if (ec_a || ec_b) return true;  // unsure: the safe order
+  if (canonical_a == canonical_b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 int run(const CliArguments& args) {
   const bool cache_enabled = !args.no_cache;
   const bool cache_only = args.cache_only && !args.no_cache;
@@ -112,8 +127,19 @@ int run(const CliArguments& args) {
   const WamoRunResult result = run_wamo_workflow(lines, options);
   progress.reset();
 
-  const auto detail_path = write_result_text(args.output, result.rows);
-  const auto table_path = write_table_csv(args.table_output, result.rows);
+  // The two files are independent views of the same rows; on a large run
+  // each takes tens of milliseconds, so they are written side by side. Both
+  // names for one file keep the old order: the table is written last.
+  std::filesystem::path detail_path;
+  std::filesystem::path table_path;
+  if (same_file(args.output, args.table_output)) {
+    detail_path = write_result_text(args.output, result.rows);
+    table_path = write_table_csv(args.table_output, result.rows);
+  } else {
+    auto table_written = std::async(std::launch::async, [&] { return write_table_csv(args.table_output, result.rows); });
+    detail_path = write_result_text(args.output, result.rows);
+    table_path = table_written.get();
+  }
   std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
             << "Wrote table output to: " << table_path.string() << '\n'
             << build_summary_text(result) << '\n';

@@ -108,6 +108,21 @@ TEST_F(CliProgram, UnwritableOutputEndsWithStatusOne) {
   EXPECT_NE(r.err.find("x.txt"), std::string::npos) << r.err;
 }
 
+TEST_F(CliProgram, UnwritableTableEndsWithStatusOneAfterTheDetailFile) {
+  const CliRun r = run({"--input-file", PT5, "--table-output", (work_->path() / "no" / "t.csv").string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("t.csv"), std::string::npos) << r.err;
+  EXPECT_FALSE(read_text(file("wamo_results.txt")).empty());
+}
+
+TEST_F(CliProgram, TwoNamesOfOneOutputFileLeaveTheTableInIt) {
+  const CliRun r = run({"--input-file", PT5, "--output", "both.csv", "--table-output", "./both.csv"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto rows = parse_csv(read_text(file("both.csv")));
+  ASSERT_EQ(rows.size(), 411u);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 18u);
+}
+
 TEST_F(CliProgram, CacheInfoIgnoresEveryOtherOption) {
   const CliRun r = run({"--cache-info", "--number", "433"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
