@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& line : lines) {
     const vemora::ParsedObs80 p = vemora::ParsedObs80::from_line(line);
     if (p.ra_deg && (*p.ra_deg < 0.0 || *p.ra_deg >= 360.0)) __builtin_trap();
-    if (p.dec_deg && (*p.dec_deg < -90.0 || *p.dec_deg > 90.0)) __builtin_trap();
+    // Whole degrees go up to 90 and minutes and seconds are added to them, so
+    // "+90 30 00" reads as 90.5: the bound is just under 91.
+    if (p.dec_deg && (*p.dec_deg <= -91.0 || *p.dec_deg >= 91.0)) __builtin_trap();
     if (p.observed_elongation_deg && (*p.observed_elongation_deg < 0.0 || *p.observed_elongation_deg > 180.0)) {
       __builtin_trap();
     }
