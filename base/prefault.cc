@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <system_error>
 
@@ -23,8 +24,13 @@ BackgroundPrefault::BackgroundPrefault(const void* begin, std::size_t bytes) {
   if (end <= start) return;
   try {
     thread_ = std::thread([start, end] {
-      // Failure only means the pages come in when first touched, as always.
-      (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+      // A piece at a time: the call holds the process's memory map while it
+      // runs, and any thread that maps memory meanwhile waits for it.
+      constexpr std::uintptr_t PIECE = std::uintptr_t{4} << 20;
+      for (std::uintptr_t at = start; at < end; at += PIECE) {
+        // Failure only means the pages come in when first touched, as always.
+        if (::madvise(reinterpret_cast<void*>(at), std::min(PIECE, end - at), MADV_POPULATE_WRITE) != 0) break;
+      }
     });
   } catch (const std::system_error&) {
     // no thread to be had: the pages come in when first touched

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "base/split_pass.h"
 #include "engine/discovery.h"
 #include "engine/discovery_detail.h"
 #include "engine/obs80.h"
@@ -224,11 +225,17 @@ std::string _discovery_group_key(const WamoMatchRow& row) {
 }
 
 std::vector<DiscoveryGroup> _find_discovery_groups(const std::vector<WamoMatchRow>& rows) {
+  // The keys are made on two threads when there are many; the grouping
+  // follows row order.
+  std::vector<std::string> keys(rows.size());
+  split_pass(rows.size(), [&](std::size_t i) {
+    if (rows[i].source == "found") keys[i] = _discovery_group_key(rows[i]);
+  });
   std::vector<DiscoveryGroup> groups;
   std::unordered_map<std::string, std::size_t> group_of_key;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].source != "found") continue;
-    std::string key = _discovery_group_key(rows[i]);
+    std::string& key = keys[i];
     auto [it, inserted] = group_of_key.try_emplace(key, groups.size());
     if (inserted) groups.push_back(DiscoveryGroup{std::move(key), {}});
     groups[it->second].rows.push_back(i);

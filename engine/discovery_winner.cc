@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/split_pass.h"
+
 #include "engine/discovery.h"
 #include "engine/discovery_detail.h"
 
@@ -154,16 +156,22 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
     row.discovery_ready_nights = discovery.ready_details;
     row.discovery_ready_same_night_multi_station = discovery.same_night;
   }
+  // Each loser's text is its own row's business, so a large object shares
+  // the work with a second thread.
   const std::string discovery_loser_status = loser_status(discovery.number, discovery.number);
-  for (std::size_t index : discovery.rows) {
+  split_pass(discovery.rows.size(), [&](std::size_t i) {
+    const std::size_t index = discovery.rows[i];
     if (index != discovery.winner) {
       mark_final_loser(rows[index], discovery.number, discovery_loser_status, delay_limit_years);
     }
-  }
+  });
 
-  const bool comet = _is_comet_designation(group.key) ||
-                     std::any_of(group.rows.begin(), group.rows.end(),
-                                 [&](std::size_t index) { return _row_looks_like_comet(rows[index]); });
+  bool comet = _is_comet_designation(group.key);
+  if (!comet) {
+    std::vector<char> comet_like(group.rows.size(), 0);
+    split_pass(group.rows.size(), [&](std::size_t i) { comet_like[i] = _row_looks_like_comet(rows[group.rows[i]]); });
+    comet = std::find(comet_like.begin(), comet_like.end(), 1) != comet_like.end();
+  }
   if (comet) winner.reason.append("; comet note: asteroid discovery/winner rule does not apply to comets");
 
   summary.push_back(fmt::format("{} / {}: winner {} at {}; two-night-ready {} (elongation {}°)", group.key,
@@ -174,7 +182,9 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
   for (const OppositionOutcome& opposition : oppositions) {
     if (!opposition.has_winner || &opposition == &discovery) continue;
     const std::string status = loser_status(discovery.number, opposition.number);
-    for (std::size_t index : opposition.rows) mark_final_loser(rows[index], opposition.number, status, delay_limit_years);
+    split_pass(opposition.rows.size(), [&](std::size_t i) {
+      mark_final_loser(rows[opposition.rows[i]], opposition.number, status, delay_limit_years);
+    });
     summary.push_back(fmt::format("{} / {}: Verlierer wegen früherer 2-Nächte-fertig-Zeit", group.key, opposition.label));
   }
 }

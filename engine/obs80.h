@@ -58,6 +58,8 @@ std::pair<std::vector<std::string>, std::size_t> filter_uploadable_obs80_lines(c
 std::size_t count_duplicate_upload_obs80_lines(const std::vector<std::string>& lines);
 
 bool _is_future_observation_line(const ParsedObs80& parsed);
+// The same against a clock read once, for judging many lines.
+bool _is_future_observation_line(const ParsedObs80& parsed, UtcTime now);
 std::filesystem::path _record_future_observation_lines(const std::vector<ParsedObs80>& parsed_lines);
 void _record_xyyyy_observation_lines(const std::vector<ParsedObs80>& parsed_lines);
 std::filesystem::path future_observation_log_path();

@@ -54,9 +54,11 @@ std::filesystem::path future_observation_log_path() { return program_root() / RE
 
 std::filesystem::path xyyyy_observation_log_path() { return program_root() / REPORTS_FOLDER / XYYYY_LOG_NAME; }
 
-bool _is_future_observation_line(const ParsedObs80& parsed) {
+bool _is_future_observation_line(const ParsedObs80& parsed) { return _is_future_observation_line(parsed, utc_now()); }
+
+bool _is_future_observation_line(const ParsedObs80& parsed, UtcTime now) {
   if (!parsed.observation_datetime) return false;
-  return *parsed.observation_datetime > utc_now() + std::chrono::hours(24);
+  return *parsed.observation_datetime > now + std::chrono::hours(24);
 }
 
 std::filesystem::path _record_future_observation_lines(const std::vector<ParsedObs80>& parsed_lines) {

@@ -428,12 +428,14 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     enum : unsigned char { kXyyyy = 1, kRover = 2, kFuture = 4, kSecondSatelliteLine = 8 };
     std::vector<unsigned char> marks(parsed.size(), 0);
     const bool satellite_filter = options_.apply_satellite_filter;
+    // Read once: the clock sits behind a lock, which both threads would queue on.
+    const UtcTime now = utc_now();
     split_pass(parsed.size(), [&](std::size_t i) {
       const ParsedObs80& line = parsed[i];
       unsigned char mark = 0;
       if (is_xyyyy_observation_line(line.raw)) mark |= kXyyyy;
       if (is_rover_observation_line(line.raw)) mark |= kRover;
-      if (_is_future_observation_line(line)) mark |= kFuture;
+      if (_is_future_observation_line(line, now)) mark |= kFuture;
       if (satellite_filter && is_lowercase_satellite_line(line.raw)) mark |= kSecondSatelliteLine;
       marks[i] = mark;
     });

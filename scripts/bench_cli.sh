@@ -47,6 +47,9 @@ PY
 mkdir -p "$work/data" "$work/root" "$work/out"
 generate 100000 "$work/lines100k.txt"
 cp "$work/lines100k.txt" "$work/data/bench_object.txt"
+# The observatory list too: a warm run is one whose station list is cached as well.
+mkdir -p "$work/data/mpc/site/iau/lists"
+cp examples/demo/mpc/site/iau/lists/ObsCodes.html "$work/data/mpc/site/iau/lists/"
 
 "$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$work/data" >"$work/sim.log" 2>&1 &
 sim_pid=$!

@@ -167,6 +167,41 @@ TEST(DiscoveryWinner, CometWinnerCarriesTheCometNote) {
   EXPECT_THAT(rows[1].reason, EndsWith("by G96"));
 }
 
+TEST(DiscoveryWinner, LargeObjectMarksEveryLoserAndSeesACometRowAnywhere) {
+  // Enough rows for the per-row work to be shared with a second thread: one
+  // object, two oppositions of 10,000 rows each, one row a minute.
+  constexpr std::size_t HALF = 10000;
+  for (std::optional<std::size_t> comet_row : {std::optional<std::size_t>{}, std::optional<std::size_t>{5},
+                                               std::optional<std::size_t>{2 * HALF - 3}}) {
+    std::vector<WamoMatchRow> rows;
+    for (std::size_t i = 0; i < 2 * HALF; ++i) {
+      const bool first = i < HALF;
+      WamoMatchRow row = make_row({.station = i % 2 == 0 ? "F51" : "G96",
+                                   .observed = first ? "2023-01-10 22:00:00" : "2025-01-10 22:00:00",
+                                   .opposition_jd = first ? FIRST : THIRD});
+      *row.observation_datetime += std::chrono::minutes(i % HALF);
+      row.submitted_at = *row.observation_datetime + std::chrono::hours(1);
+      if (comet_row == i) row.status_decoded = "identified as C/2023 A1";
+      rows.push_back(std::move(row));
+    }
+    const auto summary = evaluate(rows);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1], "K23A00B / Opposition #2: Verlierer wegen früherer 2-Nächte-fertig-Zeit");
+
+    EXPECT_TRUE(rows[0].is_discovery);
+    EXPECT_EQ(rows[0].reason.find("; comet note: ") != std::string::npos, comet_row.has_value())
+        << comet_row.value_or(0);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      ASSERT_FALSE(rows[i].is_discovery) << i;
+      const std::string expected = i < HALF ? "MPC criterion: losing candidate as earliest timetag for Opposition #1 ("
+                                            : "MPC criterion: losing candidate (the 1. opposition after discovery "
+                                              "opposition) as earliest timetag for Opposition #2 (";
+      ASSERT_EQ(rows[i].reason.rfind(expected, 0), 0u) << i << ": " << rows[i].reason;
+      ASSERT_EQ(rows[i].reason.ends_with(i % 2 == 0 ? "by F51" : "by G96"), comet_row != i) << i;
+    }
+  }
+}
+
 TEST(DiscoveryCleanup, OneWinnerAndPlainLosersNeedNothing) {
   auto rows = make_rows({
       {.station = "F51", .observed = "2023-02-27 22:00:00", .submitted = "2023-03-01 10:00:00"},

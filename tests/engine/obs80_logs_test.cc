@@ -58,11 +58,25 @@ TEST_F(Obs80LogsTest, PathsLieInTheReportsFolder) {
 }
 
 TEST_F(Obs80LogsTest, FutureMeansMoreThanOneDayAhead) {
+  // The clock of the process and a clock read once by the caller agree.
   ScopedClockOverride clock([] { return utc(2024, 5, 1, 12); });
-  EXPECT_FALSE(_is_future_observation_line(ParsedObs80::from_line("X C2024 05 02.45833 F51")));  // +23 h
-  EXPECT_TRUE(_is_future_observation_line(ParsedObs80::from_line("X C2024 05 02.54167 F51")));   // +25 h
-  EXPECT_FALSE(_is_future_observation_line(ParsedObs80::from_line("X C2024 05 02.5 F51")));      // exactly +24 h
-  EXPECT_FALSE(_is_future_observation_line(ParsedObs80::from_line("no time at all")));
+  const UtcTime now = utc(2024, 5, 1, 12);
+  const struct {
+    const char* line;
+    bool future;
+  } cases[] = {
+      {"X C2024 05 02.45833 F51", false},  // +23 h
+      {"X C2024 05 02.54167 F51", true},   // +25 h
+      {"X C2024 05 02.5 F51", false},      // exactly +24 h
+      {"no time at all", false},
+  };
+  for (const auto& c : cases) {
+    const ParsedObs80 parsed = ParsedObs80::from_line(c.line);
+    EXPECT_EQ(_is_future_observation_line(parsed), c.future) << c.line;
+    EXPECT_EQ(_is_future_observation_line(parsed, now), c.future) << c.line;
+  }
+  // The given time is the one that counts.
+  EXPECT_FALSE(_is_future_observation_line(ParsedObs80::from_line("X C2024 05 02.54167 F51"), utc(2024, 5, 2)));
 }
 
 TEST_F(Obs80LogsTest, FutureLinesAreWrittenOnceEach) {
