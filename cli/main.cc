@@ -80,6 +80,13 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+// A large run's input lines and rows are hundreds of thousands of small
+// strings. Freeing them one by one just before the process ends took longer
+// than writing the output files; the system takes the whole process back at
+// once instead. Held by plain pointers, so leak checkers still see them.
+std::vector<std::string>* input_lines_kept = nullptr;
+WamoRunResult* result_kept = nullptr;
+
 int run(const CliArguments& args) {
   const bool cache_enabled = !args.no_cache;
   const bool cache_only = args.cache_only && !args.no_cache;
@@ -92,7 +99,8 @@ int run(const CliArguments& args) {
     return EXIT_OK;
   }
 
-  std::vector<std::string> lines;
+  input_lines_kept = new std::vector<std::string>();
+  std::vector<std::string>& lines = *input_lines_kept;
   try {
     lines = _load_input_lines(args);
   } catch (...) {
@@ -124,7 +132,8 @@ int run(const CliArguments& args) {
     progress = std::make_unique<ProgressLine>(stderr);
     options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
   }
-  const WamoRunResult result = run_wamo_workflow(lines, options);
+  result_kept = new WamoRunResult(run_wamo_workflow(lines, options));
+  const WamoRunResult& result = *result_kept;
   progress.reset();
 
   // The two files are independent views of the same rows; on a large run
