@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "base/split_pass.h"
-
 #include "engine/discovery.h"
 #include "engine/discovery_detail.h"
 
@@ -158,13 +157,14 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
   }
   // Each loser's text is its own row's business, so a large object shares
   // the work with a second thread.
-  const std::string discovery_loser_status = loser_status(discovery.number, discovery.number);
-  split_pass(discovery.rows.size(), [&](std::size_t i) {
-    const std::size_t index = discovery.rows[i];
-    if (index != discovery.winner) {
-      mark_final_loser(rows[index], discovery.number, discovery_loser_status, delay_limit_years);
-    }
-  });
+  auto mark_losers = [&](const OppositionOutcome& opposition) {
+    const std::string status = loser_status(discovery.number, opposition.number);
+    split_pass(opposition.rows.size(), [&](std::size_t i) {
+      const std::size_t index = opposition.rows[i];
+      if (index != discovery.winner) mark_final_loser(rows[index], opposition.number, status, delay_limit_years);
+    });
+  };
+  mark_losers(discovery);
 
   bool comet = _is_comet_designation(group.key);
   if (!comet) {
@@ -181,10 +181,7 @@ void complete_object(std::vector<WamoMatchRow>& rows, const DiscoveryGroup& grou
 
   for (const OppositionOutcome& opposition : oppositions) {
     if (!opposition.has_winner || &opposition == &discovery) continue;
-    const std::string status = loser_status(discovery.number, opposition.number);
-    split_pass(opposition.rows.size(), [&](std::size_t i) {
-      mark_final_loser(rows[opposition.rows[i]], opposition.number, status, delay_limit_years);
-    });
+    mark_losers(opposition);
     summary.push_back(fmt::format("{} / {}: Verlierer wegen früherer 2-Nächte-fertig-Zeit", group.key, opposition.label));
   }
 }
