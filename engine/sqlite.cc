@@ -1,5 +1,6 @@
 #include "engine/sqlite.h"
 
+#include <mutex>
 #include <utility>
 
 namespace vemora {
@@ -94,8 +95,26 @@ std::string_view Statement::column_blob(int column) const {
   return {static_cast<const char*>(blob), static_cast<std::size_t>(size)};
 }
 
+namespace {
+
+// Allocation statistics are never read here, and keeping them takes a
+// process-wide lock around every allocation SQLite makes. Only possible
+// before SQLite starts, hence once, ahead of the first connection.
+void start_sqlite() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  });
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& path, Mode mode, int busy_timeout_ms) {
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+  start_sqlite();
+  // A connection belongs to one operation and is never used by two threads at
+  // once, so SQLite's own lock around each call (five per row read) is spared.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::kReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
   int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
