@@ -26,13 +26,15 @@ std::vector<View<C>>& token_buffer() {
 }
 
 template <class C>
-void fill_record(ParsedObs80& p, View<C> raw) {
+void fill_record(ParsedObs80& p, View<C> raw, bool keep_tokens) {
   std::vector<View<C>>& tokens = token_buffer<C>();
   tokenize(raw, tokens);
 
   p.raw = to_utf8(raw);
-  p.tokens.reserve(tokens.size());
-  for (View<C> t : tokens) p.tokens.push_back(to_utf8(t));
+  if (keep_tokens) {
+    p.tokens.reserve(tokens.size());
+    for (View<C> t : tokens) p.tokens.push_back(to_utf8(t));
+  }
 
   Text<C> query = canonical_query(raw, tokens);
   strip_internal_designation(query);
@@ -90,13 +92,13 @@ std::optional<std::pair<std::string, std::string>> texts_to_utf8(const std::opti
 namespace {
 
 // Everything of a line that depends on the line alone.
-void read_line(ParsedObs80& p, std::string_view line) {
+void read_line(ParsedObs80& p, std::string_view line, bool keep_tokens = true) {
   const std::string_view stripped = strip_crlf(line);
   if (is_ascii(stripped)) {
-    fill_record(p, stripped);
+    fill_record(p, stripped, keep_tokens);
   } else {
     const std::u32string decoded = utf8_decode(stripped);
-    fill_record(p, View<char32_t>(decoded));
+    fill_record(p, View<char32_t>(decoded), keep_tokens);
   }
   p.object_ecl_lon_deg = _equatorial_to_ecliptic_lon(p.ra_deg, p.dec_deg);
 }
@@ -119,7 +121,9 @@ ParsedObs80 ParsedObs80::from_line(std::string_view line) {
   return p;
 }
 
-std::vector<ParsedObs80> parse_obs80_lines_from_source(const std::vector<std::string>& raw_lines) {
+namespace {
+
+std::vector<ParsedObs80> parse_lines(const std::vector<std::string>& raw_lines, bool keep_tokens) {
   std::vector<std::size_t> kept;
   kept.reserve(raw_lines.size());
   for (std::size_t i = 0; i < raw_lines.size(); ++i) {
@@ -130,18 +134,28 @@ std::vector<ParsedObs80> parse_obs80_lines_from_source(const std::vector<std::st
   std::vector<ParsedObs80> out(kept.size());
   std::vector<std::string> object_keys(kept.size());
   split_pass(kept.size(), [&](std::size_t i) {
-    read_line(out[i], raw_lines[kept[i]]);
+    read_line(out[i], raw_lines[kept[i]], keep_tokens);
     object_keys[i] = _obs80_object_cache_key(out[i].raw);
   });
   for (std::size_t i = 0; i < out.size(); ++i) add_elongation(out[i], object_keys[i]);
   return out;
 }
 
+}  // namespace
+
+std::vector<ParsedObs80> parse_obs80_lines_from_source(const std::vector<std::string>& raw_lines) {
+  return parse_lines(raw_lines, true);
+}
+
+std::vector<ParsedObs80> parse_obs80_lines_without_tokens(const std::vector<std::string>& raw_lines) {
+  return parse_lines(raw_lines, false);
+}
+
 namespace {
 
 bool marker_line(std::string_view line, char upper, bool lower_only) {
   return with_chars(strip_crlf(line), [&](auto chars) {
-    std::vector<decltype(chars)> tokens;
+    auto& tokens = token_buffer<typename decltype(chars)::value_type>();
     tokenize(chars, tokens);
     return marker_in_first_five(tokens, upper, lower_only);
   });
@@ -155,7 +169,7 @@ bool is_xyyyy_observation_line(std::string_view line) { return marker_line(line,
 
 bool is_rover_observation_line(std::string_view line) {
   return with_chars(strip_crlf(line), [](auto chars) {
-    std::vector<decltype(chars)> tokens;
+    auto& tokens = token_buffer<typename decltype(chars)::value_type>();
     tokenize(chars, tokens);
     return is_rover(chars, tokens);
   });

@@ -35,6 +35,9 @@ struct ParsedObs80 {
 };
 
 std::vector<ParsedObs80> parse_obs80_lines_from_source(const std::vector<std::string>& raw_lines);
+// The same records with `tokens` left empty, for a caller that holds many of
+// them and never reads the tokens: they took a third of a kilobyte per line.
+std::vector<ParsedObs80> parse_obs80_lines_without_tokens(const std::vector<std::string>& raw_lines);
 
 bool is_satellite_line(std::string_view line);
 bool is_lowercase_satellite_line(std::string_view line);

@@ -418,7 +418,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
         "station code.");
   }
 
-  std::vector<ParsedObs80> parsed = parse_obs80_lines_from_source(upload_lines);
+  std::vector<ParsedObs80> parsed = parse_obs80_lines_without_tokens(upload_lines);
   std::vector<std::string>().swap(upload_lines);
   {
     // Each line is judged once, on two threads when there are many; the

@@ -362,6 +362,8 @@ TEST_F(Obs80Test, ManyLinesReadAsOneByOneWithTheElongationMemoryInInputOrder) {
     if (i % 1000 == 0) lines.emplace_back("   ");
   }
   const auto parsed = parse_obs80_lines_from_source(lines);
+  _clear_recent_elongation_memory();
+  const auto without_tokens = parse_obs80_lines_without_tokens(lines);
 
   _clear_recent_elongation_memory();
   std::vector<ParsedObs80> expected;
@@ -378,6 +380,16 @@ TEST_F(Obs80Test, ManyLinesReadAsOneByOneWithTheElongationMemoryInInputOrder) {
     ASSERT_EQ(parsed[i].object_ecl_lon_deg, expected[i].object_ecl_lon_deg) << i;
     ASSERT_EQ(parsed[i].observed_elongation_deg, expected[i].observed_elongation_deg) << i;
     ASSERT_EQ(parsed[i].opposition_index, expected[i].opposition_index) << i;
+    // The same record but for its tokens.
+    ASSERT_TRUE(without_tokens[i].tokens.empty()) << i;
+    ASSERT_EQ(without_tokens[i].raw, parsed[i].raw) << i;
+    ASSERT_EQ(without_tokens[i].query_line, parsed[i].query_line) << i;
+    ASSERT_EQ(without_tokens[i].station, parsed[i].station) << i;
+    ASSERT_EQ(without_tokens[i].observation_datetime, parsed[i].observation_datetime) << i;
+    ASSERT_EQ(without_tokens[i].ra_text, parsed[i].ra_text) << i;
+    ASSERT_EQ(without_tokens[i].dec_deg, parsed[i].dec_deg) << i;
+    ASSERT_EQ(without_tokens[i].observed_elongation_deg, parsed[i].observed_elongation_deg) << i;
+    ASSERT_EQ(without_tokens[i].opposition_time_jd, parsed[i].opposition_time_jd) << i;
     // The memory was in use: every line of an object has its first line's
     // elongation, though the coordinates differ.
     const std::size_t first = i < 50 ? 0 : (i + 50) / 100 * 100 - 50;
