@@ -1,5 +1,9 @@
 #include "engine/writers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -31,17 +35,24 @@ std::string_view trim(std::string_view text) {
 
 // Writes what fill appends to a buffer, in pieces: a 100,000-row table held
 // whole would double the memory of a large run just before it ends.
+//
+// An existing file is overwritten from its start and cut to the new length at
+// the end rather than emptied first: ext4 takes a file emptied and rewritten
+// for an editor's save and writes all its data out when it is closed, which
+// held a large run's exit for a sixth of a second. The file stays the same
+// file (links, owner and permissions kept), as with emptying it.
 class ChunkedFile {
  public:
-  explicit ChunkedFile(const std::filesystem::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-    if (file_ == nullptr) {
+  explicit ChunkedFile(const std::filesystem::path& path)
+      : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) {
+    if (fd_ < 0) {
       throw std::filesystem::filesystem_error("cannot open file for writing", path,
                                               std::error_code(errno, std::generic_category()));
     }
     buffer_.reserve(CHUNK + 4096);
   }
   ~ChunkedFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
   }
   ChunkedFile(const ChunkedFile&) = delete;
   ChunkedFile& operator=(const ChunkedFile&) = delete;
@@ -54,16 +65,29 @@ class ChunkedFile {
 
   void close() {
     flush();
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) fail(errno);
+    // Devices and pipes have no length to cut.
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail(errno);
+    if (S_ISREG(info.st_mode) && info.st_size != written_ && ::ftruncate(fd_, written_) != 0) fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
   }
 
  private:
   static constexpr std::size_t CHUNK = std::size_t{1} << 20;
 
   void flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail(errno);
+    std::string_view rest = buffer_;
+    while (!rest.empty()) {
+      const ssize_t done = ::write(fd_, rest.data(), rest.size());
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        fail(errno);
+      }
+      rest.remove_prefix(static_cast<std::size_t>(done));
+      written_ += static_cast<off_t>(done);
+    }
     buffer_.clear();
   }
 
@@ -72,7 +96,8 @@ class ChunkedFile {
   }
 
   std::filesystem::path path_;
-  std::FILE* file_;
+  int fd_;
+  off_t written_ = 0;
   std::string buffer_;
 };
 

@@ -170,6 +170,35 @@ TEST(Writers, FilesAreReplacedWithExactBytes) {
   EXPECT_EQ(read_bytes(csv_path), HEADER);
 }
 
+// An existing file is rewritten in place: every name of it (links, a symbolic
+// link to it) shows the new bytes, its permissions stay, and no old byte is
+// left behind whichever text is longer.
+TEST(Writers, ReplacingKeepsTheSameFile) {
+  TempFolder folder;
+  const auto path = folder.path() / "table.csv";
+  const auto hard_link = folder.path() / "link.csv";
+  const auto symbolic_link = folder.path() / "symlink.csv";
+  std::ofstream(path) << "x";
+  std::filesystem::create_hard_link(path, hard_link);
+  std::filesystem::create_symlink(path, symbolic_link);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  const auto permissions = std::filesystem::status(path).permissions();
+
+  std::vector<WamoMatchRow> long_rows(50);
+  for (auto& row : long_rows) row.input_line = std::string(300, 'l');
+  std::vector<WamoMatchRow> short_rows(1);
+  for (const std::vector<WamoMatchRow>* rows : {&long_rows, &short_rows, &long_rows}) {
+    write_table_csv(symbolic_link, *rows);
+    EXPECT_EQ(read_bytes(path), table_csv(*rows));
+    EXPECT_EQ(read_bytes(hard_link), table_csv(*rows));
+    EXPECT_TRUE(std::filesystem::is_symlink(symbolic_link));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
+  }
+  // A device has no length to cut.
+  EXPECT_NO_THROW(write_result_text("/dev/null", long_rows));
+}
+
 TEST(Writers, LargeFilesAreWrittenInPiecesWithTheSameBytes) {
   TempFolder folder;
   std::vector<WamoMatchRow> rows(6000);
