@@ -56,6 +56,9 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// One connection. It may move between threads but must never be used by two
+// at once (SQLite's own per-call lock is off): each cache operation opens its
+// own and keeps it to itself.
 class Database {
  public:
   enum class Mode {
