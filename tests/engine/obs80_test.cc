@@ -348,6 +348,23 @@ TEST_F(Obs80Test, SourceParsingSkipsBlankLines) {
   EXPECT_EQ(parsed[1].raw, COLLAPSED_LINE);
 }
 
+// Every field of a parsed record but its tokens.
+void expect_same_record_but_tokens(const ParsedObs80& got, const ParsedObs80& want) {
+  ASSERT_EQ(got.raw, want.raw);
+  ASSERT_EQ(got.query_line, want.query_line);
+  ASSERT_EQ(got.station, want.station);
+  ASSERT_EQ(got.is_satellite, want.is_satellite);
+  ASSERT_EQ(got.observation_datetime, want.observation_datetime);
+  ASSERT_EQ(got.ra_text, want.ra_text);
+  ASSERT_EQ(got.dec_text, want.dec_text);
+  ASSERT_EQ(got.ra_deg, want.ra_deg);
+  ASSERT_EQ(got.dec_deg, want.dec_deg);
+  ASSERT_EQ(got.object_ecl_lon_deg, want.object_ecl_lon_deg);
+  ASSERT_EQ(got.observed_elongation_deg, want.observed_elongation_deg);
+  ASSERT_EQ(got.opposition_index, want.opposition_index);
+  ASSERT_EQ(got.opposition_time_jd, want.opposition_time_jd);
+}
+
 TEST_F(Obs80Test, ManyLinesReadAsOneByOneWithTheElongationMemoryInInputOrder) {
   // Enough lines to be read on two threads. Each object has a hundred lines
   // 26 seconds apart with scattered right ascensions, and the middle object
@@ -372,24 +389,11 @@ TEST_F(Obs80Test, ManyLinesReadAsOneByOneWithTheElongationMemoryInInputOrder) {
   }
   ASSERT_EQ(parsed.size(), expected.size());
   for (std::size_t i = 0; i < parsed.size(); ++i) {
-    ASSERT_EQ(parsed[i].raw, expected[i].raw) << i;
-    ASSERT_EQ(parsed[i].query_line, expected[i].query_line) << i;
-    ASSERT_EQ(parsed[i].tokens, expected[i].tokens) << i;
-    ASSERT_EQ(parsed[i].observation_datetime, expected[i].observation_datetime) << i;
-    ASSERT_EQ(parsed[i].ra_deg, expected[i].ra_deg) << i;
-    ASSERT_EQ(parsed[i].object_ecl_lon_deg, expected[i].object_ecl_lon_deg) << i;
-    ASSERT_EQ(parsed[i].observed_elongation_deg, expected[i].observed_elongation_deg) << i;
-    ASSERT_EQ(parsed[i].opposition_index, expected[i].opposition_index) << i;
-    // The same record but for its tokens.
-    ASSERT_TRUE(without_tokens[i].tokens.empty()) << i;
-    ASSERT_EQ(without_tokens[i].raw, parsed[i].raw) << i;
-    ASSERT_EQ(without_tokens[i].query_line, parsed[i].query_line) << i;
-    ASSERT_EQ(without_tokens[i].station, parsed[i].station) << i;
-    ASSERT_EQ(without_tokens[i].observation_datetime, parsed[i].observation_datetime) << i;
-    ASSERT_EQ(without_tokens[i].ra_text, parsed[i].ra_text) << i;
-    ASSERT_EQ(without_tokens[i].dec_deg, parsed[i].dec_deg) << i;
-    ASSERT_EQ(without_tokens[i].observed_elongation_deg, parsed[i].observed_elongation_deg) << i;
-    ASSERT_EQ(without_tokens[i].opposition_time_jd, parsed[i].opposition_time_jd) << i;
+    SCOPED_TRACE(i);
+    ASSERT_NO_FATAL_FAILURE(expect_same_record_but_tokens(parsed[i], expected[i]));
+    ASSERT_EQ(parsed[i].tokens, expected[i].tokens);
+    ASSERT_NO_FATAL_FAILURE(expect_same_record_but_tokens(without_tokens[i], parsed[i]));
+    ASSERT_TRUE(without_tokens[i].tokens.empty());
     // The memory was in use: every line of an object has its first line's
     // elongation, though the coordinates differ.
     const std::size_t first = i < 50 ? 0 : (i + 50) / 100 * 100 - 50;
