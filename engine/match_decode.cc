@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/wamo_id.h"
 #include "engine/wamo_text.h"
 
 namespace vemora {
@@ -192,7 +193,18 @@ WamoMatchRow refused_item_row(const ParsedObs80& line, const json& item, string_
   return row;
 }
 
-WamoMatchRow found_item_row(const ParsedObs80& line, const json& item) {
+json kept_payload(const json& item, RawPayloadKept kept) {
+  static_assert(MAX_KEPT_JSON_DEPTH > 0);
+  if (kept == RawPayloadKept::kWhole) return bounded_copy(item, MAX_KEPT_JSON_DEPTH);
+  json fields = json::object();
+  for (string_view key : _wamo_id_payload_keys()) {
+    auto it = item.find(key);
+    if (it != item.end()) fields[std::string(key)] = bounded_copy(*it, MAX_KEPT_JSON_DEPTH - 1);
+  }
+  return fields;
+}
+
+WamoMatchRow found_item_row(const ParsedObs80& line, const json& item, RawPayloadKept kept) {
   WamoMatchRow row = unstructured_row(line, FOUND);
   if (!item.is_object()) {
     row.status_decoded = _json_text_form(item);
@@ -228,7 +240,7 @@ WamoMatchRow found_item_row(const ParsedObs80& line, const json& item) {
   row.ref = fields_of_item.text("ref");
   row.iau_desig = fields_of_item.text("iau_desig");
   row.reason = fields_of_item.text("reason");
-  row.raw_payload = bounded_copy(item, MAX_KEPT_JSON_DEPTH);
+  row.raw_payload = kept_payload(item, kept);
   return row;
 }
 
@@ -281,7 +293,8 @@ void inherit_observation_fields(WamoMatchRow& row, const ParsedObs80& queried) {
   if (!row.is_satellite) row.is_satellite = queried.is_satellite;
 }
 
-void append_keyed_rows(std::vector<WamoMatchRow>& rows, const ParsedObs80& queried, const json& entry) {
+void append_keyed_rows(std::vector<WamoMatchRow>& rows, const ParsedObs80& queried, const json& entry,
+                       RawPayloadKept kept) {
   for (auto it = entry.begin(); it != entry.end(); ++it) {
     const std::string& key = it.key();
     string_view trimmed = trim(key);
@@ -291,7 +304,7 @@ void append_keyed_rows(std::vector<WamoMatchRow>& rows, const ParsedObs80& queri
     if (!trimmed.empty() && trimmed != trim(queried.raw)) read = ParsedObs80::from_line(key);
     const ParsedObs80& target = read ? *read : queried;
     for (const json* item : _coerce_entries(it.value())) {
-      WamoMatchRow row = found_item_row(target, *item);
+      WamoMatchRow row = found_item_row(target, *item, kept);
       if (read) inherit_observation_fields(row, queried);
       rows.push_back(std::move(row));
     }
@@ -371,14 +384,15 @@ std::vector<WamoMatchRow> _row_from_payload_item(const ParsedObs80& parsed_line,
                                                  std::string_view source) {
   std::vector<WamoMatchRow> rows;
   if (source == FOUND) {
-    rows.push_back(found_item_row(parsed_line, item));
+    rows.push_back(found_item_row(parsed_line, item, RawPayloadKept::kWhole));
   } else {
     rows.push_back(refused_item_row(parsed_line, item, source));
   }
   return rows;
 }
 
-std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const json& payload) {
+std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const json& payload,
+                                                RawPayloadKept kept) {
   std::vector<WamoMatchRow> rows;
   if (!payload.is_object()) {
     WamoMatchRow row = _row_for_line(parsed_line);
@@ -397,20 +411,28 @@ std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, 
   std::vector<const json*> found = entries_of(FOUND);
   std::vector<const json*> malformed = entries_of(MALFORMED);
   std::vector<const json*> not_found = entries_of(NOT_FOUND);
-  BatchLineLookup lookup;
-  add_lookup_texts(lookup, parsed_line);
+  // WAMO keys its answer by the line as sent, which is one of the texts the
+  // lookup would hold: the lookup, a few strings and a canonical form of the
+  // line, is built only for a key that is not plainly our line.
+  std::optional<BatchLineLookup> lookup;
+  const string_view raw = trim(parsed_line.raw);
+  const string_view query = trim(parsed_line.query_line);
+  auto names_a_line = [&](const std::string& key) {
+    string_view trimmed = trim(key);
+    if (!trimmed.empty() && (trimmed == raw || trimmed == query)) return true;
+    if (!lookup) add_lookup_texts(lookup.emplace(), parsed_line);
+    return _looks_like_batch_obs80_key(key, *lookup);
+  };
 
   for (const json* entry : found) {
     bool keyed = false;
     if (entry->is_object()) {
-      for (auto it = entry->begin(); it != entry->end() && !keyed; ++it) {
-        keyed = _looks_like_batch_obs80_key(it.key(), lookup);
-      }
+      for (auto it = entry->begin(); it != entry->end() && !keyed; ++it) keyed = names_a_line(it.key());
     }
     if (keyed) {
-      append_keyed_rows(rows, parsed_line, *entry);
+      append_keyed_rows(rows, parsed_line, *entry, kept);
     } else {
-      rows.push_back(found_item_row(parsed_line, *entry));
+      rows.push_back(found_item_row(parsed_line, *entry, kept));
     }
   }
   for (const json* entry : malformed) rows.push_back(refused_item_row(parsed_line, *entry, MALFORMED));
@@ -424,7 +446,7 @@ std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, 
     row.reason = error;
     rows.push_back(std::move(row));
   } else if (has_any_key(payload, {"submission_id", "status", "status_code"})) {
-    rows.push_back(found_item_row(parsed_line, payload));
+    rows.push_back(found_item_row(parsed_line, payload, kept));
   } else {
     WamoMatchRow row = unstructured_row(parsed_line, NOT_FOUND);
     row.status_decoded = "No match info in response";

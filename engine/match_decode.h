@@ -40,10 +40,17 @@ WamoStatusFields _extract_status_fields(std::string_view decoded_status, const n
 std::vector<WamoMatchRow> _row_from_payload_item(const ParsedObs80& parsed_line, const nlohmann::json& item,
                                                  std::string_view source);
 
+// What a found row keeps of its answer item in raw_payload: all of it, or
+// only what _keep_wamo_id_fields_only would leave of it, for runs that keep
+// no answers (copying a whole item to drop most of it was a tenth of a
+// large cached run's work).
+enum class RawPayloadKept { kWhole, kWamoIdFields };
+
 // All rows of one queried line's payload: found, then malformed, then not
 // found. Empty only when the payload holds nothing but keyed entries without
 // items.
-std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const nlohmann::json& payload);
+std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const nlohmann::json& payload,
+                                                RawPayloadKept kept = RawPayloadKept::kWhole);
 
 // Echoed-line keys. The lookup maps the texts under which WAMO may echo a
 // sent line to that line; its pointers refer into the caller's list.

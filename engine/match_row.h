@@ -55,6 +55,8 @@ struct WamoMatchRow {
 
   // submitted_at as YYYY-MM-DD HH:MM:SS UTC, or empty.
   std::string submission_iso() const;
+
+  bool operator==(const WamoMatchRow&) const = default;
 };
 
 }  // namespace vemora

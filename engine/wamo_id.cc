@@ -31,6 +31,7 @@ void refuse_code(WamoMatchRow& row) {
 
 constexpr std::string_view RAW_CODE_KEYS[] = {"wamo_code", "code", "obj_code"};
 constexpr std::string_view ID_KEYS[] = {"obsid", "obs_id", "observation_id", "id"};
+constexpr std::string_view KEPT_KEYS[] = {"wamo_code", "code", "obj_code", "obsid", "obs_id", "observation_id", "id"};
 
 std::string raw_code_of(const WamoMatchRow& row) {
   if (row.raw_payload) {
@@ -64,10 +65,11 @@ void _keep_wamo_id_fields_only(WamoMatchRow& row) {
     auto it = row.raw_payload->find(key);
     if (it != row.raw_payload->end()) kept[std::string(key)] = std::move(*it);
   };
-  for (std::string_view key : RAW_CODE_KEYS) keep(key);
-  for (std::string_view key : ID_KEYS) keep(key);
+  for (std::string_view key : KEPT_KEYS) keep(key);
   row.raw_payload = std::move(kept);
 }
+
+std::span<const std::string_view> _wamo_id_payload_keys() { return KEPT_KEYS; }
 
 void _check_wamo_id(WamoMatchRow& row) {
   if (row.source != "found") return;

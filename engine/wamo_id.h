@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/match_row.h"
@@ -15,6 +17,10 @@ void _check_wamo_id(WamoMatchRow& row);
 // Drops every field of a row's answer item that _check_wamo_id does not read,
 // for runs that keep no answers: the item is most of a row's memory.
 void _keep_wamo_id_fields_only(WamoMatchRow& row);
+
+// The answer item's fields that _check_wamo_id reads: all that
+// _keep_wamo_id_fields_only leaves of an item.
+std::span<const std::string_view> _wamo_id_payload_keys();
 
 // The pass over all rows of a run, in row order.
 void _apply_wamo_id_pass(std::vector<WamoMatchRow>& rows);

@@ -239,13 +239,13 @@ void WorkflowRun::process_segment(Segment segment) {
       std::vector<std::vector<WamoMatchRow>> piece_rows(groups.size());
       std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? groups.size() : 0);
       std::vector<char> found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
-        std::vector<WamoMatchRow> rows = _extract_payload_rows(*segment.lines[start + group], payload);
         if (options_.keep_raw_payloads) {
+          piece_rows[group] = _extract_payload_rows(*segment.lines[start + group], payload);
           piece_payloads[group] = std::move(payload);
         } else {
-          for (auto& row : rows) _keep_wamo_id_fields_only(row);
+          piece_rows[group] =
+              _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields);
         }
-        piece_rows[group] = std::move(rows);
       });
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {

@@ -386,6 +386,45 @@ TEST(MatchDecode, RealObs80Answer) {
   EXPECT_EQ(row.reason, "");
 }
 
+// A run that keeps no answers has rows decoded with only the ID fields of
+// their items: they must be the rows a full decode gives once trimmed.
+TEST(MatchDecode, RowsKeepingIdFieldsOnlyAreTheTrimmedRows) {
+  json deep = "JueAhg010000566w0100000Te";
+  for (int i = 0; i < 70; ++i) deep = json::array({std::move(deep)});
+  const json item = {{"status", "P"},
+                     {"obs80", ARCHIVED_29149},
+                     {"obsid", "JueAhg010000566w0100000Te"},
+                     {"code", {{"inner", json::array({1, "C2005"})}}},
+                     {"id", deep},
+                     {"submission_id", "2005-10-10T11:25:48.001_0000566w"}};
+  const std::string other_line = "K19Y01A C2019 12 26.50000 x F51";
+  const std::vector<std::pair<std::string, json>> cases = {
+      {ARCHIVED_29149,
+       {{"found", json::array({load("ex2_mixed_found2_obs80_item.json")})},
+        {"malformed", json::array()},
+        {"not_found", json::array()}}},
+      {reference_line(), {{"found", json::array({{{reference_line(), json::array({item, item})}}})}}},
+      {reference_line(), {{"found", json::array({{{other_line, json::array({item})}}})}}},
+      {reference_line(), {{"found", json::array({item, "bare text", 12})}, {"not_found", json::array({"x"})}}},
+      {reference_line(), item},
+      {reference_line(), json::object()},
+  };
+  for (const auto& [line, payload] : cases) {
+    const ParsedObs80 parsed = ParsedObs80::from_line(line);
+    std::vector<WamoMatchRow> trimmed = _extract_payload_rows(parsed, payload);
+    for (auto& row : trimmed) _keep_wamo_id_fields_only(row);
+    const std::vector<WamoMatchRow> lean = _extract_payload_rows(parsed, payload, RawPayloadKept::kWamoIdFields);
+    ASSERT_EQ(lean.size(), trimmed.size()) << payload.dump();
+    for (std::size_t i = 0; i < lean.size(); ++i) {
+      EXPECT_TRUE(lean[i] == trimmed[i]) << payload.dump() << " row " << i;
+      if (lean[i].raw_payload) {
+        EXPECT_EQ(*lean[i].raw_payload, *trimmed[i].raw_payload);
+        EXPECT_FALSE(lean[i].raw_payload->contains("obs80"));
+      }
+    }
+  }
+}
+
 TEST(MatchDecode, RealMalformedOnlyAnswer) {
   auto rows = decode("NotARealIdentifier12345", load("ex6_malformed_only_response.json"));
   _apply_wamo_id_pass(rows);
