@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "engine/wamo_id.h"
@@ -244,21 +246,78 @@ WamoMatchRow found_item_row(const ParsedObs80& line, const json& item, RawPayloa
   return row;
 }
 
-void add_lookup_texts(BatchLineLookup& lookup, const ParsedObs80& line) {
-  std::string canonical = _canonical_query_obs80_line(line.raw);
-  std::array<string_view, 6> texts;
-  std::size_t count = 0;
-  auto add = [&](string_view text) {
-    if (text.empty() || std::find(texts.begin(), texts.begin() + count, text) != texts.begin() + count) return;
-    texts[count++] = text;
-  };
-  for (string_view text : {string_view(line.raw), string_view(line.query_line), string_view(canonical)}) {
-    add(trim(text));
-    // The cache's form: no byte-order mark, no CR/LF, trimmed.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") add(trim(text.substr(3)));
+// The texts under which WAMO may echo one sent line, each once.
+class EchoTexts {
+ public:
+  explicit EchoTexts(const ParsedObs80& line) : canonical_(_canonical_query_obs80_line(line.raw)) {
+    for (string_view text : {string_view(line.raw), string_view(line.query_line), string_view(canonical_)}) {
+      add(trim(text));
+      // The cache's form: no byte-order mark, no CR/LF, trimmed.
+      if (text.substr(0, 3) == "\xEF\xBB\xBF") add(trim(text.substr(3)));
+    }
   }
-  for (std::size_t i = 0; i < count; ++i) lookup.insert_or_assign(std::string(texts[i]), &line);
+  EchoTexts(const EchoTexts&) = delete;
+  EchoTexts& operator=(const EchoTexts&) = delete;
+
+  bool contains(string_view text) const {
+    return std::find(texts_.begin(), texts_.begin() + count_, text) != texts_.begin() + count_;
+  }
+  std::span<const string_view> texts() const { return {texts_.data(), count_}; }
+
+ private:
+  void add(string_view text) {
+    if (!text.empty() && !contains(text)) texts_[count_++] = text;
+  }
+
+  std::string canonical_;
+  std::array<string_view, 6> texts_{};
+  std::size_t count_ = 0;
+};
+
+void add_lookup_texts(BatchLineLookup& lookup, const ParsedObs80& line) {
+  const EchoTexts echoes(line);
+  for (string_view text : echoes.texts()) lookup.insert_or_assign(std::string(text), &line);
 }
+
+// Letters, digits and underscores only, as the field names of an item: such
+// a key is one token whatever counts as a blank, and it is its own canonical
+// query form.
+bool is_plain_word(string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// Whether a key of a found entry names a line, as _looks_like_batch_obs80_key
+// says for a lookup of the one queried line. The answers for one line are
+// mostly items whose keys are field names, each of which that test would
+// copy, tokenize and put into canonical form; here a field name costs a few
+// comparisons, and the lookup is made only for a key that needs it.
+class LineKeyTest {
+ public:
+  explicit LineKeyTest(const ParsedObs80& line) : line_(line), raw_(trim(line.raw)), query_(trim(line.query_line)) {}
+
+  bool operator()(const std::string& key) {
+    const string_view trimmed = trim(key);
+    if (trimmed.empty()) return false;
+    // WAMO keys its answers by the line as sent.
+    if (trimmed == raw_ || trimmed == query_) return true;
+    if (!echoes_) echoes_.emplace(line_);
+    if (is_plain_word(trimmed)) return echoes_->contains(trimmed);
+    if (!lookup_) {
+      lookup_.emplace();
+      for (string_view text : echoes_->texts()) lookup_->insert_or_assign(std::string(text), &line_);
+    }
+    return _looks_like_batch_obs80_key(key, *lookup_);
+  }
+
+ private:
+  const ParsedObs80& line_;
+  const string_view raw_;
+  const string_view query_;
+  std::optional<EchoTexts> echoes_;
+  std::optional<BatchLineLookup> lookup_;
+};
 
 std::vector<std::string> tokens_of(string_view text) {
   std::vector<std::string> tokens;
@@ -411,19 +470,7 @@ std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, 
   std::vector<const json*> found = entries_of(FOUND);
   std::vector<const json*> malformed = entries_of(MALFORMED);
   std::vector<const json*> not_found = entries_of(NOT_FOUND);
-  // WAMO keys its answer by the line as sent, which is one of the texts the
-  // lookup would hold: the lookup, a few strings and a canonical form of the
-  // line, is built only for a key that is not plainly our line.
-  std::optional<BatchLineLookup> lookup;
-  const string_view raw = trim(parsed_line.raw);
-  const string_view query = trim(parsed_line.query_line);
-  auto names_a_line = [&](const std::string& key) {
-    string_view trimmed = trim(key);
-    if (!trimmed.empty() && (trimmed == raw || trimmed == query)) return true;
-    if (!lookup) add_lookup_texts(lookup.emplace(), parsed_line);
-    return _looks_like_batch_obs80_key(key, *lookup);
-  };
-
+  LineKeyTest names_a_line(parsed_line);
   for (const json* entry : found) {
     bool keyed = false;
     if (entry->is_object()) {

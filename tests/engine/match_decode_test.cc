@@ -496,6 +496,30 @@ TEST(BatchKeys, LaterEqualLineWins) {
 }
 
 // Deep nesting must cost no recursion: copies and texts of items are cut.
+// Whether a found entry is keyed by a line decides what its rows are; the
+// decoder's own test must agree with the lookup test for every kind of key.
+TEST(BatchKeys, EntryIsKeyedExactlyWhenItsKeyNamesALine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string spaced = "K19Y01A C2019 12 25 12345 12 34 56.78 +12 34 56.7 18.5 V F51";
+  const std::vector<std::string> lines = {reference_line(), bom + reference_line(), spaced, "status", bom + "status"};
+  const std::vector<std::string> keys = {
+      reference_line(), " " + reference_line() + " ", _canonical_query_obs80_line(spaced), spaced, "status",
+      " status", "iau_desig", "submission_block_id", "K19Y01A C2019 12 26.50000 x F51", "x y", "", bom + "status"};
+  for (const std::string& line : lines) {
+    const std::vector<ParsedObs80> parsed = {ParsedObs80::from_line(line)};
+    const BatchLineLookup lookup = _build_batch_line_lookup(parsed);
+    for (const std::string& key : keys) {
+      const json payload = {{"found", json::array({{{key, json::array({{{"status", "P"}}})}}})}};
+      const auto rows = _extract_payload_rows(parsed[0], payload);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].status == "P", _looks_like_batch_obs80_key(key, lookup)) << "line '" << line << "' key '" << key << "'";
+    }
+  }
+  // Both ways occur above.
+  EXPECT_TRUE(_looks_like_batch_obs80_key("status", _build_batch_line_lookup({ParsedObs80::from_line(bom + "status")})));
+  EXPECT_FALSE(_looks_like_batch_obs80_key("status", _build_batch_line_lookup({ParsedObs80::from_line(spaced)})));
+}
+
 TEST(MatchDecode, HostileShapesDoNotCrash) {
   std::string deep(200000, '[');
   deep += std::string(200000, ']');
