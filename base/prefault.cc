@@ -1,15 +1,9 @@
 #include "base/prefault.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <system_error>
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it with EINVAL
-#endif
 
 namespace vemora {
 
@@ -23,13 +17,15 @@ BackgroundPrefault::BackgroundPrefault(const void* begin, std::size_t bytes) {
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / size * size;
   if (end <= start) return;
   try {
-    thread_ = std::thread([start, end] {
-      // A piece at a time: the call holds the process's memory map while it
-      // runs, and any thread that maps memory meanwhile waits for it.
-      constexpr std::uintptr_t PIECE = std::uintptr_t{4} << 20;
-      for (std::uintptr_t at = start; at < end; at += PIECE) {
-        // Failure only means the pages come in when first touched, as always.
-        if (::madvise(reinterpret_cast<void*>(at), std::min(PIECE, end - at), MADV_POPULATE_WRITE) != 0) break;
+    thread_ = std::thread([start, end, size] {
+      // Touched a page at a time rather than populated with madvise: that
+      // call holds the whole memory map for each piece, and every thread
+      // that mapped memory or started a thread meanwhile waited for it, and
+      // the threads touching memory behind those. A fault locks only its
+      // own mapping. Adding zero keeps whatever the page holds, also when
+      // the block's owner writes there at the same time.
+      for (std::uintptr_t at = start; at < end; at += size) {
+        __atomic_fetch_add(reinterpret_cast<unsigned char*>(at), 0, __ATOMIC_RELAXED);
       }
     });
   } catch (const std::system_error&) {

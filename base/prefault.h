@@ -8,8 +8,8 @@ namespace vemora {
 // Faults in a block of fresh memory on another thread, so that the thread
 // that fills it later does not stop at each new page: on virtual machines
 // the first touch of a page can cost as much as filling it. The contents are
-// left as they are. Where the system cannot fill in pages ahead, or no thread
-// can be started, this does nothing; so it does for blocks under
+// left as they are, also while other threads write to the block. Where no
+// thread can be started this does nothing; so it does for blocks under
 // PREFAULT_MIN_BYTES, which cost less to fault in than a thread costs.
 inline constexpr std::size_t PREFAULT_MIN_BYTES = std::size_t{256} << 10;
 

@@ -19,17 +19,7 @@ std::size_t resident_pages(void* begin, std::size_t bytes) {
   return count;
 }
 
-bool kernel_populates_ahead() {
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  void* probe = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (probe == MAP_FAILED) return false;
-  const bool ok = ::madvise(probe, page, 23 /* MADV_POPULATE_WRITE */) == 0;
-  ::munmap(probe, page);
-  return ok;
-}
-
 TEST(BackgroundPrefault, BringsFreshPagesInAndLeavesTheirContents) {
-  if (!kernel_populates_ahead()) GTEST_SKIP() << "this kernel cannot fill in pages ahead";
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t bytes = 1024 * page;
   void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -46,6 +36,24 @@ TEST(BackgroundPrefault, BringsFreshPagesInAndLeavesTheirContents) {
   EXPECT_EQ(bytes_of[5 * page], 42);
   EXPECT_EQ(bytes_of[7 * page], 0);
   ::munmap(block, bytes);
+}
+
+// The block's owner may start filling it before the helper is done.
+TEST(BackgroundPrefault, KeepsWhatIsWrittenWhileItRuns) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t pages = 4096;
+  void* block = ::mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  auto* bytes_of = static_cast<unsigned char*>(block);
+  {
+    BackgroundPrefault prefault(block, pages * page);
+    for (std::size_t i = pages; i-- > 0;) bytes_of[i * page] = static_cast<unsigned char>(1 + i % 250);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pages; ++i) kept += bytes_of[i * page] == 1 + i % 250;
+  EXPECT_EQ(kept, pages);
+  EXPECT_EQ(resident_pages(block, pages * page), pages);
+  ::munmap(block, pages * page);
 }
 
 TEST(BackgroundPrefault, SmallBlocksAreLeftAlone) {
