@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <limits>
@@ -359,14 +360,80 @@ bool request_matches(const GroupRequest& group, std::string_view stored_text) {
   return true;
 }
 
-std::string lookup_sql(std::size_t key_count) {
+// Rows are asked for by key, or by rowid where a RowDirectory knows them.
+std::string lookup_sql(std::string_view column, std::size_t key_count) {
   std::string sql =
       "SELECT key_hash, request_json_z, response_json_z FROM wamo_cache "
-      "WHERE schema_version = ?1 AND api_version = ?2 AND api_url = ?3 AND kind = ?4 AND key_hash IN (";
+      "WHERE schema_version = ?1 AND api_version = ?2 AND api_url = ?3 AND kind = ?4 AND ";
+  sql += column;
+  sql += " IN (";
   for (std::size_t i = 0; i < key_count; ++i) sql += i == 0 ? "?" : ", ?";
   sql += ")";
   return sql;
 }
+
+// Where each row of the table sits, read once from the key index. Finding a
+// row by its rowid costs a third of a search by its 32-byte key, and reading
+// the whole index costs less than the searches it saves once a lookup wants
+// half of the rows or more. Made inside the lookup's read snapshot, so it
+// stays true for as long as the lookup reads.
+class RowDirectory {
+ public:
+  static constexpr std::size_t KEY_BYTES = 32;  // SHA-256
+
+  explicit RowDirectory(Database& db) {
+    Statement scan = db.prepare("SELECT key_hash, rowid FROM wamo_cache");
+    while (scan.step()) {
+      const std::string_view key = scan.column_blob(0);
+      // No key of ours has another length.
+      if (key.size() != KEY_BYTES) continue;
+      keys_.append(key);
+      rowids_.push_back(scan.column_int64(1));
+    }
+    std::size_t slots = 16;
+    while (slots < 2 * rowids_.size()) slots *= 2;
+    slots_.assign(slots, 0);
+    for (std::size_t i = 0; i < rowids_.size(); ++i) {
+      std::size_t at = slot_of(key_at(i));
+      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  std::optional<std::int64_t> find(std::string_view key) const {
+    if (key.size() != KEY_BYTES) return std::nullopt;
+    for (std::size_t at = slot_of(key); slots_[at] != 0; at = (at + 1) & (slots_.size() - 1)) {
+      const std::size_t entry = slots_[at] - 1;
+      if (key_at(entry) == key) return rowids_[entry];
+    }
+    return std::nullopt;
+  }
+
+  // Whether a lookup of that many groups gains from a directory: the table's
+  // largest rowid bounds its row count from above.
+  static bool pays_off(Database& db, std::size_t groups) {
+    if (groups < DIRECTORY_MIN_GROUPS || groups > std::numeric_limits<std::uint32_t>::max() / 2) return false;
+    Statement last = db.prepare("SELECT max(rowid) FROM wamo_cache");
+    if (!last.step() || last.is_null(0)) return false;
+    const std::int64_t rows = last.column_int64(0);
+    return rows > 0 && static_cast<std::uint64_t>(rows) <= 2 * static_cast<std::uint64_t>(groups);
+  }
+
+ private:
+  // Below this, the statements for deciding cost more than they save.
+  static constexpr std::size_t DIRECTORY_MIN_GROUPS = 256;
+
+  std::string_view key_at(std::size_t entry) const {
+    return std::string_view(keys_).substr(entry * KEY_BYTES, KEY_BYTES);
+  }
+  std::size_t slot_of(std::string_view key) const {
+    return std::hash<std::string_view>{}(key) & (slots_.size() - 1);
+  }
+
+  std::string keys_;  // KEY_BYTES each, in the index's order
+  std::vector<std::int64_t> rowids_;
+  std::vector<std::uint32_t> slots_;  // entry + 1, or 0 where empty
+};
 
 struct PackedRow {
   std::string key;
@@ -860,6 +927,7 @@ struct WamoCacheLookup::State {
   bool failed = false;
   std::optional<Database> db;
   std::optional<Transaction> snapshot;
+  std::optional<RowDirectory> directory;
   std::size_t prepared_slots = 0;
   std::size_t expected_groups = 0;
   Statement query;
@@ -912,13 +980,16 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
         read_through_mapping_if_local(*state.db, drive_type_of(path));
       }
       state.snapshot.emplace(*state.db, Transaction::Kind::kDeferred);
+      if (RowDirectory::pays_off(*state.db, std::max(state.expected_groups, line_groups.size()))) {
+        state.directory.emplace(*state.db);
+      }
     }
     // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
     // which matches no key. Parsing 500 placeholders per chunk cost as much
     // as reading the rows.
     const std::size_t slots = std::min(CACHE_LOOKUP_CHUNK, line_groups.size());
     if (state.prepared_slots < slots) {
-      state.query = state.db->prepare(lookup_sql(slots));
+      state.query = state.db->prepare(lookup_sql(state.directory ? "rowid" : "key_hash", slots));
       state.prepared_slots = slots;
     }
     if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
@@ -955,10 +1026,17 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
           .bind(2, std::string_view(API_VERSION))
           .bind(3, std::string_view(state.api_url))
           .bind(4, std::string_view(state.kind));
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        keyed.find(keys[i])->second.asked = true;
-        query.bind_blob_static(static_cast<int>(5 + i), keys[i]);
+      int slot = 5;
+      for (std::string_view key : keys) {
+        keyed.find(key)->second.asked = true;
+        if (!state.directory) {
+          query.bind_blob_static(slot++, key);
+        } else if (std::optional<std::int64_t> rowid = state.directory->find(key)) {
+          query.bind(slot++, *rowid);
+        }
+        // else: not in the table, nothing to ask
       }
+      if (slot == 5) return;
       while (query.step()) {
         auto hit = keyed.find(query.column_blob(0));
         if (hit == keyed.end()) continue;

@@ -324,6 +324,63 @@ TEST_F(ResponseCacheTest, ManyGroupsLoadAcrossQueryChunks) {
   EXPECT_TRUE(load_wamo_cache_payloads("single", URL, {}).empty());
 }
 
+// A lookup that asks for most of the table finds its rows by where they sit,
+// a small one by their keys; both must find exactly the rows of their kind and
+// endpoint, whatever else the table holds.
+TEST_F(ResponseCacheTest, LargeAndSmallLookupsFindOnlyTheirOwnRows) {
+  const std::vector<std::vector<std::string>> stored = store_lines(600, [](int i) { return i % 3 != 2; });
+  {
+    // Lines under another endpoint and other lines under another kind, with
+    // other answers.
+    std::vector<WamoCacheEntry> elsewhere;
+    std::vector<WamoCacheEntry> batches;
+    for (int i = 0; i < 120; ++i) {
+      elsewhere.push_back({{obs_line(i)}, json{{"other", i}}});
+      batches.push_back({{obs_line(1000 + i)}, json{{"other", i}}});
+    }
+    save_wamo_cache_payloads("single", "https://elsewhere.test/api/wamo", elsewhere);
+    save_wamo_cache_payloads("batch", URL, batches);
+    // Rows written by something else under keys of other lengths.
+    Database db = raw();
+    for (const char* key : {"x'00'", "x'0102030405060708090a0b0c0d0e0f10'", "zeroblob(40)"}) {
+      const std::string sql = std::string("INSERT INTO wamo_cache SELECT ") + key +
+                              ", schema_version, api_version, api_url, kind, line_count, request_json_z, "
+                              "response_json_z, response_status, created_at, last_used_at, 0 FROM wamo_cache "
+                              "WHERE rowid = 1";
+      db.exec(sql.c_str());
+    }
+  }
+  ASSERT_EQ(raw().query_text("SELECT max(rowid) FROM wamo_cache"), "643");
+  struct Case {
+    int count;  // the first lines, each asked for once
+    const char* what;
+  };
+  // 643 rows: 421 groups ask for more than half of them, 321 for less.
+  for (const Case& c : {Case{400, "large"}, Case{300, "small"}, Case{600, "all lines"}}) {
+    std::vector<std::vector<std::string>> groups(stored.begin(), stored.begin() + c.count);
+    for (int i = 0; i < 20; ++i) groups.push_back({obs_line(1000 + i)});
+    groups.push_back({"a line never stored"});
+    std::vector<std::optional<json>> pieces;
+    {
+      WamoCacheLookup lookup("single", URL, groups.size());
+      for (std::size_t start = 0; start < groups.size(); start += 250) {
+        std::vector<std::vector<std::string>> piece(groups.begin() + start,
+                                                    groups.begin() + std::min(groups.size(), start + 250));
+        for (auto& payload : lookup.load(piece)) pieces.push_back(std::move(payload));
+      }
+    }
+    ASSERT_EQ(pieces, load_wamo_cache_payloads("single", URL, groups)) << c.what;
+    for (int i = 0; i < c.count; ++i) {
+      if (i % 3 != 2) {
+        EXPECT_EQ(pieces[i], found_payload(obs_line(i))) << c.what << " " << i;
+      } else {
+        EXPECT_FALSE(pieces[i].has_value()) << c.what << " " << i;
+      }
+    }
+    for (std::size_t i = c.count; i < pieces.size(); ++i) EXPECT_FALSE(pieces[i].has_value()) << c.what << " " << i;
+  }
+}
+
 TEST_F(ResponseCacheTest, LookupInPiecesAnswersLikeOneLookupAndReleasesItsSnapshot) {
   std::vector<std::vector<std::string>> groups = store_lines(1500, [](int i) { return i % 4 != 3; });
   const auto whole = load_wamo_cache_payloads("single", URL, groups);
