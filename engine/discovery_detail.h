@@ -38,12 +38,17 @@ void append_opposition_label(std::string& out, std::optional<int> number);
 void append_date(std::string& out, const std::chrono::year_month_day& date);
 void append_reason_stamp(std::string& out, UtcTime value);
 void append_iso_time(std::string& out, UtcTime value);
-// Appends what _build_discovery_reason returns, reusing the target's storage.
+// Appends what _build_discovery_reason returns, reusing the target's storage
+// and making room for `then` more bytes the caller appends next: a loser's
+// notes repeat its decoded status, and growing the text for them took a new
+// block and a copy for every row of a large run.
 void append_discovery_reason(std::string& out, const std::optional<UtcTime>& time, std::string_view station,
                              std::string_view status, std::optional<int> opposition_no, bool is_observable,
-                             std::optional<double> elongation_deg);
+                             std::optional<double> elongation_deg, std::size_t then = 0);
 bool is_wrong_code(const WamoMatchRow& row);
 void append_loser_notes(std::string& reason, const WamoMatchRow& row);
+// What append_loser_notes adds, in bytes.
+std::size_t loser_notes_size(const WamoMatchRow& row);
 
 // Picks the discovery opposition among the outcomes (ascending, unknown last),
 // marks winner and losers and appends the object's summary lines.

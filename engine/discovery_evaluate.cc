@@ -246,7 +246,8 @@ class DiscoveryEvaluator {
         } else {
           row.reason.clear();
           discovery_detail::append_discovery_reason(row.reason, candidate.time, row.station, "insufficient_nights", k,
-                                                    candidate.observable, row.observed_elongation_deg);
+                                                    candidate.observable, row.observed_elongation_deg,
+                                                    row.status_decoded.empty() ? 0 : 2 + row.status_decoded.size());
         }
         if (!row.status_decoded.empty()) row.reason.append("; ").append(row.status_decoded);
       }

@@ -380,14 +380,14 @@ void append_iso_time(std::string& out, UtcTime value) {
 
 void append_discovery_reason(std::string& out, const std::optional<UtcTime>& time, std::string_view station,
                              std::string_view status, std::optional<int> opposition_no, bool is_observable,
-                             std::optional<double> elongation_deg) {
+                             std::optional<double> elongation_deg, std::size_t then) {
   constexpr std::string_view PREFIX = "MPC criterion: ";
   if (!time) {
     out.append(PREFIX).append("no valid timetag found");
     return;
   }
   const std::string_view shown_station = station.empty() ? std::string_view("unknown station") : station;
-  out.reserve(out.size() + 96 + status.size() + shown_station.size());
+  out.reserve(out.size() + 96 + status.size() + shown_station.size() + then);
   out.append(PREFIX);
   if (status == "insufficient_nights") {
     append_opposition_label(out, opposition_no);
@@ -419,6 +419,11 @@ bool is_wrong_code(const WamoMatchRow& row) { return row.source == "found" && !r
 void append_loser_notes(std::string& reason, const WamoMatchRow& row) {
   if (row.is_satellite) reason.append(SATELLITE_LOSER_NOTE);
   if (!row.status_decoded.empty()) reason.append("; ").append(row.status_decoded);
+}
+
+std::size_t loser_notes_size(const WamoMatchRow& row) {
+  return (row.is_satellite ? SATELLITE_LOSER_NOTE.size() : 0) +
+         (row.status_decoded.empty() ? 0 : 2 + row.status_decoded.size());
 }
 
 void finish_empty_reasons(std::vector<WamoMatchRow>& rows) {

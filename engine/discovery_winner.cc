@@ -38,7 +38,7 @@ void mark_final_loser(WamoMatchRow& row, std::optional<int> opposition_no, std::
   row.is_discovery = false;
   row.reason.clear();
   discovery_detail::append_discovery_reason(row.reason, time, row.station, status, opposition_no, _is_observable(row),
-                                            row.observed_elongation_deg);
+                                            row.observed_elongation_deg, discovery_detail::loser_notes_size(row));
   discovery_detail::append_loser_notes(row.reason, row);
 }
 
@@ -82,7 +82,8 @@ void mark_cleanup_loser(WamoMatchRow& row, const WamoMatchRow* chosen) {
   }
   row.reason.clear();
   discovery_detail::append_discovery_reason(row.reason, time, row.station, "losing candidate", row.opposition_no,
-                                            _is_observable(row), row.observed_elongation_deg);
+                                            _is_observable(row), row.observed_elongation_deg,
+                                            TIE_BREAK_NOTE.size() + discovery_detail::loser_notes_size(row));
   if (chosen != nullptr && row.opposition_no == chosen->opposition_no && time == _candidate_time(*chosen)) {
     row.reason.append(TIE_BREAK_NOTE);
   }
