@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -102,8 +106,24 @@ class ChunkedFile {
 };
 
 bool needs_quotes(std::string_view value) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen characters a step: a table's fields come to half a kilobyte per
+  // row, and looking at them one by one was a third of writing the table.
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; at + 16 <= value.size(); at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, quote)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    if (_mm_movemask_epi8(hits) != 0) return true;
+  }
+#endif
   // A plain loop: find_first_of calls memchr on the set once per character.
-  for (char c : value) {
+  for (; at < value.size(); ++at) {
+    const char c = value[at];
     if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
   }
   return false;

@@ -102,6 +102,20 @@ TEST(Writers, CsvFieldsAreQuotedOnlyWhenNeeded) {
       {"semi;colon 'q'", "semi;colon 'q'"},
   };
   for (const auto& c : cases) EXPECT_EQ(_csv_field(c.input), c.expected) << c.input;
+  // Long fields are looked at sixteen characters at a time: a special
+  // character counts wherever it stands, and other bytes (also non-ASCII ones)
+  // never do.
+  const std::string plain = std::string(40, 'x') + "\xC3\xBC\xFF\x7F" + std::string(26, ' ');
+  EXPECT_EQ(_csv_field(plain), plain);
+  for (char special : {',', '"', '\r', '\n'}) {
+    for (std::size_t at : {0u, 15u, 16u, 17u, 31u, 32u, 63u, 66u, 69u}) {
+      std::string field = plain;
+      field[at] = special;
+      const std::string doubled = special == '"' ? "\"\"" : std::string(1, special);
+      EXPECT_EQ(_csv_field(field), "\"" + plain.substr(0, at) + doubled + plain.substr(at + 1) + "\"")
+          << static_cast<int>(special) << " at " << at;
+    }
+  }
 }
 
 TEST(Writers, ReasonLosesOnlyALeadingCriterionPrefix) {
