@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -145,9 +144,9 @@ int run(const CliArguments& args) {
     detail_path = write_result_text(args.output, result.rows);
     table_path = write_table_csv(args.table_output, result.rows);
   } else {
-    auto table_written = std::async(std::launch::async, [&] { return write_table_csv(args.table_output, result.rows); });
-    detail_path = write_result_text(args.output, result.rows);
-    table_path = table_written.get();
+    ResultFilePaths written = write_result_files(args.output, args.table_output, result.rows);
+    detail_path = std::move(written.detail);
+    table_path = std::move(written.table);
   }
   std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
             << "Wrote table output to: " << table_path.string() << '\n'

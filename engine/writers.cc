@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <fstream>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 #include "engine/obs80.h"
 #include "engine/wamo_text.h"
@@ -67,6 +70,12 @@ class ChunkedFile {
     if (buffer_.size() >= CHUNK) flush();
   }
 
+  // Text made elsewhere, written after what is buffered without a copy.
+  void write(std::string_view text) {
+    flush();
+    write_bytes(text);
+  }
+
   void close() {
     flush();
     // Devices and pipes have no length to cut.
@@ -82,7 +91,11 @@ class ChunkedFile {
   static constexpr std::size_t CHUNK = std::size_t{1} << 20;
 
   void flush() {
-    std::string_view rest = buffer_;
+    write_bytes(buffer_);
+    buffer_.clear();
+  }
+
+  void write_bytes(std::string_view rest) {
     while (!rest.empty()) {
       const ssize_t done = ::write(fd_, rest.data(), rest.size());
       if (done < 0) {
@@ -92,7 +105,6 @@ class ChunkedFile {
       rest.remove_prefix(static_cast<std::size_t>(done));
       written_ += static_cast<off_t>(done);
     }
-    buffer_.clear();
   }
 
   [[noreturn]] void fail(int error) {
@@ -240,6 +252,65 @@ std::filesystem::path write_table_csv(const std::filesystem::path& path, const s
   }
   file.close();
   return path;
+}
+
+ResultFilePaths write_result_files(const std::filesystem::path& detail_path, const std::filesystem::path& table_path,
+                                   const std::vector<WamoMatchRow>& rows) {
+  // The helper's share of the table's rows: formatting a row for the table
+  // costs some three times as much as for the detail file, so this thread's
+  // part (the detail file and the table's last third) takes as long as the
+  // helper's.
+  const std::size_t head = rows.size() - rows.size() / 3;
+  std::unique_ptr<ChunkedFile> table;
+  std::exception_ptr table_error;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        auto file = std::make_unique<ChunkedFile>(table_path);
+        append_header(file->buffer());
+        for (std::size_t i = 0; i < head; ++i) {
+          append_row(file->buffer(), rows[i]);
+          file->flush_if_full();
+        }
+        table = std::move(file);
+      } catch (...) {
+        table_error = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // no thread to be had: one file after the other
+    return {write_result_text(detail_path, rows), write_table_csv(table_path, rows)};
+  }
+  // The table's last rows wait in memory until the helper has written the first.
+  std::string tail;
+  std::exception_ptr tail_error;
+  try {
+    for (std::size_t i = head; i < rows.size(); ++i) append_row(tail, rows[i]);
+  } catch (...) {
+    tail_error = std::current_exception();
+  }
+  // Each file is finished whatever befalls the other; the detail file's
+  // failure is reported first.
+  std::exception_ptr detail_error;
+  try {
+    write_result_text(detail_path, rows);
+  } catch (...) {
+    detail_error = std::current_exception();
+  }
+  helper.join();
+  if (!table_error) table_error = tail_error;
+  if (!table_error) {
+    try {
+      table->write(tail);
+      table->close();
+    } catch (...) {
+      table_error = std::current_exception();
+    }
+  }
+  if (detail_error) std::rethrow_exception(detail_error);
+  if (table_error) std::rethrow_exception(table_error);
+  return {detail_path, table_path};
 }
 
 std::string build_summary_text(const WamoRunResult& result) {

@@ -32,6 +32,16 @@ std::string row_to_text_line(const WamoMatchRow& row);
 std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
 std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
 
+// Both files of a run, as the two writers above make them, written side by
+// side. The paths must name two different files. Each file is finished even
+// when the other fails; the detail file's failure is the one thrown first.
+struct ResultFilePaths {
+  std::filesystem::path detail;
+  std::filesystem::path table;
+};
+ResultFilePaths write_result_files(const std::filesystem::path& detail_path, const std::filesystem::path& table_path,
+                                   const std::vector<WamoMatchRow>& rows);
+
 // The texts the writers produce, for callers that want them in memory.
 std::string result_text(const std::vector<WamoMatchRow>& rows);
 std::string table_csv(const std::vector<WamoMatchRow>& rows);

@@ -243,6 +243,55 @@ TEST(Writers, WriteFailureReachesTheCaller) {
   EXPECT_THROW(write_table_csv(folder.path() / "missing" / "table.csv", {}), std::filesystem::filesystem_error);
 }
 
+// Both files side by side: the same bytes as each writer alone, for row
+// counts that split the table's rows every way, large and small.
+TEST(Writers, BothFilesTogetherHaveTheSameBytes) {
+  TempFolder folder;
+  const auto text_path = folder.path() / "detail.txt";
+  const auto csv_path = folder.path() / "table.csv";
+  std::ofstream(csv_path) << std::string(3 << 20, 'o');  // an old, longer file
+  for (std::size_t count : {0u, 1u, 2u, 3u, 7u, 6000u}) {
+    std::vector<WamoMatchRow> rows(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      rows[i].input_line = std::string(300, 'a' + static_cast<char>(i % 26)) + ",\"" + std::to_string(i);
+      rows[i].status_decoded = "line " + std::to_string(i);
+      rows[i].reason = i % 2 ? "MPC criterion: odd" : "even";
+    }
+    const ResultFilePaths written = write_result_files(text_path, csv_path, rows);
+    EXPECT_EQ(written.detail, text_path);
+    EXPECT_EQ(written.table, csv_path);
+    EXPECT_EQ(read_bytes(csv_path), table_csv(rows)) << count;
+    EXPECT_EQ(read_bytes(text_path), result_text(rows)) << count;
+  }
+}
+
+// One file that cannot be written does not keep the other from being
+// finished; the detail file's failure is the one reported first.
+TEST(Writers, BothFilesTogetherFinishOneWhenTheOtherFails) {
+  TempFolder folder;
+  std::vector<WamoMatchRow> rows(3000);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].input_line = "row " + std::to_string(i);
+  const auto good_text = folder.path() / "detail.txt";
+  const auto good_csv = folder.path() / "table.csv";
+  const auto bad_text = folder.path() / "missing" / "detail.txt";
+  const auto bad_csv = folder.path() / "missing" / "table.csv";
+  auto failure_of = [&](const std::filesystem::path& text, const std::filesystem::path& csv) {
+    try {
+      write_result_files(text, csv, rows);
+    } catch (const std::filesystem::filesystem_error& error) {
+      return error.path1();
+    }
+    return std::filesystem::path();
+  };
+  EXPECT_EQ(failure_of(bad_text, good_csv), bad_text);
+  EXPECT_EQ(read_bytes(good_csv), table_csv(rows));
+  std::filesystem::remove(good_text);
+  EXPECT_EQ(failure_of(good_text, bad_csv), bad_csv);
+  EXPECT_EQ(read_bytes(good_text), result_text(rows));
+  EXPECT_EQ(failure_of(bad_text, bad_csv), bad_text);
+  if (std::filesystem::exists("/dev/full")) EXPECT_EQ(failure_of(good_text, "/dev/full"), "/dev/full");
+}
+
 TEST(Writers, SummaryListsCountsThenDiscoveryThenWarnings) {
   WamoRunResult result;
   result.total_input_count = 12;
