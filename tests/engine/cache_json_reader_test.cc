@@ -45,6 +45,23 @@ TEST(CacheJsonReader, RefusesWhatNlohmannRefuses) {
   }
 }
 
+// Long strings are read sixteen bytes at a time: whatever needs a closer look
+// (escape, end, non-ASCII or control byte) counts wherever it stands.
+TEST(CacheJsonReader, LongStringsAgreeWhereverTheSpecialByteStands) {
+  const std::vector<std::string> specials = {"\\\"", "\\\\", "\\u00e9", "\xC3\xBC", "\xE2\x82\xAC", "\x7F",
+                                             "\"",   "\x01",   "\xFF",     "\xC3",     "\x80"};
+  for (const std::string& special : specials) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      const std::string text = "[\"" + std::string(at, 'a') + special + std::string(40 - at, 'b') + "\"]";
+      if (json::accept(text)) {
+        EXPECT_EQ(read_cache_json(text, 512), json::parse(text)) << text;
+      } else {
+        EXPECT_THROW(read_cache_json(text, 512), std::runtime_error) << text;
+      }
+    }
+  }
+}
+
 TEST(CacheJsonReader, RefusesNestingBeyondTheLimit) {
   EXPECT_NO_THROW(read_cache_json(std::string(3, '[') + std::string(3, ']'), 3));
   EXPECT_THROW(read_cache_json(std::string(4, '[') + std::string(4, ']'), 3), std::runtime_error);
