@@ -628,6 +628,17 @@ std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
   return rows;
 }
 
+bool may_start_ades_records(std::string_view line) {
+  if (line.find('<') != std::string_view::npos) return true;
+  if (line.find('|') == std::string_view::npos) return false;
+  bool header = false;
+  for_each_line(line, [&](std::string_view part) {
+    header = read_psv_header(part).has_value();
+    return !header;
+  });
+  return header;
+}
+
 AdesConversion convert_ades_text_to_obs80(std::string_view text) {
   AdesConversion result;
   std::size_t records = 0;

@@ -33,6 +33,11 @@ inline constexpr std::string_view ADES_SKIPPED_NOTE_PREFIX =
 // Never fails: text without ADES records comes back unchanged with no notes.
 AdesConversion convert_ades_text_to_obs80(std::string_view text);
 
+// Whether a line of a text can give that text ADES records: it holds a '<'
+// (XML), or it or a part of it between CRs is a PSV header. A text none of
+// whose lines can is given back by convert_ades_text_to_obs80 unconverted.
+bool may_start_ades_records(std::string_view line);
+
 // obsTime, obstime and obs_time are one field.
 std::string _ades_clean_key(std::string_view name);
 // The value of the first name whose cleaned form has a non-empty value.

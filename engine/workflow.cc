@@ -379,13 +379,16 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   source_lines.reserve(raw_lines.size());
   for (const auto& line : raw_lines) source_lines.push_back(strip_line_end(line));
 
-  // ADES records need a '|' (a PSV header) or a '<' (XML): a plain obs80
-  // input of a hundred thousand lines is not joined and scanned for nothing.
-  const bool may_hold_ades = std::any_of(source_lines.begin(), source_lines.end(), [](const std::string& line) {
-    return line.find('|') != std::string::npos || line.find('<') != std::string::npos;
-  });
+  // ADES records need a PSV header or a '<' (XML): a plain obs80 input of a
+  // hundred thousand lines is not joined and scanned for nothing, also when
+  // some of its lines carry a '|' as a note.
+  const bool may_hold_ades = std::any_of(source_lines.begin(), source_lines.end(),
+                                         [](const std::string& line) { return may_start_ades_records(line); });
   if (may_hold_ades) {
+    std::size_t joined_size = source_lines.size();
+    for (const auto& line : source_lines) joined_size += line.size();
     std::string joined;
+    joined.reserve(joined_size);
     for (std::size_t i = 0; i < source_lines.size(); ++i) {
       if (i > 0) joined += '\n';
       joined += source_lines[i];

@@ -111,6 +111,43 @@ TEST(AdesTest, TextWithoutAdesComesBackUnchanged) {
   }
 }
 
+// A caller joins its lines for the conversion only when one of them can
+// start ADES records; a text none of whose lines can must come back as it
+// was, so nothing is lost by not joining it.
+TEST(AdesTest, OnlyAHeaderOrAnXmlMarkCanStartRecords) {
+  std::string noted = EXPECTED_LINE;
+  noted[13] = '|';  // a note column holding a bar
+  struct Case {
+    std::vector<std::string> lines;
+    bool may_start;
+  };
+  const std::vector<Case> cases = {
+      {{noted, noted, EXPECTED_LINE}, false},
+      {{"a|b|c", "1|2|3"}, false},
+      {{"# " + PSV_HEADER, PSV_RECORD}, false},
+      {{"", EXPECTED_LINE}, false},
+      {{EXPECTED_LINE, PSV_HEADER, PSV_RECORD}, true},
+      {{noted, "junk\r" + PSV_HEADER, PSV_RECORD}, true},
+      {{"<ades><x>1</x></ades>"}, true},
+      {{noted, "x < y"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    bool may_start = false;
+    for (const std::string& line : c.lines) {
+      text += line + "\n";
+      may_start = may_start || may_start_ades_records(line);
+    }
+    EXPECT_EQ(may_start, c.may_start) << text;
+    if (!may_start) {
+      const AdesConversion result = convert_ades_text_to_obs80(text);
+      EXPECT_EQ(result.converted, 0u) << text;
+      EXPECT_TRUE(result.notes.empty()) << text;
+    }
+  }
+  EXPECT_EQ(convert_ades_text_to_obs80(EXPECTED_LINE + "\njunk\r" + PSV_HEADER + "\n" + PSV_RECORD).converted, 1u);
+}
+
 TEST(AdesTest, OnlyConvertedLinesComeBackFromMixedInput) {
   const std::string text = EXPECTED_LINE + "\n" + PSV_HEADER + "\n" + PSV_RECORD + "\n" + PSV_RECORD + "\n";
   const AdesConversion result = convert_ades_text_to_obs80(text);
