@@ -286,6 +286,17 @@ ResultFilePaths write_result_files(const std::filesystem::path& detail_path, con
   std::string tail;
   std::exception_ptr tail_error;
   try {
+    // Room for nearly every tail at once: grown by doubling, a large tail was
+    // copied again and again into fresh memory. The row's own texts plus what
+    // the formatted fields, separators and quotes take.
+    std::size_t room = 0;
+    for (std::size_t i = head; i < rows.size(); ++i) {
+      const WamoMatchRow& row = rows[i];
+      room += 192 + row.input_line.size() + row.reason.size() + row.observation_night.size() + row.source.size() +
+              row.wamo_code.size() + row.identified_as.size() + row.iau_desig.size() + row.published_in_mps.size() +
+              row.station.size() + row.discovery_ready_nights.size();
+    }
+    tail.reserve(room);
     for (std::size_t i = head; i < rows.size(); ++i) append_row(tail, rows[i]);
   } catch (...) {
     tail_error = std::current_exception();
