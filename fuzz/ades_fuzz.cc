@@ -1,5 +1,6 @@
-// Any bytes as ADES text: the conversion must neither crash nor hang, and
-// every line it returns must be a full obs80 line.
+// Any bytes as ADES text: the conversion must neither crash nor hang, every
+// line it returns must be a full obs80 line, and a text no line of which can
+// start records must convert to nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (result.text != text) {
     __builtin_trap();
   }
+  // A text none of whose lines (split at LF) can start records converts to
+  // nothing: callers skip the conversion on that ground.
+  bool may_start = false;
+  for (std::size_t start = 0; start <= text.size() && !may_start;) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    may_start = vemora::may_start_ades_records(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!may_start && (result.converted > 0 || !result.notes.empty())) __builtin_trap();
   // The XML reader runs even when the PSV reader already found records.
   for (const vemora::AdesRecord& record : vemora::_ades_xml_rows(text)) {
     const auto line = vemora::_format_ades_obs80_line(record);
