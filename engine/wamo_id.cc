@@ -1,7 +1,9 @@
 #include "engine/wamo_id.h"
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,14 @@ void refuse_code(WamoMatchRow& row) {
 
 constexpr std::string_view RAW_CODE_KEYS[] = {"wamo_code", "code", "obj_code"};
 constexpr std::string_view ID_KEYS[] = {"obsid", "obs_id", "observation_id", "id"};
-constexpr std::string_view KEPT_KEYS[] = {"wamo_code", "code", "obj_code", "obsid", "obs_id", "observation_id", "id"};
+// All the fields the check reads, code fields first.
+constexpr auto KEPT_KEYS = [] {
+  std::array<std::string_view, std::size(RAW_CODE_KEYS) + std::size(ID_KEYS)> keys{};
+  std::size_t at = 0;
+  for (std::string_view key : RAW_CODE_KEYS) keys[at++] = key;
+  for (std::string_view key : ID_KEYS) keys[at++] = key;
+  return keys;
+}();
 
 std::string raw_code_of(const WamoMatchRow& row) {
   if (row.raw_payload) {
