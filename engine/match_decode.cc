@@ -274,9 +274,12 @@ class EchoTexts {
   std::size_t count_ = 0;
 };
 
-void add_lookup_texts(BatchLineLookup& lookup, const ParsedObs80& line) {
-  const EchoTexts echoes(line);
+void add_lookup_texts(BatchLineLookup& lookup, const ParsedObs80& line, const EchoTexts& echoes) {
   for (string_view text : echoes.texts()) lookup.insert_or_assign(std::string(text), &line);
+}
+
+void add_lookup_texts(BatchLineLookup& lookup, const ParsedObs80& line) {
+  add_lookup_texts(lookup, line, EchoTexts(line));
 }
 
 // Letters, digits and underscores only, as the field names of an item: such
@@ -304,10 +307,7 @@ class LineKeyTest {
     if (trimmed == raw_ || trimmed == query_) return true;
     if (!echoes_) echoes_.emplace(line_);
     if (is_plain_word(trimmed)) return echoes_->contains(trimmed);
-    if (!lookup_) {
-      lookup_.emplace();
-      for (string_view text : echoes_->texts()) lookup_->insert_or_assign(std::string(text), &line_);
-    }
+    if (!lookup_) add_lookup_texts(lookup_.emplace(), line_, *echoes_);
     return _looks_like_batch_obs80_key(key, *lookup_);
   }
 

@@ -205,6 +205,15 @@ void append_row(std::string& out, const WamoMatchRow& row) {
   out += CSV_RECORD_END;
 }
 
+// The table's header and its first `count` rows.
+void write_table_start(ChunkedFile& file, const std::vector<WamoMatchRow>& rows, std::size_t count) {
+  append_header(file.buffer());
+  for (std::size_t i = 0; i < count; ++i) {
+    append_row(file.buffer(), rows[i]);
+    file.flush_if_full();
+  }
+}
+
 }  // namespace
 
 std::string row_to_text_line(const WamoMatchRow& row) {
@@ -245,11 +254,7 @@ std::filesystem::path write_result_text(const std::filesystem::path& path, const
 
 std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
   ChunkedFile file(path);
-  append_header(file.buffer());
-  for (const auto& row : rows) {
-    append_row(file.buffer(), row);
-    file.flush_if_full();
-  }
+  write_table_start(file, rows, rows.size());
   file.close();
   return path;
 }
@@ -268,11 +273,7 @@ ResultFilePaths write_result_files(const std::filesystem::path& detail_path, con
     helper = std::thread([&] {
       try {
         auto file = std::make_unique<ChunkedFile>(table_path);
-        append_header(file->buffer());
-        for (std::size_t i = 0; i < head; ++i) {
-          append_row(file->buffer(), rows[i]);
-          file->flush_if_full();
-        }
+        write_table_start(*file, rows, head);
         table = std::move(file);
       } catch (...) {
         table_error = std::current_exception();
