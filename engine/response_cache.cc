@@ -24,6 +24,7 @@
 #include "base/program_root.h"
 #include "base/time.h"
 #include "engine/cache_json_reader.h"
+#include "engine/packed_text.h"
 #include "engine/sqlite.h"
 
 namespace vemora {
@@ -193,11 +194,11 @@ std::string request_json_text(const std::vector<std::string>& normalized) {
 // per-stream set-up and window copies than on decoding. Rows are still written
 // by zlib itself, so the stored format is unchanged.
 //
-// Short texts such as a stored request usually come as one block of
-// deflate's built-in code, longer ones with a code of their own. A
-// decompressor keeps the built-in code's tables only until it reads a block
-// with its own code, so alternating the two kinds rebuilt those tables for
-// nearly every request: each kind gets its own decompressor.
+// Short texts (a request that has to be compared in full, a short answer)
+// usually come as one block of deflate's built-in code, longer ones with a
+// code of their own. A decompressor keeps the built-in code's tables only
+// until it reads a block with its own code, so alternating the two kinds
+// rebuilt those tables nearly every time: each kind gets its own decompressor.
 class Inflater {
  public:
   Inflater() : built_in_(libdeflate_alloc_decompressor()), own_code_(libdeflate_alloc_decompressor()) {
@@ -874,12 +875,19 @@ class RowDecoder {
   static void decode(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
                      std::string_view response_z, Scratch& scratch) {
     try {
-      std::string_view request_text = scratch.inflater.unpack(request_z, scratch.request_buffer);
+      // The stored request is followed along the one asked for without
+      // unpacking it; only when that cannot tell is it unpacked and compared.
+      std::optional<std::string_view> request_text;
+      auto matches = [&](const GroupRequest& group) {
+        if (packed_text_is(request_z, group.request_text)) return true;
+        if (!request_text) request_text = scratch.inflater.unpack(request_z, scratch.request_buffer);
+        return request_matches(group, *request_text);
+      };
       // Nearly always one group per row: no list to build for it.
       std::size_t first_match = SIZE_MAX;
       std::vector<std::size_t> more;
       for (std::size_t index : *groups) {
-        if (!request_matches((*call.groups)[index], request_text)) continue;
+        if (!matches((*call.groups)[index])) continue;
         if (first_match == SIZE_MAX) {
           first_match = index;
         } else {

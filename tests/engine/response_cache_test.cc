@@ -636,6 +636,18 @@ TEST_P(DamagedRowLookup, CostsOnlyItsOwnGroup) {
         .bind_blob(1, _pack_cache_json(json::array({"another line"})))
         .bind_blob(2, make_cache_key(URL, {obs_line(2)}))
         .step();
+    // Not damaged: the same request as another JSON writer writes it.
+    const std::string spaced = "[ \"" + normalize_obs80_for_cache(obs_line(3)) + "\" ]";
+    uLongf size = compressBound(spaced.size());
+    std::string packed(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(spaced.data()),
+                        spaced.size(), 6),
+              Z_OK);
+    packed.resize(size);
+    db.prepare("UPDATE wamo_cache SET request_json_z = ?1 WHERE key_hash = ?2")
+        .bind_blob(1, packed)
+        .bind_blob(2, make_cache_key(URL, {obs_line(3)}))
+        .step();
   }
   auto found = load_wamo_cache_payloads("single", URL, groups);
   ASSERT_EQ(found.size(), static_cast<std::size_t>(count));
@@ -648,7 +660,7 @@ TEST_P(DamagedRowLookup, CostsOnlyItsOwnGroup) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallAndLargeLookups, DamagedRowLookup, ::testing::Values(3, 700));
+INSTANTIATE_TEST_SUITE_P(SmallAndLargeLookups, DamagedRowLookup, ::testing::Values(4, 700));
 
 TEST_F(ResponseCacheTest, SettingsMayChangeWhileAnotherThreadReadsThem) {
   std::atomic<bool> stop = false;
