@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <condition_variable>
@@ -361,6 +362,21 @@ bool request_matches(const GroupRequest& group, std::string_view stored_text) {
   return true;
 }
 
+// Cache keys are SHA-256 digests, evenly spread already: their first bytes
+// are as good a hash as any, at no cost. Other keys never reach a lookup's
+// maps, but are hashed in full all the same.
+struct DigestHash {
+  std::size_t operator()(std::string_view key) const {
+    if (key.size() < sizeof(std::size_t)) return std::hash<std::string_view>{}(key);
+    std::size_t hash;
+    std::memcpy(&hash, key.data(), sizeof hash);
+    return hash;
+  }
+};
+
+// The chunk sizes a lookup asks for rows in; the last is a full chunk.
+constexpr std::array<std::size_t, 6> LOOKUP_SIZES = {16, 32, 64, 128, 256, CACHE_LOOKUP_CHUNK};
+
 // Rows are asked for by key, or by rowid where a RowDirectory knows them.
 std::string lookup_sql(std::string_view column, std::size_t key_count) {
   std::string sql =
@@ -428,7 +444,7 @@ class RowDirectory {
     return std::string_view(keys_).substr(entry * KEY_BYTES, KEY_BYTES);
   }
   std::size_t slot_of(std::string_view key) const {
-    return std::hash<std::string_view>{}(key) & (slots_.size() - 1);
+    return DigestHash{}(key) & (slots_.size() - 1);
   }
 
   std::string keys_;  // KEY_BYTES each, in the index's order
@@ -767,6 +783,8 @@ class RowDecoder {
     if (pending_.rows.size() >= HANDOVER_ROWS || pending_.bytes.size() >= HANDOVER_BYTES) hand_over();
   }
 
+  bool parallel() const { return !workers_.empty(); }
+
   // Hands the rows read so far to the workers without waiting for a full group.
   void flush() {
     if (!workers_.empty()) hand_over();
@@ -936,9 +954,20 @@ struct WamoCacheLookup::State {
   std::optional<Database> db;
   std::optional<Transaction> snapshot;
   std::optional<RowDirectory> directory;
-  std::size_t prepared_slots = 0;
   std::size_t expected_groups = 0;
-  Statement query;
+  // One statement per chunk size, prepared when first needed: a shorter chunk
+  // leaves its spare slots NULL, which matches no key, but its IN list is
+  // still built in full, and parsing 500 placeholders per chunk cost as much
+  // as reading the rows.
+  std::array<Statement, LOOKUP_SIZES.size()> queries;
+
+  Statement& query_for(std::size_t keys) {
+    std::size_t size = 0;
+    while (LOOKUP_SIZES[size] < keys) ++size;
+    Statement& query = queries[size];
+    if (query.get() == nullptr) query = db->prepare(lookup_sql(directory ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
+    return query;
+  }
   // Last, so its workers stop before anything they could touch goes away.
   std::unique_ptr<RowDecoder> decoder;
 };
@@ -953,7 +982,7 @@ WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url
 WamoCacheLookup::~WamoCacheLookup() {
   if (!state_) return;
   try {
-    state_->query = Statement();
+    for (auto& query : state_->queries) query = Statement();
     if (state_->snapshot) state_->snapshot->commit();
   } catch (const std::exception&) {
     // a read snapshot that cannot end cleanly is rolled back with its connection
@@ -992,14 +1021,6 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
         state.directory.emplace(*state.db);
       }
     }
-    // Prepared for a full chunk: a shorter chunk leaves its spare slots NULL,
-    // which matches no key. Parsing 500 placeholders per chunk cost as much
-    // as reading the rows.
-    const std::size_t slots = std::min(CACHE_LOOKUP_CHUNK, line_groups.size());
-    if (state.prepared_slots < slots) {
-      state.query = state.db->prepare(lookup_sql(state.directory ? "rowid" : "key_hash", slots));
-      state.prepared_slots = slots;
-    }
     if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
     RowDecoder& decoder = *state.decoder;
     decoder.prepare(line_groups.size());
@@ -1013,12 +1034,13 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       std::vector<std::size_t> groups;
       bool asked = false;
     };
-    std::unordered_map<std::string_view, KeyGroups> by_key;
-    std::unordered_map<std::string_view, KeyGroups> repeats_by_key;
+    using KeyMap = std::unordered_map<std::string_view, KeyGroups, DigestHash>;
+    KeyMap by_key;
+    KeyMap repeats_by_key;
     by_key.reserve(line_groups.size());
     std::vector<std::string_view> chunk;
     std::vector<std::string_view> repeat_keys;
-    chunk.reserve(slots);
+    chunk.reserve(CACHE_LOOKUP_CHUNK);
     const LookupCall call{&groups, &take, &found};
     // Rows handed to the workers point into this call's locals: the call is
     // finished on every way out, a failed read included.
@@ -1027,8 +1049,8 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       ~CallEnd() { decoder.finish_call(); }
     } call_end{decoder};
 
-    Statement& query = state.query;
-    auto ask = [&](std::unordered_map<std::string_view, KeyGroups>& keyed, std::span<const std::string_view> keys) {
+    auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
+      Statement& query = state.query_for(keys.size());
       query.reset();
       query.bind(1, std::int64_t{SCHEMA_VERSION})
           .bind(2, std::string_view(API_VERSION))
@@ -1057,7 +1079,9 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
 
     // Keys are made a chunk at a time, each chunk asked for as soon as it is
     // full, so the workers decode one chunk's rows while this thread hashes
-    // the next chunk's lines.
+    // the next chunk's lines. The workers wait for the first rows of each
+    // call, so its first chunks are small and double until full.
+    std::size_t chunk_size = decoder.parallel() ? LOOKUP_SIZES.front() : CACHE_LOOKUP_CHUNK;
     for (std::size_t i = 0; i < line_groups.size(); ++i) {
       groups.push_back(make_group_request(state.api_url, line_groups[i]));
       const std::string_view key = groups.back().key;
@@ -1065,9 +1089,10 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       if (added) {
         slot->second.groups.push_back(i);
         chunk.push_back(key);
-        if (chunk.size() == CACHE_LOOKUP_CHUNK) {
+        if (chunk.size() == chunk_size) {
           ask(by_key, chunk);
           chunk.clear();
+          chunk_size = std::min(2 * chunk_size, CACHE_LOOKUP_CHUNK);
         }
       } else if (!slot->second.asked) {
         slot->second.groups.push_back(i);
