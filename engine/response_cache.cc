@@ -409,21 +409,41 @@ class RowDirectory {
     }
     std::size_t slots = 16;
     while (slots < 2 * rowids_.size()) slots *= 2;
-    slots_.assign(slots, 0);
+    slots_.assign(slots, Slot{});
     for (std::size_t i = 0; i < rowids_.size(); ++i) {
       std::size_t at = slot_of(key_at(i));
-      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = static_cast<std::uint32_t>(i + 1);
+      while (slots_[at].entry != 0) at = next(at);
+      slots_[at] = {static_cast<std::uint32_t>(i + 1), tag_of(key_at(i))};
     }
   }
 
-  std::optional<std::int64_t> find(std::string_view key) const {
-    if (key.size() != KEY_BYTES) return std::nullopt;
-    for (std::size_t at = slot_of(key); slots_[at] != 0; at = (at + 1) & (slots_.size() - 1)) {
-      const std::size_t entry = slots_[at] - 1;
-      if (key_at(entry) == key) return rowids_[entry];
+  // The rowids of keys, nothing for a key not in the table. A key's slot and
+  // then its stored key and rowid each wait for memory (the directory of a
+  // large table is megabytes): asked for a chunk at a time, the waits of its
+  // keys overlap instead of adding up.
+  void find_all(std::span<const std::string_view> keys, std::vector<std::optional<std::int64_t>>& rowids) {
+    const std::size_t count = keys.size();
+    rowids.assign(count, std::nullopt);
+    slot_at_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      slot_at_[i] = keys[i].size() == KEY_BYTES ? slot_of(keys[i]) : NO_SLOT;
+      if (slot_at_[i] != NO_SLOT) __builtin_prefetch(&slots_[slot_at_[i]]);
     }
-    return std::nullopt;
+    // The first slot whose tag fits; its key is fetched ahead of the check.
+    for (std::size_t i = 0; i < count; ++i) {
+      if (slot_at_[i] == NO_SLOT) continue;
+      slot_at_[i] = probe(slot_at_[i], tag_of(keys[i]));
+      if (slot_at_[i] == NO_SLOT) continue;
+      const std::size_t entry = slots_[slot_at_[i]].entry - 1;
+      __builtin_prefetch(keys_.data() + entry * KEY_BYTES);
+      __builtin_prefetch(&rowids_[entry]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = slot_at_[i];
+      // Tags of different keys can be equal: then the probe goes on.
+      while (at != NO_SLOT && key_at(slots_[at].entry - 1) != keys[i]) at = probe(next(at), tag_of(keys[i]));
+      if (at != NO_SLOT) rowids[i] = rowids_[slots_[at].entry - 1];
+    }
   }
 
   // Whether a lookup of that many groups gains from a directory: the table's
@@ -440,16 +460,38 @@ class RowDirectory {
   // Below this, the statements for deciding cost more than they save.
   static constexpr std::size_t DIRECTORY_MIN_GROUPS = 256;
 
+  static constexpr std::size_t NO_SLOT = std::numeric_limits<std::size_t>::max();
+
+  // A slot names its entry and carries a few more bits of its key, so a probe
+  // reads stored keys only where those bits agree.
+  struct Slot {
+    std::uint32_t entry = 0;  // entry + 1, or 0 where empty
+    std::uint32_t tag = 0;
+  };
+
   std::string_view key_at(std::size_t entry) const {
     return std::string_view(keys_).substr(entry * KEY_BYTES, KEY_BYTES);
   }
-  std::size_t slot_of(std::string_view key) const {
-    return DigestHash{}(key) & (slots_.size() - 1);
+  std::size_t slot_of(std::string_view key) const { return DigestHash{}(key) & (slots_.size() - 1); }
+  // Bytes the slot number is not made of (DigestHash takes the first eight).
+  static std::uint32_t tag_of(std::string_view key) {
+    std::uint32_t tag;
+    std::memcpy(&tag, key.data() + 8, sizeof tag);
+    return tag;
+  }
+  std::size_t next(std::size_t at) const { return (at + 1) & (slots_.size() - 1); }
+  // From at on, the first slot with that tag, or NO_SLOT at an empty one.
+  std::size_t probe(std::size_t at, std::uint32_t tag) const {
+    for (; slots_[at].entry != 0; at = next(at)) {
+      if (slots_[at].tag == tag) return at;
+    }
+    return NO_SLOT;
   }
 
   std::string keys_;  // KEY_BYTES each, in the index's order
   std::vector<std::int64_t> rowids_;
-  std::vector<std::uint32_t> slots_;  // entry + 1, or 0 where empty
+  std::vector<Slot> slots_;
+  std::vector<std::size_t> slot_at_;  // find_all's, kept for its next call
 };
 
 struct PackedRow {
@@ -1049,6 +1091,7 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       ~CallEnd() { decoder.finish_call(); }
     } call_end{decoder};
 
+    std::vector<std::optional<std::int64_t>> rowids;
     auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
       Statement& query = state.query_for(keys.size());
       query.reset();
@@ -1056,13 +1099,14 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
           .bind(2, std::string_view(API_VERSION))
           .bind(3, std::string_view(state.api_url))
           .bind(4, std::string_view(state.kind));
+      if (state.directory) state.directory->find_all(keys, rowids);
       int slot = 5;
-      for (std::string_view key : keys) {
-        keyed.find(key)->second.asked = true;
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        keyed.find(keys[i])->second.asked = true;
         if (!state.directory) {
-          query.bind_blob_static(slot++, key);
-        } else if (std::optional<std::int64_t> rowid = state.directory->find(key)) {
-          query.bind(slot++, *rowid);
+          query.bind_blob_static(slot++, keys[i]);
+        } else if (rowids[i]) {
+          query.bind(slot++, *rowids[i]);
         }
         // else: not in the table, nothing to ask
       }

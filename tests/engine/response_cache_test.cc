@@ -349,13 +349,23 @@ TEST_F(ResponseCacheTest, LargeAndSmallLookupsFindOnlyTheirOwnRows) {
                               "WHERE rowid = 1";
       db.exec(sql.c_str());
     }
+    // Rows under keys that share their first twelve bytes with keys looked up
+    // and sort before them (seven of the ten lines are stored): a lookup by
+    // key must pass over them.
+    for (int i = 0; i < 10; ++i) {
+      db.prepare("INSERT INTO wamo_cache SELECT substr(key_hash, 1, 12) || zeroblob(20), schema_version, "
+                 "api_version, api_url, kind, line_count, request_json_z, response_json_z, response_status, "
+                 "created_at, last_used_at, 0 FROM wamo_cache WHERE key_hash = ?1")
+          .bind_blob(1, make_cache_key(URL, {obs_line(i)}))
+          .step();
+    }
   }
-  ASSERT_EQ(raw().query_text("SELECT max(rowid) FROM wamo_cache"), "643");
+  ASSERT_EQ(raw().query_text("SELECT max(rowid) FROM wamo_cache"), "650");
   struct Case {
     int count;  // the first lines, each asked for once
     const char* what;
   };
-  // 643 rows: 421 groups ask for more than half of them, 321 for less.
+  // 650 rows: 421 groups ask for more than half of them, 321 for less.
   for (const Case& c : {Case{400, "large"}, Case{300, "small"}, Case{600, "all lines"}}) {
     std::vector<std::vector<std::string>> groups(stored.begin(), stored.begin() + c.count);
     for (int i = 0; i < 20; ++i) groups.push_back({obs_line(1000 + i)});
