@@ -61,22 +61,32 @@ std::uint16_t reversed(unsigned code, unsigned length) {
 // Gives every symbol with a length its canonical code. Only a complete code
 // is taken (every bit pattern decodes): zlib writes nothing else, and an
 // incomplete or oversubscribed one is left to a full decoder to judge.
-bool assign_codes(const std::uint8_t* lengths, unsigned count, Code* codes) {
-  std::array<unsigned, MAX_CODE_LENGTH + 1> per_length{};
-  for (unsigned symbol = 0; symbol < count; ++symbol) ++per_length[lengths[symbol]];
-  per_length[0] = 0;
+using PerLength = std::array<unsigned, MAX_CODE_LENGTH + 1>;
+
+// From the number of codes of each length (none of length 0), the first code
+// of each length; false unless the code is complete.
+bool first_codes(const PerLength& per_length, PerLength& next) {
   int left = 1;
   for (unsigned length = 1; length <= MAX_CODE_LENGTH; ++length) {
     left = 2 * left - static_cast<int>(per_length[length]);
     if (left < 0) return false;
   }
   if (left != 0) return false;
-  std::array<unsigned, MAX_CODE_LENGTH + 1> next{};
   unsigned code = 0;
+  next[0] = 0;
   for (unsigned length = 1; length <= MAX_CODE_LENGTH; ++length) {
     code = (code + per_length[length - 1]) << 1;
     next[length] = code;
   }
+  return true;
+}
+
+bool assign_codes(const std::uint8_t* lengths, unsigned count, Code* codes) {
+  PerLength per_length{};
+  for (unsigned symbol = 0; symbol < count; ++symbol) ++per_length[lengths[symbol]];
+  per_length[0] = 0;
+  PerLength next;
+  if (!first_codes(per_length, next)) return false;
   for (unsigned symbol = 0; symbol < count; ++symbol) {
     const unsigned length = lengths[symbol];
     codes[symbol] = length == 0 ? Code{} : Code{reversed(next[length]++, length), static_cast<std::uint8_t>(length)};
@@ -173,20 +183,10 @@ const BlockCodes& built_in_codes() {
 // uses a few dozen of the 288 symbols, and the rest cost more to walk than
 // the ones used. Symbols are in increasing order, as canonical codes need.
 bool assign_used_codes(const std::uint8_t* lengths, const std::uint16_t* used, unsigned used_count, Code* codes) {
-  std::array<unsigned, MAX_CODE_LENGTH + 1> per_length{};
+  PerLength per_length{};
   for (unsigned i = 0; i < used_count; ++i) ++per_length[lengths[used[i]]];
-  int left = 1;
-  for (unsigned length = 1; length <= MAX_CODE_LENGTH; ++length) {
-    left = 2 * left - static_cast<int>(per_length[length]);
-    if (left < 0) return false;
-  }
-  if (left != 0) return false;
-  std::array<unsigned, MAX_CODE_LENGTH + 1> next{};
-  unsigned code = 0;
-  for (unsigned length = 1; length <= MAX_CODE_LENGTH; ++length) {
-    code = (code + per_length[length - 1]) << 1;
-    next[length] = code;
-  }
+  PerLength next;
+  if (!first_codes(per_length, next)) return false;
   for (unsigned i = 0; i < used_count; ++i) {
     const unsigned length = lengths[used[i]];
     codes[used[i]] = Code{reversed(next[length]++, length), static_cast<std::uint8_t>(length)};

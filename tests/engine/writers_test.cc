@@ -289,7 +289,9 @@ TEST(Writers, BothFilesTogetherFinishOneWhenTheOtherFails) {
   EXPECT_EQ(failure_of(good_text, bad_csv), bad_csv);
   EXPECT_EQ(read_bytes(good_text), result_text(rows));
   EXPECT_EQ(failure_of(bad_text, bad_csv), bad_text);
-  if (std::filesystem::exists("/dev/full")) EXPECT_EQ(failure_of(good_text, "/dev/full"), "/dev/full");
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(failure_of(good_text, "/dev/full"), "/dev/full");
+  }
 }
 
 TEST(Writers, SummaryListsCountsThenDiscoveryThenWarnings) {
