@@ -1,0 +1,65 @@
+#include "tests/inspector/test_runner.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/inspector/test_registry.h"
+
+namespace vemora::inspector::testing {
+
+std::vector<TestClass>& registry() {
+  static std::vector<TestClass> classes;
+  return classes;
+}
+
+bool enter_sandbox() {
+  // Lives until the process ends: tests may write there until the last moment.
+  static QTemporaryDir sandbox;
+  if (!sandbox.isValid()) return false;
+  const QByteArray root = sandbox.path().toUtf8();
+  for (const char* sub : {"home", "config", "data", "cache", "runtime", "root", "cwd"}) QDir(sandbox.path()).mkdir(sub);
+  qputenv("HOME", root + "/home");
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("XDG_CACHE_HOME", root + "/cache");
+  qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+  qputenv("VEMORA_ROOT", root + "/root");
+  qunsetenv("LOCALAPPDATA");
+  QDir::setCurrent(sandbox.path() + "/cwd");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return true;
+}
+
+int run_registered_tests(int argc, char** argv) {
+  std::string only;
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (i == 1 && argv[i][0] != '-') {
+      only = argv[i];
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int failures = 0;
+  bool ran = false;
+  for (const auto& test : registry()) {
+    if (!only.empty() && test.name != only) continue;
+    ran = true;
+    auto object = test.make();
+    failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+  }
+  if (!ran) {
+    std::fprintf(stderr, "no test class named %s\n", only.c_str());
+    return 2;
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace vemora::inspector::testing
