@@ -9,13 +9,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 # VEMORA_BUILD_DIR reuses an existing build folder as it is configured.
+# Absolute or relative to the repository.
 build="${VEMORA_BUILD_DIR:-build-release}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF \
-    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
+case "$build" in /*) ;; *) build="$repo/$build" ;; esac
+build_log=$(mktemp "${TMPDIR:-/tmp}/vemora_bench_build.XXXXXX")
+if [ ! -f "$build/CMakeCache.txt" ] && ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVEMORA_BUILD_GUI=OFF -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "bench_cli: configuring $build failed" >&2
+  exit 1
 fi
-cmake --build "$build" -j2 --target vemora_cli vemora_sim >/dev/null
-cli="$repo/$build/bin/vemora_cli"
+if ! cmake --build "$build" -j2 --target vemora_cli vemora_sim >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "bench_cli: building vemora_cli and vemora_sim in $build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
+cli="$build/bin/vemora_cli"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_bench_cli.XXXXXX")
 sim_pid=""

@@ -93,6 +93,19 @@ FetchResult fetch_mpc_text_with_retry(const std::string& url, std::chrono::milli
   return result;
 }
 
+namespace {
+
+// Appending in place: GCC 12 misreads the inlined copies of a chain of
+// temporary strings as out of bounds (-Warray-bounds).
+std::string word_bounded(std::string_view pattern) {
+  std::string bounded;
+  bounded.reserve(pattern.size() + 4);
+  bounded.append(R"(\b)").append(pattern).append(R"(\b)");
+  return bounded;
+}
+
+}  // namespace
+
 bool plausible_sbx_object(std::string_view value) {
   std::string text = normalize_space(value);
   if (text.empty()) return false;
@@ -101,7 +114,7 @@ bool plausible_sbx_object(std::string_view value) {
     if (low.find(bad) != std::string::npos) return false;
   }
   static const RE2 number(R"(\(?\d{1,7}\)?)");
-  static const RE2 provisional(std::string(R"(\b)") + std::string(PROVISIONAL) + R"(\b)");
+  static const RE2 provisional(word_bounded(PROVISIONAL));
   static const RE2 packed(R"([JK]\d{2}[A-Z]\d{2,4}[A-Z]?)");
   return RE2::FullMatch(text, number) || RE2::PartialMatch(text, provisional) || RE2::FullMatch(text, packed);
 }
