@@ -381,6 +381,25 @@ std::optional<std::string> object_field(const SlotValues& values) {
   return tracklet_field(values);
 }
 
+// ADES names a band by one or two characters, obs80 has one column for it.
+// The MPC's ADES tools write the Johnson-Cousins and Gaia names (Vj, Rc, Gb,
+// ...) by their first character and every other two-character name, the
+// survey filters, by its second (Sloan g "Sg" is g, ATLAS orange "Ao" is o);
+// obs80 lines converted here then carry the band letters the MPC itself
+// writes.
+constexpr std::array<std::string_view, 8> BANDS_WRITTEN_BY_FIRST_CHARACTER = {"Vj", "VR", "Rc", "Ic",
+                                                                             "Bj", "Uj", "Gb", "Gr"};
+
+// The obs80 band of an ADES band name. Names longer than two characters are
+// no ADES band; they keep their first character.
+std::string_view obs80_band(std::string_view band) {
+  if (char_count(band) != 2) return band.substr(0, prefix_bytes(band, 1));
+  for (std::string_view name : BANDS_WRITTEN_BY_FIRST_CHARACTER) {
+    if (band == name) return band.substr(0, 1);
+  }
+  return band.substr(prefix_bytes(band, 1));
+}
+
 void append_magnitude(std::string& out, std::string_view text) {
   if (text.empty()) {
     out += "    ";
@@ -449,7 +468,7 @@ bool append_obs80_line(const SlotValues& values, std::string& out) {
   line += ' ';
   const std::string_view band = first_of(values, {SLOT_BAND, SLOT_PHOTBAND});
   if (!magnitude.empty() && !band.empty()) {
-    line += band.substr(0, prefix_bytes(band, 1));
+    line += obs80_band(band);
   } else {
     line += ' ';
   }
