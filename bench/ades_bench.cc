@@ -7,6 +7,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -83,6 +84,53 @@ std::string xml_input(std::size_t records, std::size_t& actual) {
   return text;
 }
 
+// The T12 file as `vemora_cli --convert-ades` meets it in the field: its
+// obsBlock (a full obsContext and four records) repeated.
+std::string t12_xml_input(std::size_t records, std::size_t& actual) {
+  const std::string file = read_data("T12_2022KW_obs.xml");
+  const std::size_t first = file.find("<obsBlock>");
+  const std::size_t last = file.rfind("</obsBlock>") + std::string("</obsBlock>").size();
+  const std::string block = file.substr(first, last - first) + "\n  ";
+  std::string text = file.substr(0, first);
+  actual = 0;
+  while (actual < records) {
+    text += block;
+    actual += 4;
+  }
+  text += file.substr(last);
+  return text;
+}
+
+// The same records as one PSV table.
+std::string t12_psv_input(std::size_t records, std::size_t& actual) {
+  const auto rows = vemora::_ades_xml_rows(read_data("T12_2022KW_obs.xml"));
+  std::vector<std::string> names;
+  for (const auto& row : rows) {
+    for (const auto& [name, value] : row) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  std::string text = "# version=2017\n";
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i > 0 ? "|" : "") + names[i];
+  text += '\n';
+  std::string table;
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) table += '|';
+      for (const auto& [name, value] : row) {
+        if (name == names[i]) table += value;
+      }
+    }
+    table += '\n';
+  }
+  actual = 0;
+  while (actual < records) {
+    text += table;
+    actual += rows.size();
+  }
+  return text;
+}
+
 void run(benchmark::State& state, const std::string& text, std::size_t records) {
   std::size_t converted = 0;
   for (auto _ : state) {
@@ -118,6 +166,20 @@ void BM_AdesXmlToObs80(benchmark::State& state) {
   run(state, text, records);
 }
 BENCHMARK(BM_AdesXmlToObs80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AdesT12XmlToObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = t12_xml_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records);
+}
+BENCHMARK(BM_AdesT12XmlToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_AdesT12PsvToObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = t12_psv_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records);
+}
+BENCHMARK(BM_AdesT12PsvToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 const bool pugixml_counted = [] {
   pugi::set_memory_management_functions(counted_malloc, counted_free);

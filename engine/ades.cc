@@ -1,5 +1,6 @@
 #include "engine/ades.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -94,9 +95,11 @@ int slot_for_name(std::string_view name) {
     if (n == sizeof cleaned) return -1;
     cleaned[n++] = c;
   }
+  if (n == 0) return -1;
   const std::string_view key(cleaned, n);
   for (std::size_t i = 0; i < SLOT_KEYS.size(); ++i) {
-    if (SLOT_KEYS[i] == key) return static_cast<int>(i);
+    const std::string_view candidate = SLOT_KEYS[i];
+    if (candidate.size() == n && candidate.front() == key.front() && candidate == key) return static_cast<int>(i);
   }
   return -1;
 }
@@ -510,10 +513,19 @@ namespace {
 // Lines split at LF, CR LF or a lone CR.
 template <typename OnLine>
 void for_each_line(std::string_view text, OnLine&& on_line) {
+  // The next LF and the next CR at or after `start`, each searched for again
+  // only once passed, so every byte is looked at once for each.
+  auto next = [&text](char c, std::size_t from) {
+    const std::size_t at = text.find(c, from);
+    return at == std::string_view::npos ? text.size() : at;
+  };
   std::size_t start = 0;
+  std::size_t lf = next('\n', 0);
+  std::size_t cr = next('\r', 0);
   while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    std::size_t end = std::min(lf, cr);
     if (!on_line(text.substr(start, end - start))) return;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
     start = end + 1;
@@ -578,6 +590,8 @@ std::optional<PsvHeader> read_psv_header(std::string_view line) {
 // columns costs no more than one pass over its bytes.
 template <typename OnRecord>
 bool for_each_psv_record(std::string_view text, bool all_columns, OnRecord&& on_record) {
+  // Every header has a bar; an XML document usually has none.
+  if (text.find('|') == std::string_view::npos) return false;
   std::optional<PsvHeader> header;
   std::vector<std::string_view> values;
   for_each_line(text, [&](std::string_view line) {
@@ -681,7 +695,7 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text) {
   if (records == 0) {
     const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
       values.clear();
-      for (const FieldView& field : fields) values.offer(slot_for_name(field.name), field.name, field.value);
+      for (const FieldView& field : fields) values.offer(field.slot, field.name, field.value);
       convert(values);
     });
     // A fault late in a large document still means the text is no XML.

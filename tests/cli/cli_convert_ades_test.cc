@@ -20,7 +20,9 @@ const std::string CONVERTED_NOTE = std::string(ADES_CONVERTED_NOTE) + "\n";
 
 std::string ades_data(const std::string& name) { return std::string(VEMORA_TEST_DATA_DIR) + "/ades/" + name; }
 
-std::size_t line_count(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Runs in an empty work folder with an empty program root: a conversion must
 // leave both as they were, save the captured output.

@@ -358,6 +358,28 @@ TEST(AdesTest, RecordLargerThanOneParsePieceKeepsAllItsFields) {
   EXPECT_EQ(convert_ades_text_to_obs80(xml).text, EXPECTED_LINE);
 }
 
+// Records inside elements that each outgrow a parse piece, nested deeper
+// than the pieces are cut, at every depth of the document.
+TEST(AdesTest, RecordsInNestedLargeElementsAreAllFound) {
+  const std::string optical =
+      "<optical><provID>2019 AB12</provID><stn>F51</stn><obsTime>2019-12-25T02:57:46.08Z</obsTime>"
+      "<ra>188.7365833</ra><dec>12.5824167</dec><mag>18.5</mag><band>V</band></optical>";
+  std::string filler;
+  for (int i = 0; i < 1000; ++i) filler += optical;
+  for (int levels : {1, 3, 20}) {
+    std::string xml;
+    for (int level = 0; level < levels; ++level) xml += "<block" + std::to_string(level) + "> text " + optical;
+    xml += filler;
+    for (int level = levels - 1; level >= 0; --level) xml += optical + "</block" + std::to_string(level) + ">";
+    ASSERT_GT(xml.size(), 100000u);
+    const auto rows = _ades_xml_rows(xml);
+    EXPECT_EQ(rows.size(), 1000u + 2u * static_cast<std::size_t>(levels)) << levels;
+    EXPECT_EQ(convert_ades_text_to_obs80(xml).converted, rows.size()) << levels;
+    xml.insert(xml.size() - 9, "<x>");
+    EXPECT_TRUE(_ades_xml_rows(xml).empty()) << levels;
+  }
+}
+
 TEST(AdesTest, XmlPrefixedNamesLoseTheirPrefix) {
   const std::string xml =
       "<a:ades xmlns:a=\"urn:x\"><a:optical><a:trkSub>abc</a:trkSub><a:stn>F51</a:stn>"
