@@ -68,37 +68,33 @@ std::string psv_input(std::size_t records, std::size_t& actual) {
   return text;
 }
 
-// The K20Q04A file: its 12 optical elements repeated inside one document.
-std::string xml_input(std::size_t records, std::size_t& actual) {
-  const std::string file = read_data("pairs/K20Q04A_test.xml");
-  const std::size_t first = file.find("<optical>");
-  const std::size_t last = file.rfind("</optical>") + std::string("</optical>").size();
-  const std::string opticals = file.substr(first, last - first) + "\n  ";
+// An XML file with the run from the first `element` to the end of the last
+// one repeated inside the document, `per_copy` records each time.
+std::string repeated_xml(const std::string& name, const std::string& element, std::size_t per_copy,
+                         std::size_t records, std::size_t& actual) {
+  const std::string file = read_data(name);
+  const std::size_t first = file.find("<" + element + ">");
+  const std::size_t last = file.rfind("</" + element + ">") + element.size() + 3;
+  const std::string run = file.substr(first, last - first) + "\n  ";
   std::string text = file.substr(0, first);
   actual = 0;
   while (actual < records) {
-    text += opticals;
-    actual += 12;
+    text += run;
+    actual += per_copy;
   }
   text += file.substr(last);
   return text;
 }
 
+// The K20Q04A file: its 12 optical elements repeated inside one document.
+std::string xml_input(std::size_t records, std::size_t& actual) {
+  return repeated_xml("pairs/K20Q04A_test.xml", "optical", 12, records, actual);
+}
+
 // The T12 file as `vemora_cli --convert-ades` meets it in the field: its
 // obsBlock (a full obsContext and four records) repeated.
 std::string t12_xml_input(std::size_t records, std::size_t& actual) {
-  const std::string file = read_data("T12_2022KW_obs.xml");
-  const std::size_t first = file.find("<obsBlock>");
-  const std::size_t last = file.rfind("</obsBlock>") + std::string("</obsBlock>").size();
-  const std::string block = file.substr(first, last - first) + "\n  ";
-  std::string text = file.substr(0, first);
-  actual = 0;
-  while (actual < records) {
-    text += block;
-    actual += 4;
-  }
-  text += file.substr(last);
-  return text;
+  return repeated_xml("T12_2022KW_obs.xml", "obsBlock", 4, records, actual);
 }
 
 // The same records as one PSV table.
