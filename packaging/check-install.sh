@@ -65,4 +65,19 @@ if [ "$gui" = 1 ]; then
   done
 fi
 
+# An installed program keeps its data in the user's folder, also where it
+# could write beside itself (as here, in a folder of ours).
+for p in "${programs[@]}"; do
+  [ "$p" = vemora_cli ] || continue
+  home="$dest/home"
+  mkdir -p "$home"
+  touch "$dest/before-run"
+  info=$(env -i PATH=/usr/bin:/bin HOME="$home" "$usr/bin/vemora_cli" --cache-info 2>&1) || fail "vemora_cli --cache-info failed: $info"
+  want="Cache path: $home/.local/share/vemora/cache/wamo_cache.sqlite"
+  grep -qxF "$want" <<<"$info" || fail "installed vemora_cli does not keep its cache in the user's folder: $info"
+  info=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" "$usr/bin/vemora_cli" --cache-info 2>&1) || true
+  grep -qxF "Cache path: $home/data/vemora/cache/wamo_cache.sqlite" <<<"$info" || fail "XDG_DATA_HOME is not followed: $info"
+  [ -z "$(find "$usr" -newer "$dest/before-run" -print -quit)" ] || fail "vemora_cli wrote beside itself"
+done
+
 exit "$failed"
