@@ -101,7 +101,8 @@ if [ "$traced" = 1 ]; then
       *) ;;
     esac
   done <<<"$written"
-  echo "package-check: $(grep -c . <<<"$written") paths written, all under HOME"
+  echo "package-check: paths the run wrote or created (traced):"
+  sed "s|^$home|~|" <<<"$written"
 fi
 strays=$(find "$root" "$work/sim" -newer "$work/started" ! -name log -print)
 if [ -n "$strays" ]; then
@@ -113,6 +114,4 @@ for f in wamo_results.txt wamo_results_table.csv .local/share/vemora/cache/wamo_
   [ -f "$home/$f" ] || { echo "package-check: no $f under HOME" >&2; failed=1; }
 done
 if [ "$failed" -ne 0 ]; then exit 1; fi
-echo "package-check: files under HOME:"
-(cd "$home" && find . -type f | sort)
-echo "package-check: passed"
+echo "package-check: passed: every written path is under HOME"
