@@ -19,7 +19,8 @@ set(_man_dir ${CMAKE_BINARY_DIR}/man)
 set(_man_pages "")
 foreach(_program IN LISTS _vemora_installed)
   set(_template ${PROJECT_SOURCE_DIR}/packaging/man/${_program}.1.in)
-  set(_page ${_man_dir}/${_program}.1)
+  # Compressed, as Debian keeps its manual pages.
+  set(_page ${_man_dir}/${_program}.1.gz)
   # The inspector has no --help of its own; its page says so.
   set(_from_help -DPROGRAM=$<TARGET_FILE:${_program}>)
   if(_program STREQUAL "vemora_gui")

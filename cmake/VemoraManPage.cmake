@@ -1,6 +1,6 @@
 # Writes a manual page from its hand-written template and the program's own
 # --help, so the option list never drifts from the program. Run in script mode:
-#   cmake -DTEMPLATE=t.1.in -DOUTPUT=p.1 [-DPROGRAM=exe] -P VemoraManPage.cmake
+#   cmake -DTEMPLATE=t.1.in -DOUTPUT=p.1[.gz] [-DPROGRAM=exe] -P VemoraManPage.cmake
 # The template's line "@OPTIONS@" becomes an OPTIONS section built from the
 # "Positionals:" and "Options:" blocks of the help text (CLI11's layout: the
 # option, two or more blanks, its description; deeper-indented lines go on).
@@ -108,4 +108,14 @@ string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 if(page MATCHES "@OPTIONS@")
   message(FATAL_ERROR "${TEMPLATE} asks for options but no program was given")
 endif()
-file(WRITE "${OUTPUT}" "${page}")
+if(OUTPUT MATCHES "\\.gz$")
+  string(REGEX REPLACE "\\.gz$" "" plain "${OUTPUT}")
+  file(WRITE "${plain}" "${page}")
+  # -n: no name or time stamp, so that the same page gives the same bytes.
+  execute_process(COMMAND gzip -9nf "${plain}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip failed for ${plain}")
+  endif()
+else()
+  file(WRITE "${OUTPUT}" "${page}")
+endif()

@@ -16,7 +16,7 @@ usr="$dest/usr"
 expected=(share/doc/vemora/README.md share/vemora/data-location.txt)
 gui=0
 for p in "${programs[@]}"; do
-  expected+=("bin/$p" "share/man/man1/$p.1")
+  expected+=("bin/$p" "share/man/man1/$p.1.gz")
   [ "$p" = vemora_gui ] && gui=1
 done
 if [ "$gui" = 1 ]; then
@@ -40,11 +40,12 @@ if [ -n "$(find "$dest" -mindepth 1 -maxdepth 1 ! -name usr)" ]; then fail "file
 
 for p in "${programs[@]}"; do
   [ -x "$usr/bin/$p" ] || fail "bin/$p is not executable"
-  page="$usr/share/man/man1/$p.1"
+  page="$usr/share/man/man1/$p.1.gz"
   [ -f "$page" ] || continue
-  grep -q '^\.SH NAME' "$page" || fail "$p.1 has no NAME section"
-  if [ "$p" != vemora_gui ] && ! grep -q '^\.SH OPTIONS' "$page"; then fail "$p.1 has no OPTIONS section"; fi
-  if [ "$p" != vemora_gui ] && ! grep -q -- '\\fB\\-\\-help\\fR' "$page"; then fail "$p.1 lists no --help"; fi
+  roff=$(gzip -dc "$page")
+  grep -q '^\.SH NAME' <<<"$roff" || fail "$p.1 has no NAME section"
+  if [ "$p" != vemora_gui ] && ! grep -q '^\.SH OPTIONS' <<<"$roff"; then fail "$p.1 has no OPTIONS section"; fi
+  if [ "$p" != vemora_gui ] && ! grep -q -- '\\fB\\-\\-help\\fR' <<<"$roff"; then fail "$p.1 lists no --help"; fi
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || echo "man failed")
   [ -z "$warnings" ] || fail "$p.1: $warnings"
 done

@@ -43,7 +43,7 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 cli="$root/usr/bin/vemora_cli"
 [ -x "$cli" ] || { echo "package-check: the package has no usr/bin/vemora_cli" >&2; exit 1; }
-MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/vemora_cli.1" >/dev/null
+MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/vemora_cli.1.gz" >/dev/null
 
 mkdir -p "$work/sim"
 "$build/bin/vemora_sim" --port 0 --port-file "$work/sim/port" --data examples/demo >"$work/sim/log" 2>&1 &
