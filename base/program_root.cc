@@ -53,13 +53,23 @@ std::filesystem::path user_data_root() {
   return base / ".local" / "share" / "vemora";
 }
 
+bool is_installed_layout(const std::filesystem::path& exe_dir) {
+  if (exe_dir.filename() != "bin") return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(exe_dir.parent_path() / "share" / "vemora", ec);
+}
+
 std::filesystem::path program_root() {
   {
     std::lock_guard lock(override_mutex());
     if (root_override()) return *root_override();
   }
   if (const char* env = std::getenv("VEMORA_ROOT"); env && *env) return std::filesystem::path(env);
-  auto root = root_for_executable_dir(executable_dir());
+  const std::filesystem::path exe_dir = executable_dir();
+  // An installed program writes nothing beside itself, even where it could
+  // (run by root, or unpacked into a folder of the user's).
+  if (is_installed_layout(exe_dir)) return user_data_root();
+  auto root = root_for_executable_dir(exe_dir);
   if (is_writable_dir(root)) return root;
   return user_data_root();
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -67,19 +68,62 @@ std::string psv_input(std::size_t records, std::size_t& actual) {
   return text;
 }
 
-// The K20Q04A file: its 12 optical elements repeated inside one document.
-std::string xml_input(std::size_t records, std::size_t& actual) {
-  const std::string file = read_data("pairs/K20Q04A_test.xml");
-  const std::size_t first = file.find("<optical>");
-  const std::size_t last = file.rfind("</optical>") + std::string("</optical>").size();
-  const std::string opticals = file.substr(first, last - first) + "\n  ";
+// An XML file with the run from the first `element` to the end of the last
+// one repeated inside the document, `per_copy` records each time.
+std::string repeated_xml(const std::string& name, const std::string& element, std::size_t per_copy,
+                         std::size_t records, std::size_t& actual) {
+  const std::string file = read_data(name);
+  const std::size_t first = file.find("<" + element + ">");
+  const std::size_t last = file.rfind("</" + element + ">") + element.size() + 3;
+  const std::string run = file.substr(first, last - first) + "\n  ";
   std::string text = file.substr(0, first);
   actual = 0;
   while (actual < records) {
-    text += opticals;
-    actual += 12;
+    text += run;
+    actual += per_copy;
   }
   text += file.substr(last);
+  return text;
+}
+
+// The K20Q04A file: its 12 optical elements repeated inside one document.
+std::string xml_input(std::size_t records, std::size_t& actual) {
+  return repeated_xml("pairs/K20Q04A_test.xml", "optical", 12, records, actual);
+}
+
+// The T12 file as `vemora_cli --convert-ades` meets it in the field: its
+// obsBlock (a full obsContext and four records) repeated.
+std::string t12_xml_input(std::size_t records, std::size_t& actual) {
+  return repeated_xml("T12_2022KW_obs.xml", "obsBlock", 4, records, actual);
+}
+
+// The same records as one PSV table.
+std::string t12_psv_input(std::size_t records, std::size_t& actual) {
+  const auto rows = vemora::_ades_xml_rows(read_data("T12_2022KW_obs.xml"));
+  std::vector<std::string> names;
+  for (const auto& row : rows) {
+    for (const auto& [name, value] : row) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  std::string text = "# version=2017\n";
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i > 0 ? "|" : "") + names[i];
+  text += '\n';
+  std::string table;
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) table += '|';
+      for (const auto& [name, value] : row) {
+        if (name == names[i]) table += value;
+      }
+    }
+    table += '\n';
+  }
+  actual = 0;
+  while (actual < records) {
+    text += table;
+    actual += rows.size();
+  }
   return text;
 }
 
@@ -118,6 +162,20 @@ void BM_AdesXmlToObs80(benchmark::State& state) {
   run(state, text, records);
 }
 BENCHMARK(BM_AdesXmlToObs80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AdesT12XmlToObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = t12_xml_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records);
+}
+BENCHMARK(BM_AdesT12XmlToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_AdesT12PsvToObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = t12_psv_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records);
+}
+BENCHMARK(BM_AdesT12PsvToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 const bool pugixml_counted = [] {
   pugi::set_memory_management_functions(counted_malloc, counted_free);

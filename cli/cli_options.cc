@@ -44,6 +44,11 @@ ParseOutcome parse_arguments(int argc, const char* const* argv) {
                  "enable and use this explicit WAMO SQLite cache path; unsafe drives and old sidecar files are "
                  "blocked");
   app.add_flag("--cache-info", a.cache_info, "show shared WAMO cache path and statistics");
+  auto* convert_ades = app.add_option(
+      "--convert-ades", a.convert_ades,
+      "convert an ADES file (PSV or XML; - reads standard input) to obs80 lines on standard output; needs no "
+      "service");
+  for (auto* source : sources) convert_ades->excludes(source);
   app.add_flag("--no-cache", a.no_cache, "disable the shared WAMO cache for this run");
   app.add_flag("--cache-only", a.cache_only, "read only from the local WAMO cache and never query WAMO online");
   app.add_option("--max-submission-delay-years", a.max_submission_delay_years,
@@ -61,7 +66,8 @@ ParseOutcome parse_arguments(int argc, const char* const* argv) {
 
   try {
     app.parse(argc, argv);
-    if (!a.cache_info && a.obs80.empty() && a.input_file.empty() && a.number.empty() && a.mpec.empty()) {
+    const bool independent = a.cache_info || !a.convert_ades.empty();
+    if (!independent && a.obs80.empty() && a.input_file.empty() && a.number.empty() && a.mpec.empty()) {
       throw CLI::ValidationError("one of obs80, --input-file, --number, --mpec, or --cache-info is required");
     }
   } catch (const CLI::CallForHelp&) {

@@ -21,6 +21,7 @@ struct CliArguments {
   bool use_cache = false;
   std::string cache_db;
   bool cache_info = false;
+  std::string convert_ades;
   bool no_cache = false;
   bool cache_only = false;
   double max_submission_delay_years = 0.0;

@@ -1,9 +1,9 @@
 #include "cli/input_loading.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,27 +18,16 @@
 namespace vemora::cli {
 namespace {
 
-// A read failure of the input file, reported like any file error.
-class InputFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-std::vector<std::string> read_input_file(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) throw InputFileError("input file not found: " + path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputFileError("cannot read input file: " + path);
-  std::string text;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec) text.reserve(static_cast<std::size_t>(size));
-  // Whole blocks at a time: a character iterator costs seconds on a large file.
+// Whole blocks at a time: a character iterator costs seconds on a large file.
+void append_stream(std::FILE* in, std::string& text) {
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw InputFileError("cannot read input file: " + path);
-  if (!is_ascii(text) && utf8_sanitize(text) != text) throw InputFileError("input file is not valid UTF-8: " + path);
-  return split_text_lines(text);
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
 }
+
+bool is_utf8(const std::string& text) { return is_ascii(text) || utf8_sanitize(text) == text; }
+
+std::vector<std::string> read_input_file(const std::string& path) { return split_text_lines(read_input_text(path)); }
 
 std::vector<std::string> load_object(const std::string& value, std::chrono::milliseconds timeout) {
   if (_looks_like_mpec_reference(value)) return _load_lines_from_mpec(value, timeout);
@@ -53,6 +42,28 @@ std::vector<std::string> load_object(const std::string& value, std::chrono::mill
 }
 
 }  // namespace
+
+std::string read_input_text(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw InputFileError("input file not found: " + path);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!in) throw InputFileError("cannot read input file: " + path);
+  std::string text;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec) text.reserve(static_cast<std::size_t>(size));
+  append_stream(in.get(), text);
+  if (std::ferror(in.get())) throw InputFileError("cannot read input file: " + path);
+  if (!is_utf8(text)) throw InputFileError("input file is not valid UTF-8: " + path);
+  return text;
+}
+
+std::string read_standard_input() {
+  std::string text;
+  append_stream(stdin, text);
+  if (std::ferror(stdin)) throw InputFileError("cannot read standard input");
+  if (!is_utf8(text)) throw InputFileError("standard input is not valid UTF-8");
+  return text;
+}
 
 std::vector<std::string> split_text_lines(std::string_view text) {
   std::vector<std::string> lines;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/time.h"
+#include "cli/ades_command.h"
 #include "cli/cache_info.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
@@ -87,6 +88,11 @@ std::vector<std::string>* input_lines_kept = nullptr;
 WamoRunResult* result_kept = nullptr;
 
 int run(const CliArguments& args) {
+  // Converting needs neither the service nor the cache.
+  if (!args.convert_ades.empty() && !args.cache_info) {
+    return _convert_ades_command(args.convert_ades, std::cout, std::cerr);
+  }
+
   const bool cache_enabled = !args.no_cache;
   const bool cache_only = args.cache_only && !args.no_cache;
   std::optional<std::string> db_path;

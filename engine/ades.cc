@@ -1,5 +1,6 @@
 #include "engine/ades.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -94,9 +95,11 @@ int slot_for_name(std::string_view name) {
     if (n == sizeof cleaned) return -1;
     cleaned[n++] = c;
   }
+  if (n == 0) return -1;
   const std::string_view key(cleaned, n);
   for (std::size_t i = 0; i < SLOT_KEYS.size(); ++i) {
-    if (SLOT_KEYS[i] == key) return static_cast<int>(i);
+    const std::string_view candidate = SLOT_KEYS[i];
+    if (candidate.size() == n && candidate.front() == key.front() && candidate == key) return static_cast<int>(i);
   }
   return -1;
 }
@@ -381,6 +384,25 @@ std::optional<std::string> object_field(const SlotValues& values) {
   return tracklet_field(values);
 }
 
+// ADES names a band by one or two characters, obs80 has one column for it.
+// The MPC's ADES tools write the Johnson-Cousins and Gaia names (Vj, Rc, Gb,
+// ...) by their first character and every other two-character name, the
+// survey filters, by its second (Sloan g "Sg" is g, ATLAS orange "Ao" is o);
+// obs80 lines converted here then carry the band letters the MPC itself
+// writes.
+constexpr std::array<std::string_view, 8> BANDS_WRITTEN_BY_FIRST_CHARACTER = {"Vj", "VR", "Rc", "Ic",
+                                                                             "Bj", "Uj", "Gb", "Gr"};
+
+// The obs80 band of an ADES band name. Names longer than two characters are
+// no ADES band; they keep their first character.
+std::string_view obs80_band(std::string_view band) {
+  if (char_count(band) != 2) return band.substr(0, prefix_bytes(band, 1));
+  for (std::string_view name : BANDS_WRITTEN_BY_FIRST_CHARACTER) {
+    if (band == name) return band.substr(0, 1);
+  }
+  return band.substr(prefix_bytes(band, 1));
+}
+
 void append_magnitude(std::string& out, std::string_view text) {
   if (text.empty()) {
     out += "    ";
@@ -449,7 +471,7 @@ bool append_obs80_line(const SlotValues& values, std::string& out) {
   line += ' ';
   const std::string_view band = first_of(values, {SLOT_BAND, SLOT_PHOTBAND});
   if (!magnitude.empty() && !band.empty()) {
-    line += band.substr(0, prefix_bytes(band, 1));
+    line += obs80_band(band);
   } else {
     line += ' ';
   }
@@ -491,10 +513,19 @@ namespace {
 // Lines split at LF, CR LF or a lone CR.
 template <typename OnLine>
 void for_each_line(std::string_view text, OnLine&& on_line) {
+  // The next LF and the next CR at or after `start`, each searched for again
+  // only once passed, so every byte is looked at once for each.
+  auto next = [&text](char c, std::size_t from) {
+    const std::size_t at = text.find(c, from);
+    return at == std::string_view::npos ? text.size() : at;
+  };
   std::size_t start = 0;
+  std::size_t lf = next('\n', 0);
+  std::size_t cr = next('\r', 0);
   while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    std::size_t end = std::min(lf, cr);
     if (!on_line(text.substr(start, end - start))) return;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
     start = end + 1;
@@ -559,6 +590,8 @@ std::optional<PsvHeader> read_psv_header(std::string_view line) {
 // columns costs no more than one pass over its bytes.
 template <typename OnRecord>
 bool for_each_psv_record(std::string_view text, bool all_columns, OnRecord&& on_record) {
+  // Every header has a bar; an XML document usually has none.
+  if (text.find('|') == std::string_view::npos) return false;
   std::optional<PsvHeader> header;
   std::vector<std::string_view> values;
   for_each_line(text, [&](std::string_view line) {
@@ -662,7 +695,7 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text) {
   if (records == 0) {
     const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
       values.clear();
-      for (const FieldView& field : fields) values.offer(slot_for_name(field.name), field.name, field.value);
+      for (const FieldView& field : fields) values.offer(field.slot, field.name, field.value);
       convert(values);
     });
     // A fault late in a large document still means the text is no XML.

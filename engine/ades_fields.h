@@ -75,6 +75,7 @@ bool append_obs80_line(const SlotValues& values, std::string& out);
 struct FieldView {
   std::string_view name;
   std::string_view value;
+  int slot = -1;  // slot_for_name(name)
 };
 
 // Calls on_record with the non-empty children of every element that holds an

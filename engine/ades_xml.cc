@@ -5,6 +5,7 @@
 // deeper than any ADES file is refused before a parser sees it.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,17 +21,31 @@ namespace {
 constexpr std::size_t MAX_XML_DEPTH = 256;
 // Elements up to this size are parsed whole, several siblings at a time.
 constexpr std::size_t CHUNK_BYTES = 64 * 1024;
+// Scanning goes back into each element that outgrows a chunk, at most this
+// many levels deep (ADES has three such levels at most); a deeper one is
+// parsed whole, so that no text is scanned more than this many times.
+constexpr std::size_t MAX_LARGE_NESTING = 16;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// An ADES document is mostly short tags, so the scanner's per-byte tests are
+// table look-ups.
+enum CharClass : unsigned char { BLANK = 1, NAME_START = 2, NAME = 4 };
 
-bool is_name_start(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
-         (static_cast<unsigned char>(c) & 0x80) != 0;
-}
+constexpr std::array<unsigned char, 256> CHAR_CLASSES = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    const bool name_start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    const bool name = !blank && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' && c != 0;
+    classes[static_cast<std::size_t>(c)] =
+        static_cast<unsigned char>((blank ? BLANK : 0) | (name_start ? NAME_START : 0) | (name ? NAME : 0));
+  }
+  return classes;
+}();
 
-bool is_name_char(char c) {
-  return !is_blank(c) && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' && c != '\0';
-}
+inline bool has_class(char c, CharClass kind) { return (CHAR_CLASSES[static_cast<unsigned char>(c)] & kind) != 0; }
+inline bool is_blank(char c) { return has_class(c, BLANK); }
+inline bool is_name_start(char c) { return has_class(c, NAME_START); }
+inline bool is_name_char(char c) { return has_class(c, NAME); }
 
 std::string_view local_name(std::string_view name) {
   const std::size_t colon = name.rfind(':');
@@ -64,13 +79,14 @@ class Scanner {
     token.begin = at;
     token.kind = Markup::ERROR;
     std::size_t i = at + 1;
-    if (starts_with(i, "!--")) {
+    const char kind = i < text_.size() ? text_[i] : '\0';
+    if (kind == '!' && starts_with(i, "!--")) {
       token = until(token, i + 3, "-->");
-    } else if (starts_with(i, "![CDATA[")) {
+    } else if (kind == '!' && starts_with(i, "![CDATA[")) {
       token = until(token, i + 8, "]]>");
-    } else if (starts_with(i, "?")) {
+    } else if (kind == '?') {
       token = until(token, i + 1, "?>");
-    } else if (starts_with(i, "/")) {
+    } else if (kind == '/') {
       ++i;
       const std::size_t name_start = i;
       while (i < text_.size() && is_name_char(text_[i])) ++i;
@@ -87,6 +103,9 @@ class Scanner {
     pos_ = token.kind == Markup::ERROR ? text_.size() : token.end;
     return token;
   }
+
+  // Scanning goes on at `offset`, a token's end.
+  void seek(std::size_t offset) { pos_ = offset; }
 
   std::string_view text_before(const Token& token) const {
     return text_.substr(previous_end_, token.begin - previous_end_);
@@ -144,49 +163,6 @@ bool only_blanks(std::string_view s) {
   return std::all_of(s.begin(), s.end(), is_blank);
 }
 
-// Checks that the markup nests properly with one root element, and returns
-// the start offsets of the elements larger than a chunk, in document order.
-std::optional<std::vector<std::size_t>> large_elements(std::string_view text) {
-  struct Open {
-    std::string_view name;
-    std::size_t begin;
-  };
-  std::vector<Open> open;
-  std::vector<std::size_t> large;
-  bool root_seen = false;
-  Scanner scanner(text);
-  while (true) {
-    const Token token = scanner.next();
-    if (open.empty() && !only_blanks(scanner.text_before(token))) return std::nullopt;
-    switch (token.kind) {
-      case Markup::ERROR:
-        return std::nullopt;
-      case Markup::END_OF_TEXT:
-        if (!open.empty() || !root_seen) return std::nullopt;
-        std::sort(large.begin(), large.end());
-        return large;
-      case Markup::OTHER:
-        break;
-      case Markup::EMPTY:
-      case Markup::START:
-        if (open.empty()) {
-          if (root_seen) return std::nullopt;
-          root_seen = true;
-        }
-        if (token.kind == Markup::START) {
-          if (open.size() == MAX_XML_DEPTH) return std::nullopt;
-          open.push_back({token.name, token.begin});
-        }
-        break;
-      case Markup::END:
-        if (open.empty() || open.back().name != token.name) return std::nullopt;
-        if (token.end - open.back().begin > CHUNK_BYTES) large.push_back(open.back().begin);
-        open.pop_back();
-        break;
-    }
-  }
-}
-
 // An element too large to parse whole: its record, if it is one, is built
 // from what the chunks of its children report.
 struct LargeElement {
@@ -227,67 +203,78 @@ class RecordWalker {
   void report(const LargeElement& element) {
     if (!element.has_element_child) return;
     fields_.clear();
-    for (const auto& [name, value] : element.fields) fields_.push_back({name, value});
+    for (const auto& [name, value] : element.fields) fields_.push_back({name, value, slot_for_name(name)});
     report_if_record();
   }
 
  private:
-  // Document order without recursion: first child, else next sibling, else
-  // the next sibling of the nearest ancestor that has one.
+  // Document order without recursion: an element's record comes before
+  // those of its descendants. Only nodes with children are visited, since no
+  // other can hold a record; the others are read as their parent's fields.
   void walk(const pugi::xml_document& document) {
-    pugi::xml_node node = document.first_child();
-    while (node) {
-      if (node.type() == pugi::node_element) {
-        fields_.clear();
-        bool has_element_child = false;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-          if (child.type() != pugi::node_element) continue;
-          has_element_child = true;
-          const std::string_view value = trim(child.text().get());
-          if (!value.empty()) fields_.push_back({local_name(child.name()), value});
-        }
-        if (has_element_child) report_if_record();
+    pending_.assign(1, document);
+    while (!pending_.empty()) {
+      const pugi::xml_node node = pending_.back();
+      pending_.pop_back();
+      const bool element = node.type() == pugi::node_element;
+      fields_.clear();
+      inner_.clear();
+      bool has_element_child = false;
+      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.first_child()) inner_.push_back(child);
+        if (!element || child.type() != pugi::node_element) continue;
+        has_element_child = true;
+        const std::string_view value = trim(child.text().get());
+        if (value.empty()) continue;
+        const std::string_view name = local_name(child.name());
+        fields_.push_back({name, value, slot_for_name(name)});
       }
-      if (node.first_child()) {
-        node = node.first_child();
-        continue;
-      }
-      while (node && !node.next_sibling()) node = node.parent();
-      if (node) node = node.next_sibling();
+      if (has_element_child) report_if_record();
+      pending_.insert(pending_.end(), inner_.rbegin(), inner_.rend());
     }
   }
 
   void report_if_record() {
     bool time = false, ra = false, dec = false;
     for (const FieldView& field : fields_) {
-      const int slot = slot_for_name(field.name);
-      time = time || slot == SLOT_OBSTIME;
-      ra = ra || slot == SLOT_RA;
-      dec = dec || slot == SLOT_DEC;
+      time = time || field.slot == SLOT_OBSTIME;
+      ra = ra || field.slot == SLOT_RA;
+      dec = dec || field.slot == SLOT_DEC;
     }
     if (time && ra && dec) on_record_(fields_);
   }
 
   const std::function<void(const std::vector<FieldView>&)>& on_record_;
   std::vector<FieldView> fields_;
+  std::vector<pugi::xml_node> pending_;
+  std::vector<pugi::xml_node> inner_;
 };
 
 }  // namespace
 
+// One pass over the markup checks that it nests properly under one root
+// element and cuts it into runs of sibling elements for the parser. An element
+// is parsed whole unless it outgrows a chunk; then scanning goes back into it,
+// and its children are parsed run by run instead.
 bool visit_xml_records(std::string_view text, const std::function<void(const std::vector<FieldView>&)>& on_record) {
   text = trim(text);
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = trim(text.substr(3));
   if (text.empty() || text.front() != '<') return false;
-  const auto large = large_elements(text);
-  if (!large) return false;
 
   RecordWalker walker(on_record);
   std::vector<LargeElement> open_large;
-  std::size_t next_large = 0;
+  bool root_seen = false;
+  // The run of siblings being gathered, and the element of that run now open.
   std::size_t depth_in_chunk = 0;
   std::size_t chunk_begin = 0;
   std::size_t chunk_end = 0;
   bool chunk_open = false;
+  std::size_t element_begin = 0;
+  std::size_t element_content = 0;
+  std::string_view element_name;
+  bool chunk_before_element = false;
+  std::size_t chunk_end_before_element = 0;
+
   auto flush = [&]() {
     if (!chunk_open) return true;
     chunk_open = false;
@@ -301,42 +288,65 @@ bool visit_xml_records(std::string_view text, const std::function<void(const std
     }
     chunk_end = token.end;
   };
+  auto at_top = [&]() { return open_large.empty() && depth_in_chunk == 0; };
+  auto starts_root = [&]() {
+    if (!at_top()) return true;
+    if (root_seen) return false;
+    root_seen = true;
+    return true;
+  };
 
   Scanner scanner(text);
   while (true) {
     const Token token = scanner.next();
+    if (at_top() && !only_blanks(scanner.text_before(token))) return false;
     // The text of a large element is what stands before its first child.
-    if (!open_large.empty() && !open_large.back().text_done) {
+    if (!open_large.empty() && !open_large.back().text_done && depth_in_chunk == 0) {
       open_large.back().text += scanner.text_before(token);
       open_large.back().text_done = token.kind == Markup::START || token.kind == Markup::EMPTY;
+    }
+    if (depth_in_chunk > 0 && token.kind != Markup::END_OF_TEXT && token.end - element_begin > CHUNK_BYTES &&
+        open_large.size() < MAX_LARGE_NESTING) {
+      // The open element is too large to parse whole: what came before it
+      // is parsed, and its children are gathered anew.
+      chunk_open = chunk_before_element;
+      chunk_end = chunk_end_before_element;
+      if (!flush()) return false;
+      if (!open_large.empty()) open_large.back().has_element_child = true;
+      LargeElement element;
+      element.name = std::string(element_name);
+      open_large.push_back(std::move(element));
+      depth_in_chunk = 0;
+      scanner.seek(element_content);
+      continue;
     }
     switch (token.kind) {
       case Markup::ERROR:
         return false;
       case Markup::END_OF_TEXT:
+        if (!open_large.empty() || depth_in_chunk > 0 || !root_seen) return false;
         return flush();
       case Markup::OTHER:
         if (depth_in_chunk > 0) chunk_end = token.end;
         break;
       case Markup::EMPTY:
+        if (!starts_root()) return false;
         if (depth_in_chunk > 0) break;
         extend_chunk(token);
         if (chunk_end - chunk_begin >= CHUNK_BYTES && !flush()) return false;
         break;
       case Markup::START:
+        if (!starts_root()) return false;
         if (depth_in_chunk > 0) {
-          ++depth_in_chunk;
+          if (open_large.size() + ++depth_in_chunk > MAX_XML_DEPTH) return false;
           break;
         }
-        if (next_large < large->size() && (*large)[next_large] == token.begin) {
-          ++next_large;
-          if (!flush()) return false;
-          if (!open_large.empty()) open_large.back().has_element_child = true;
-          LargeElement element;
-          element.name = std::string(token.name);
-          open_large.push_back(std::move(element));
-          break;
-        }
+        if (open_large.size() + 1 > MAX_XML_DEPTH) return false;
+        chunk_before_element = chunk_open;
+        chunk_end_before_element = chunk_end;
+        element_begin = token.begin;
+        element_content = token.end;
+        element_name = token.name;
         extend_chunk(token);
         depth_in_chunk = 1;
         break;
@@ -346,7 +356,7 @@ bool visit_xml_records(std::string_view text, const std::function<void(const std
           if (--depth_in_chunk == 0 && chunk_end - chunk_begin >= CHUNK_BYTES && !flush()) return false;
           break;
         }
-        if (!flush() || open_large.empty()) return false;
+        if (open_large.empty() || open_large.back().name != token.name || !flush()) return false;
         {
           // Records of a large element come after those of its children;
           // no ADES document has one.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "net/curl_handles.h"
-#include "net/curl_loader.h"
 #include "net/http.h"
 
 namespace vemora::net {
@@ -142,11 +141,7 @@ class CurlTransport final : public HttpTransport {
 
   HttpResponse send(const HttpRequest& request) override {
     CurlEasy easy;
-    if (!easy) {
-      const std::string& why = curl_load_error();
-      throw HttpError(HttpError::Kind::kOther,
-                      why.empty() ? "Could not create an HTTP handle" : "Could not create an HTTP handle: " + why);
-    }
+    if (!easy) throw HttpError(HttpError::Kind::kOther, "Could not create an HTTP handle");
     CURL* curl = easy.get();
     HttpResponse response;
     ReceiveState state{&response, {}};

@@ -13,6 +13,9 @@ PACKAGES=(
   python3 curl ca-certificates
   # runs the comparison report's sorting script in a real browser (compare_tests)
   chromium
+  # the Debian package's computed dependencies (dpkg-shlibdeps), the check of its
+  # desktop entry, and scripts/package-check.sh's trace of every file written
+  dpkg-dev desktop-file-utils man-db strace
 )
 
 missing=()

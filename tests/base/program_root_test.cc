@@ -1,5 +1,7 @@
 #include "base/program_root.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,21 @@ TEST(ProgramRoot, UserDataRootFollowsXdgThenHome) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(user_data_root(), c.expected);
   }
+}
+
+TEST(ProgramRoot, InstalledLayoutIsABinFolderBesideShareVemora) {
+  const fs::path prefix = fs::temp_directory_path() / ("vemora_prefix_" + std::to_string(::getpid()));
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "dist");
+  EXPECT_FALSE(is_installed_layout(prefix / "bin"));
+  fs::create_directories(prefix / "share" / "vemora");
+  EXPECT_TRUE(is_installed_layout(prefix / "bin"));
+  EXPECT_FALSE(is_installed_layout(prefix / "dist"));
+  EXPECT_FALSE(is_installed_layout(prefix));
+  // The build tree's bin folder is a portable layout.
+  EXPECT_FALSE(is_installed_layout(executable_dir()));
+  fs::remove_all(prefix);
 }
 
 TEST(ProgramRoot, ExecutableDirIsThisTestsFolder) {

@@ -45,10 +45,11 @@ struct CliRun {
 
 // A program of the build as a child process in `work_dir`, with the VEMORA_*
 // and WAMO_* variables of the parent removed and `env` set instead; killed
-// after `limit`.
+// after `limit`. Standard input is `input` when given.
 inline CliRun run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, const std::filesystem::path& work_dir,
-                          std::chrono::seconds limit = std::chrono::seconds(120)) {
+                          std::chrono::seconds limit = std::chrono::seconds(120),
+                          const std::filesystem::path& input = {}) {
   const std::string stem = std::filesystem::path(program).filename().string();
   const auto out_path = work_dir / ("." + stem + "_stdout");
   const auto err_path = work_dir / ("." + stem + "_stderr");
@@ -61,6 +62,11 @@ inline CliRun run_program(const std::string& program, const std::vector<std::str
     if (out < 0 || err < 0) ::_exit(126);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (!input.empty()) {
+      const int in = ::open(input.c_str(), O_RDONLY);
+      if (in < 0) ::_exit(126);
+      ::dup2(in, 0);
+    }
     for (const char* name : {"VEMORA_WAMO_URL", "VEMORA_MPC_URL", "VEMORA_MPC_ALT_URL", "VEMORA_SBX_URL",
                              "VEMORA_NEOCP_MIRROR_URL", "VEMORA_PROJECT_PLUTO_URL", "VEMORA_ROOT", "WAMO_CACHE_DB",
                              "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE", "VEMORA_RETRY_WAIT_SCALE"}) {

@@ -223,10 +223,42 @@ TEST(AdesTest, MagnitudeAndBandColumns) {
   };
   EXPECT_EQ(line_with("9.46", "R")->substr(65, 6), " 9.5 R");
   EXPECT_EQ(line_with("", "R")->substr(65, 6), "      ");
-  EXPECT_EQ(line_with("bright", "Vi")->substr(65, 6), "brig V");
+  EXPECT_EQ(line_with("bright", "Vi")->substr(65, 6), "brig i");
   EXPECT_EQ(line_with("x", "")->substr(65, 6), "   x  ");
   EXPECT_FALSE(line_with("1\n.2", "V"));
   EXPECT_FALSE(line_with("1\r2", "V"));
+}
+
+struct BandCase {
+  std::string mag;
+  std::string band;
+  char written;
+};
+
+TEST(AdesTest, BandsAreWrittenAsTheMpcWritesThem) {
+  const std::vector<BandCase> cases = {
+      // One character stays.
+      {"18.5", "V", 'V'}, {"18.5", "R", 'R'}, {"18.5", "g", 'g'}, {"18.5", "o", 'o'}, {"18.5", "w", 'w'},
+      // Johnson-Cousins and Gaia names keep their first character.
+      {"18.5", "Vj", 'V'}, {"18.5", "VR", 'V'}, {"18.5", "Rc", 'R'}, {"18.5", "Ic", 'I'}, {"18.5", "Bj", 'B'},
+      {"18.5", "Uj", 'U'}, {"18.5", "Gb", 'G'}, {"18.5", "Gr", 'G'},
+      // Every other two-character name gives its second.
+      {"18.5", "Sg", 'g'}, {"18.5", "Sr", 'r'}, {"18.5", "Si", 'i'}, {"18.5", "Sz", 'z'}, {"18.5", "Sy", 'y'},
+      {"18.5", "Sw", 'w'}, {"18.5", "Su", 'u'}, {"18.5", "Ao", 'o'}, {"18.5", "Ac", 'c'}, {"18.5", "Pg", 'g'},
+      {"18.5", "Pw", 'w'}, {"18.5", "Pi", 'i'}, {"18.5", "Gx", 'x'}, {"18.5", "vj", 'j'},
+      // No ADES band: the first character, as before.
+      {"18.5", "Vjx", 'V'},
+      // Blank without a band or without a magnitude.
+      {"18.5", "", ' '}, {"", "Sg", ' '}, {"", "V", ' '},
+  };
+  for (const auto& c : cases) {
+    const auto line =
+        _format_ades_obs80_line({{"provID", "2019 AB12"}, {"stn", "F51"}, {"obsTime", "2019-12-25T02:57:46.08Z"},
+                                 {"ra", "188.7365833"}, {"dec", "12.5824167"}, {"mag", c.mag}, {"band", c.band}});
+    ASSERT_TRUE(line) << c.band;
+    EXPECT_EQ((*line)[70], c.written) << "band '" << c.band << "'";
+    EXPECT_EQ(line->size(), 80u);
+  }
 }
 
 TEST(AdesTest, RecordsNeedTimeCoordinatesStationAndObject) {
@@ -326,6 +358,28 @@ TEST(AdesTest, RecordLargerThanOneParsePieceKeepsAllItsFields) {
   EXPECT_EQ(convert_ades_text_to_obs80(xml).text, EXPECTED_LINE);
 }
 
+// Records inside elements that each outgrow a parse piece, nested deeper
+// than the pieces are cut, at every depth of the document.
+TEST(AdesTest, RecordsInNestedLargeElementsAreAllFound) {
+  const std::string optical =
+      "<optical><provID>2019 AB12</provID><stn>F51</stn><obsTime>2019-12-25T02:57:46.08Z</obsTime>"
+      "<ra>188.7365833</ra><dec>12.5824167</dec><mag>18.5</mag><band>V</band></optical>";
+  std::string filler;
+  for (int i = 0; i < 1000; ++i) filler += optical;
+  for (int levels : {1, 3, 20}) {
+    std::string xml;
+    for (int level = 0; level < levels; ++level) xml += "<block" + std::to_string(level) + "> text " + optical;
+    xml += filler;
+    for (int level = levels - 1; level >= 0; --level) xml += optical + "</block" + std::to_string(level) + ">";
+    ASSERT_GT(xml.size(), 100000u);
+    const auto rows = _ades_xml_rows(xml);
+    EXPECT_EQ(rows.size(), 1000u + 2u * static_cast<std::size_t>(levels)) << levels;
+    EXPECT_EQ(convert_ades_text_to_obs80(xml).converted, rows.size()) << levels;
+    xml.insert(xml.size() - 9, "<x>");
+    EXPECT_TRUE(_ades_xml_rows(xml).empty()) << levels;
+  }
+}
+
 TEST(AdesTest, XmlPrefixedNamesLoseTheirPrefix) {
   const std::string xml =
       "<a:ades xmlns:a=\"urn:x\"><a:optical><a:trkSub>abc</a:trkSub><a:stn>F51</a:stn>"
@@ -390,6 +444,7 @@ TEST(AdesTest, ConvertsTheReferenceFiles) {
       {"pairs/gb_trksub.xml", 4, 0},
       {"pairs/provid_no_trksub.xml", 4, 0},
       {"pairs/trksub_sub.xml", 3, 0},
+      {"pairs/band_conversions.xml", 2, 0},
       // Occultations carry raStar/decStar, not ra/dec: no ADES record at all.
       {"pairs/319.psv", 0, -1},
       {"pairs/319.xml", 0, -1},
@@ -429,16 +484,16 @@ TEST(AdesTest, AgreesWithTheMpcConverterWhereTheRulesMeet) {
   struct Pair {
     std::string input;
     std::string expected;
-    bool same_band;
   };
   const std::vector<Pair> pairs = {
-      {"pairs/K20Q04A_test.xml", "pairs/K20Q04A_test.obs", true},
-      {"pairs/85_test_nosplit.xml", "pairs/85_test.obs", true},
-      {"pairs/gb_trksub.xml", "pairs/gb_trksub.obs", true},
-      {"pairs/provid_no_trksub.xml", "pairs/provid_no_trksub.obs", true},
-      // ADES band Ao is ATLAS orange, written o by the MPC; our rule keeps
-      // the first character.
-      {"pairs/trksub_sub.xml", "pairs/trksub_sub.obs", false},
+      {"pairs/K20Q04A_test.xml", "pairs/K20Q04A_test.obs"},
+      {"pairs/85_test_nosplit.xml", "pairs/85_test.obs"},
+      {"pairs/gb_trksub.xml", "pairs/gb_trksub.obs"},
+      {"pairs/provid_no_trksub.xml", "pairs/provid_no_trksub.obs"},
+      // ATLAS orange, Ao, is written o.
+      {"pairs/trksub_sub.xml", "pairs/trksub_sub.obs"},
+      // VR is written V, Sloan g, Sg, is written g.
+      {"pairs/band_conversions.xml", "pairs/band_conversions.obs"},
   };
   for (const auto& pair : pairs) {
     const auto ours = split_lines(convert_ades_text_to_obs80(read_data(pair.input)).text);
@@ -459,9 +514,7 @@ TEST(AdesTest, AgreesWithTheMpcConverterWhereTheRulesMeet) {
       EXPECT_EQ(a.substr(44, 7), b.substr(44, 7));
       EXPECT_NEAR(number_at(a, 51, 4), number_at(b, 51, 5), 0.051);
       EXPECT_NEAR(number_at(a, 65, 4), number_at(b, 65, 5), 0.051);
-      if (pair.same_band) {
-        EXPECT_EQ(a[70], b[70]);
-      }
+      EXPECT_EQ(a[70], b[70]);
       EXPECT_EQ(a.substr(77), b.substr(77));
     }
   }

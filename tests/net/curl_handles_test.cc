@@ -1,5 +1,3 @@
-#include "net/curl_loader.h"
-
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -13,14 +11,9 @@ namespace {
 
 size_t ignore_body(char*, size_t size, size_t count, void*) { return size * count; }
 
-TEST(CurlLoader, LoadsTheLibraryOnFirstUse) {
-  EXPECT_EQ(curl_load_error(), "");
-  EXPECT_STREQ(curl_easy_strerror(CURLE_OK), "No error");
-}
-
-// Each kind of option argument travels through the forwarding layer as its
-// own type; a value passed as the wrong kind would be refused or misread.
-TEST(CurlLoader, ForwardsEveryKindOfOptionArgument) {
+// Each kind of option argument reaches libcurl as its own type; a value
+// passed as the wrong kind would be refused or misread.
+TEST(CurlHandles, EveryKindOfOptionArgumentReachesTheLibrary) {
   CurlEasy easy;
   ASSERT_TRUE(easy);
   CURL* curl = easy.get();
@@ -40,7 +33,7 @@ TEST(CurlLoader, ForwardsEveryKindOfOptionArgument) {
   EXPECT_EQ(code, 0);
 }
 
-TEST(CurlLoader, HeaderListsGrowThroughTheLibrary) {
+TEST(CurlHandles, HeaderListsGrowThroughTheLibrary) {
   CurlSlist list;
   ASSERT_TRUE(list.append("Accept: application/json"));
   ASSERT_TRUE(list.append("X-Test: 1"));
