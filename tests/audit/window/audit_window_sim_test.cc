@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "audit/window/backward_audit_app.h"
-#include "tests/audit/window/window_tests.h"
+#include "tests/inspector/test_registry.h"
 #include "tests/base/scoped_env.h"
 #include "tests/sim/sim_process.h"
 
@@ -32,6 +32,8 @@ std::map<std::string, std::string> sim_addresses(int port) {
           {"VEMORA_MPC_URL", base},
           {"VEMORA_MPC_ALT_URL", base + "/alt"},
           {"VEMORA_SBX_URL", base},
+          {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
+          {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
           {"VEMORA_RETRY_WAIT_SCALE", "0"}};
 }
 
@@ -218,6 +220,6 @@ class AuditWindowSimTest : public QObject {
   std::unique_ptr<SimProcess> sim_;
 };
 
-VEMORA_AUDIT_WINDOW_TEST(AuditWindowSimTest);
+VEMORA_REGISTER_TEST(AuditWindowSimTest);
 
 #include "audit_window_sim_test.moc"

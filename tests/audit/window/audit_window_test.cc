@@ -10,7 +10,7 @@
 
 #include "audit/window/backward_audit_app.h"
 #include "tests/audit/audit_test_support.h"
-#include "tests/audit/window/window_tests.h"
+#include "tests/inspector/test_registry.h"
 
 using namespace vemora::audit;
 using vemora::audit::testing::comparison_row;
@@ -394,6 +394,6 @@ class AuditWindowTest : public QObject {
   }
 };
 
-VEMORA_AUDIT_WINDOW_TEST(AuditWindowTest);
+VEMORA_REGISTER_TEST(AuditWindowTest);
 
 #include "audit_window_test.moc"
