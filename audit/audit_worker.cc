@@ -17,10 +17,10 @@ constexpr auto END_POLL = std::chrono::milliseconds(20);
 // Not used by Qt or the libraries we link.
 constexpr int FREEZE_SIGNAL = SIGUSR2;
 
-std::atomic<bool> frozen{false};
+std::atomic<int> frozen_threads{0};
 
 void stay_frozen(int) {
-  frozen.store(true);
+  frozen_threads.fetch_add(1);
   for (;;) ::pause();
 }
 
@@ -89,9 +89,11 @@ void AuditWorker::freeze() {
     ::sigaction(FREEZE_SIGNAL, &action, nullptr);
     // Starting a program blocks every signal until the program runs, so once
     // the thread is frozen any program it started is visible below.
+    const int frozen_before = frozen_threads.load();
     if (::pthread_kill(thread_.native_handle(), FREEZE_SIGNAL) == 0) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-      while (!frozen.load() && !shared_->finished.load() && std::chrono::steady_clock::now() < deadline) {
+      while (frozen_threads.load() == frozen_before && !shared_->finished.load() &&
+             std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     }
