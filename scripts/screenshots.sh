@@ -12,8 +12,9 @@ build=${BUILD_DIR:-$repo/build}
 
 # scripts/screenshots.sh --audit [output folder]: the backward audit window
 # against the simulator with six numbered objects, once while it checks the
-# second number (audit_running.png) and once finished with its "Erster
-# Unterschied" box (audit_finished.png, the whole virtual screen).
+# second number (audit_running.png), right after Pause (audit_paused.png) and
+# once finished with its "Erster Unterschied" box (audit_finished.png, the
+# whole virtual screen).
 if [[ ${1:-} == --audit ]]; then
   out=${2:-$build/screenshots}
   for program in vemora_backward_audit_gui vemora_cli vemora_sim; do

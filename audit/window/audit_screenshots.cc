@@ -24,9 +24,15 @@ void take_audit_screenshots(BackwardAuditApp& window, const QString& folder) {
   QDir().mkpath(folder);
   const QString running = QDir(folder).filePath("audit_running.png");
   const QString finished = QDir(folder).filePath("audit_finished.png");
-  QObject::connect(&window, &BackwardAuditApp::status_shown, &window, [&window, running](const QString& text) {
+  const QString paused = QDir(folder).filePath("audit_paused.png");
+  QObject::connect(&window, &BackwardAuditApp::status_shown, &window, [&window, running, paused](const QString& text) {
     if (!text.startsWith("Prüfe ") || !text.endsWith(" (2)")) return;
-    QTimer::singleShot(50, &window, [&window, running] { save(window.grab(), running); });
+    QTimer::singleShot(50, &window, [&window, running, paused] {
+      save(window.grab(), running);
+      window.toggle_pause();
+      save(window.grab(), paused);
+      QTimer::singleShot(500, &window, [&window] { window.toggle_pause(); });
+    });
   });
   QObject::connect(&window, &BackwardAuditApp::audit_ended, &window, [finished] {
     // The box opens right after this signal and runs its own event loop.
