@@ -30,7 +30,7 @@ AuditWorker::AuditWorker(AuditHooks hooks)
     : hooks_(std::move(hooks)), cli_program_(runtime_paths().cli_path.string()), shared_(std::make_shared<Shared>()) {}
 
 AuditWorker::~AuditWorker() {
-  if (!stop(std::chrono::milliseconds(1000)) && thread_.joinable()) thread_.detach();
+  if (!stop(std::chrono::milliseconds(500)) && thread_.joinable()) thread_.detach();
 }
 
 bool AuditWorker::alive() const { return !shared_->finished.load(); }

@@ -17,9 +17,11 @@
 namespace vemora::audit {
 namespace {
 
-// Closing waits this long for a stopped audit before it gives up on it;
-// together with the rest of the shutdown the program is gone within 2 s.
-constexpr auto CLOSE_GRACE = std::chrono::milliseconds(1000);
+// Closing waits this long for a stopped audit before it gives up on it. A
+// worker that can notice the stop does so well within it (a pause looks again
+// every 250 ms, an ended program is seen within 50 ms); one waiting on a web
+// service cannot, and the program still ends within a second.
+constexpr auto CLOSE_GRACE = std::chrono::milliseconds(500);
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
