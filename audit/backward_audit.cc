@@ -42,6 +42,9 @@ AuditResult run_backward_audit(const AuditSettings& settings, const ProgressFn& 
     report(progress, "Prüfe " + std::to_string(number) + " (" + std::to_string(result.checked) + ")");
     compare::ComparisonRow row = hooks.run_one(paths.cli_path, number, paths.root, work_dir, settings.timeout,
                                                settings.object_timeout, settings.batch_size, station_names);
+    // A stop may have cut this comparison short (its child ended early), so
+    // its row says nothing about the number.
+    throw_if_stopped(pause);
     if (station_codes_differ(row)) {
       if (!result.first_difference) result.first_difference = row;
       result.differences.push_back(std::move(row));

@@ -52,6 +52,8 @@ struct AuditResult {
 // Walks from the start number down to the minimum, one comparison per number,
 // collecting the differences and rewriting the report after each difference,
 // every report interval and at the end. Pausing takes effect between numbers.
+// A stop request on the flag ends it with AuditStopped at the next pause point
+// or right after the running comparison, leaving the report as last written.
 AuditResult run_backward_audit(const AuditSettings& settings, const ProgressFn& progress, const PauseFlag* pause,
                                const AuditHooks& hooks);
 AuditResult run_backward_audit(const AuditSettings& settings, const ProgressFn& progress, const PauseFlag* pause);

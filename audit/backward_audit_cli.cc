@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "audit/audit_window.h"
 #include "audit/station_difference.h"
 
 namespace vemora::audit {
@@ -29,6 +28,8 @@ ParseOutcome parse_args(const std::vector<std::string>& arguments) {
   app.add_option("--progress-every", s.progress_every, "rewrite the report every this many checked numbers")
       ->capture_default_str();
   app.add_flag("--headless", a.headless, "run without window and print progress lines");
+  app.add_flag("--autostart", a.autostart)->group("");
+  app.add_option("--screenshot", a.screenshot_dir)->group("");
 
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -92,7 +93,7 @@ int run_headless(const AuditSettings& settings, const AuditHooks& hooks) {
   return EXIT_AUDIT_OK;
 }
 
-int backward_audit_main(const std::vector<std::string>& arguments, const AuditHooks& hooks) {
+int backward_audit_main(const std::vector<std::string>& arguments, const AuditHooks& hooks, const WindowFn& window) {
   const ParseOutcome outcome = parse_args(arguments);
   if (outcome.exit_status) {
     if (!outcome.out_text.empty()) std::fputs(outcome.out_text.c_str(), stdout);
@@ -100,7 +101,7 @@ int backward_audit_main(const std::vector<std::string>& arguments, const AuditHo
     return *outcome.exit_status;
   }
   if (outcome.arguments.headless) return run_headless(outcome.arguments.settings, hooks);
-  return run_audit_window(outcome.arguments);
+  return window(outcome.arguments, hooks);
 }
 
 }  // namespace vemora::audit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ inline constexpr int EXIT_AUDIT_USAGE = 2;
 struct AuditArguments {
   AuditSettings settings;
   bool headless = false;
+  // Window only, for the screenshot script and process tests: press Start as
+  // soon as the window shows; save pictures of the running and the finished
+  // audit in this folder, then close.
+  bool autostart = false;
+  std::string screenshot_dir;
 };
 
 struct ParseOutcome {
@@ -36,7 +42,14 @@ void safe_print(std::string_view text);
 // REPORT=, START=/CHECKED= and FIRST_DIFFERENCE/NO_DIFFERENCE lines at the end.
 int run_headless(const AuditSettings& settings, const AuditHooks& hooks);
 
+// The window of this build: its fields start with the given settings.
+using WindowFn = std::function<int(const AuditArguments& arguments, const AuditHooks& hooks)>;
+
+// What a build without the window answers.
+int window_not_built(const AuditArguments& arguments, const AuditHooks& hooks);
+
 // The whole program: parse, then the headless run or the window.
-int backward_audit_main(const std::vector<std::string>& arguments, const AuditHooks& hooks);
+int backward_audit_main(const std::vector<std::string>& arguments, const AuditHooks& hooks,
+                        const WindowFn& window = window_not_built);
 
 }  // namespace vemora::audit

@@ -3,11 +3,44 @@
 # layout in English and German, and with one panel maximised.
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
+#        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
 # BUILD_DIR selects the build folder (default build). Needs xvfb-run.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$repo/build}
+
+# scripts/screenshots.sh --audit [output folder]: the backward audit window
+# against the simulator with six numbered objects, once while it checks the
+# second number (audit_running.png), right after Pause (audit_paused.png) and
+# once finished with its "Erster Unterschied" box (audit_finished.png, the
+# whole virtual screen).
+if [[ ${1:-} == --audit ]]; then
+  out=${2:-$build/screenshots}
+  for program in vemora_backward_audit_gui vemora_cli vemora_sim; do
+    [[ -x $build/bin/$program ]] || { echo "missing $build/bin/$program: build it first" >&2; exit 1; }
+  done
+  command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed" >&2; exit 1; }
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+  work=$(mktemp -d)
+  sim_pid=
+  trap '[[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  "$build/bin/vemora_sim" --data "$repo/tests/data/audit/sim" --latest-number 6 --port-file "$work/port" \
+    >"$work/sim.log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.1; done
+  [[ -s $work/port ]] || { echo "vemora_sim did not start: $(cat "$work/sim.log")" >&2; exit 1; }
+  base=http://127.0.0.1:$(cat "$work/port")
+  mkdir -p "$work/home" "$work/root"
+  mkdir -m 700 "$work/run"
+  env -u LOCALAPPDATA HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LC_ALL=C.UTF-8 VEMORA_ROOT="$work/root" \
+    VEMORA_WAMO_URL="$base/api/wamo" VEMORA_MPC_URL="$base" VEMORA_MPC_ALT_URL="$base/alt" VEMORA_SBX_URL="$base" \
+    xvfb-run -a -s "-screen 0 1400x800x24" \
+    "$build/bin/vemora_backward_audit_gui" --min-number 3 --timeout 10 --autostart --screenshot "$out"
+  echo "screenshots in $out"
+  exit 0
+fi
 out=${1:-$build/screenshots}
 gui=$build/bin/vemora_gui
 if [[ ! -x $gui ]]; then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,35 @@ TEST_F(Headless, WithoutHeadlessTheWindowStubRefuses) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "vemora_backward_audit_gui: the window is not built yet; use --headless\n");
   EXPECT_EQ(run.out, "");
+}
+
+
+TEST(ParseArgs, WindowOnlyOptionsStayOutOfTheHelp) {
+  const ParseOutcome outcome = parse_args({"--autostart", "--screenshot", "/tmp/shots", "--start-number", "6"});
+  ASSERT_FALSE(outcome.exit_status);
+  EXPECT_TRUE(outcome.arguments.autostart);
+  EXPECT_EQ(outcome.arguments.screenshot_dir, "/tmp/shots");
+  const std::string help = parse_args({"--help"}).out_text;
+  EXPECT_EQ(help.find("--autostart"), std::string::npos) << help;
+  EXPECT_EQ(help.find("--screenshot"), std::string::npos) << help;
+}
+
+TEST(BackwardAuditMain, WithoutHeadlessTheWindowGetsTheArgumentsAndHooks) {
+  std::optional<AuditArguments> seen;
+  bool hooks_passed = false;
+  const AuditHooks hooks = fake_hooks({});
+  const int status = backward_audit_main({"--start-number", "6", "--timeout", "10", "--autostart"}, hooks,
+                                         [&](const AuditArguments& arguments, const AuditHooks& given) {
+                                           seen = arguments;
+                                           hooks_passed = static_cast<bool>(given.run_one);
+                                           return 0;
+                                         });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->settings.start_number, 6);
+  EXPECT_EQ(seen->settings.timeout, std::chrono::seconds(10));
+  EXPECT_TRUE(seen->autostart);
+  EXPECT_TRUE(hooks_passed);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -247,6 +249,65 @@ TEST_F(BackwardAudit, FailingComparisonEndsTheAudit) {
   settings.start_number = 3;
   EXPECT_THROW(run_backward_audit(settings, nullptr, nullptr, hooks), std::runtime_error);
 }
+
+
+// A stop request ends the audit at the next pause point, or right after the
+// comparison it cut short, without recording that number or rewriting the
+// report once more.
+struct StopCase {
+  const char* name;
+  std::optional<std::int64_t> start;  // none: the latest-number search runs first
+  std::int64_t stop_at;               // the comparison or probe during which the stop comes
+  bool paused;                        // the flag is also set, so the runner would wait
+  std::vector<std::int64_t> compared;
+};
+
+class AuditStop : public BackwardAudit, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(AuditStop, EndsWithoutAnotherRewrite) {
+  const StopCase& c = GetParam();
+  FakeAudit fake({5, 4});
+  fake.latest = 5;
+  PauseFlag pause;
+  ScopedSleepOverride sleeper([](std::chrono::milliseconds) { FAIL() << "a stopped audit must not wait"; });
+  AuditHooks hooks = fake.hooks();
+  const RunOneFn inner = hooks.run_one;
+  hooks.run_one = [&](const auto& cli, std::int64_t obj, const auto& root, const auto& work, auto t, auto ot,
+                      int batch, const auto& names) {
+    if (obj == c.stop_at) {
+      if (c.paused) pause.set();
+      pause.request_stop();
+    }
+    return inner(cli, obj, root, work, t, ot, batch, names);
+  };
+  const ExistsFn probe = hooks.object_exists;
+  hooks.object_exists = [&](std::int64_t number, std::chrono::seconds timeout) {
+    if (number == c.stop_at) pause.request_stop();
+    return probe(number, timeout);
+  };
+  AuditSettings settings;
+  settings.start_number = c.start;
+  EXPECT_THROW(run_backward_audit(settings, progress(), &pause, hooks), AuditStopped);
+  EXPECT_EQ(fake.numbers, c.compared);
+
+  // The report is the one written after the last difference before the stop.
+  const std::filesystem::path csv = root_.reports() / "wamo_backward_station_differences.csv";
+  const std::size_t rows_before_stop =
+      std::count_if(c.compared.begin(), c.compared.end(), [](std::int64_t n) { return n == 5 || n == 4; }) -
+      (c.stop_at == 5 || c.stop_at == 4 ? 1 : 0);
+  if (rows_before_stop == 0) {
+    EXPECT_FALSE(std::filesystem::exists(csv));
+  } else {
+    const std::string text = read_file(csv);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), 1 + rows_before_stop) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, AuditStop,
+                         ::testing::Values(StopCase{"DuringAComparisonItIsNotRecorded", 6, 4, false, {6, 5, 4}},
+                                           StopCase{"WhilePausedTheWaitEnds", 6, 3, true, {6, 5, 4, 3}},
+                                           StopCase{"DuringTheLatestNumberSearch", std::nullopt, 8, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vemora::audit

@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "audit/window/audit_screenshots.h"
+#include "audit/window/audit_window.h"
+#include "audit/window/backward_audit_app.h"
+#include "audit/window/termination_signals.h"
+
+namespace vemora::audit {
+namespace {
+
+int run_audit_window(const AuditArguments& arguments, const AuditHooks& hooks) {
+  static int argc = 1;
+  static char name[] = "vemora_backward_audit_gui";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("vemora_backward_audit_gui");
+
+  BackwardAuditApp window(arguments.settings, hooks);
+  TerminationSignals termination;
+  QObject::connect(&termination, &TerminationSignals::requested, &app, [] { QApplication::closeAllWindows(); });
+  if (!arguments.screenshot_dir.empty()) {
+    take_audit_screenshots(window, QString::fromStdString(arguments.screenshot_dir));
+  }
+  window.show();
+  if (arguments.autostart) QTimer::singleShot(0, &window, &BackwardAuditApp::start_audit);
+  QApplication::exec();
+  return EXIT_AUDIT_OK;
+}
+
+}  // namespace
+
+WindowFn audit_window() { return run_audit_window; }
+
+}  // namespace vemora::audit
