@@ -93,11 +93,16 @@ std::vector<LayoutLocation> layout_file_locations(const LayoutLocationInputs& in
   return out;
 }
 
+std::optional<fs::path> layout_program_dir(const fs::path& exe_dir) {
+  if (exe_dir.empty() || is_installed_layout(exe_dir)) return std::nullopt;
+  return exe_dir;
+}
+
 LayoutLocationInputs current_layout_location_inputs() {
   LayoutLocationInputs in;
   in.local_app_data = env_path("LOCALAPPDATA");
   in.home = env_path("HOME");
-  in.program_dir = executable_dir();
+  in.program_dir = layout_program_dir(executable_dir());
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (!ec) in.working_dir = cwd;

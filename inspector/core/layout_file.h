@@ -33,6 +33,9 @@ struct LayoutLocationInputs {
 
 std::vector<LayoutLocation> layout_file_locations(const LayoutLocationInputs& inputs);
 LayoutLocationInputs current_layout_location_inputs();
+// The executable's folder as a layout location, except for an installed
+// program: its bin folder belongs to the system, not to one user.
+std::optional<std::filesystem::path> layout_program_dir(const std::filesystem::path& exe_dir);
 
 // A JSON object read from `path` (UTF-8, byte-order mark allowed); nothing
 // for a missing, unreadable or invalid file or any other JSON value.

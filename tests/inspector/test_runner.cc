@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,8 @@ bool enter_sandbox() {
   qputenv("XDG_RUNTIME_DIR", root + "/runtime");
   qputenv("VEMORA_ROOT", root + "/root");
   qunsetenv("LOCALAPPDATA");
+  // Qt insists on a private runtime folder and warns about any other.
+  QFile::setPermissions(sandbox.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QDir::setCurrent(sandbox.path() + "/cwd");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   return true;

@@ -60,6 +60,17 @@ class LayoutFileTest : public QObject {
     QCOMPARE(layout_file_locations(without_appdata).front().path, fs::path("/home/u/.wamo/vemora_gui_layout.json"));
   }
 
+  void installed_program_keeps_its_layout_out_of_bin() {
+    QTemporaryDir dir;
+    const fs::path prefix = dir.path().toStdString();
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "vemora");
+    fs::create_directories(prefix / "portable");
+    QVERIFY(!layout_program_dir(prefix / "bin").has_value());
+    QCOMPARE(layout_program_dir(prefix / "portable").value(), prefix / "portable");
+    QVERIFY(!layout_program_dir(fs::path()).has_value());
+  }
+
   void collect_writes_every_key_in_order() {
     LayoutSnapshot s;
     s.window_geometry_full = "1500x950+5+6";
