@@ -37,11 +37,21 @@ class LabelLayout {
   void block(const Box& box) { placed_.push_back(box); }
 
   // Offsets of the label's left end and baseline from the anchor; returns the
-  // label's box when one fits.
+  // label's box when one fits. When none does, the label slides sideways
+  // along the same rows, up to SLIDE_STEPS * SLIDE_PIXELS away.
+  // `within` narrows the area for this label (the stretch of axis its anchor
+  // is on, so no label reads as belonging across a break).
   std::optional<Box> place(double anchor_x, double anchor_y, double width,
-                           const std::vector<std::pair<double, double>>& offsets);
+                           const std::vector<std::pair<double, double>>& offsets, const Box& within,
+                           bool may_slide = true);
+
+  static constexpr int SLIDE_STEPS = 16;
+  static constexpr double SLIDE_PIXELS = 24;
 
  private:
+  std::optional<Box> place_at(double anchor_x, double anchor_y, double width,
+                              const std::vector<std::pair<double, double>>& offsets, const Box& within);
+
   Box area_;
   std::vector<Box> placed_;
 };

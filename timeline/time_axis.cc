@@ -220,11 +220,15 @@ void TimeAxis::place_ticks(double char_width) {
     }
   }
   // Ticks near the edges of two segments may still meet: keep the left one.
+  // A label may reach a little into the margins, never out of the picture.
   std::vector<AxisTick> kept;
   double last_right = -1e300;
+  const double left_end = segments_.front().x0 - 6 * char_width;
+  const double right_end = segments_.back().x1 + char_width;
   for (auto& tick : ticks_) {
     const double half = static_cast<double>(tick.label.size()) * char_width / 2;
     if (tick.x - half < last_right + TICK_LABEL_GAP / 2) continue;
+    if (tick.x - half < left_end || tick.x + half > right_end) continue;
     last_right = tick.x + half;
     kept.push_back(std::move(tick));
   }

@@ -359,7 +359,15 @@ class PanelBuilder {
   void add_label(LabelLayout& layout, std::string text, double ax, double ay, std::string_view colour,
                  LabelRole role, const std::vector<std::pair<double, double>>& offsets) {
     const double width = text_width(text);
-    const std::optional<Box> box = layout.place(ax, ay, width, offsets);
+    Box within{panel_.plot_x0, panel_.y0, panel_.plot_x1, panel_.axis_y};
+    for (const auto& segment : panel_.axis.segments()) {
+      if (ax >= segment.x0 && ax <= segment.x1) {
+        within.x0 = segment.x0;
+        within.x1 = segment.x1;
+      }
+    }
+    // Night dates help only next to their night.
+    const std::optional<Box> box = layout.place(ax, ay, width, offsets, within, role != LabelRole::night);
     if (!box) return;
     TimelineLabel label;
     label.text = std::move(text);
@@ -385,6 +393,8 @@ class PanelBuilder {
 
   void place_labels() {
     LabelLayout layout(Box{panel_.plot_x0, panel_.y0, panel_.plot_x1, panel_.axis_y});
+    // A break hides whatever lies under it.
+    for (const auto& gap : panel_.axis.breaks()) layout.block(Box{gap.x0, panel_.y0, gap.x1, panel_.axis_y});
     // Most important first: the winner, then why its opposition won (the
     // 2N-ready moments and their nights), then the closest losers, then the
     // nights that still have room.
@@ -396,10 +406,11 @@ class PanelBuilder {
         add_label(layout, text, mark.x, mark.y, WINNER_TEXT_COLOUR, LabelRole::winner, above(text_width(text)));
       }
     }
-    // The second night's submission is the 2N-ready moment itself.
+    // The second night's submission is the 2N-ready moment itself; the
+    // lane's notes name both nights.
     for (const auto& lane : panel_.lanes) {
       if (!lane.ready) continue;
-      const std::string text = "night 2, 2N-ready " + summary_for(lane.opposition_no)->ready_text();
+      const std::string text = "2N-ready " + summary_for(lane.opposition_no)->ready_text();
       add_label(layout, text, lane.ready->x, lane.submission_y, READY_COLOUR, LabelRole::ready,
                 below(text_width(text)));
     }

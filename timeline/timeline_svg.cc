@@ -160,6 +160,7 @@ void symbol(Out& out, std::string_view kind, double x, double y, std::string_vie
 }
 
 void legend(Out& out, const Timeline& timeline) {
+  out << "<g class=\"legend\">\n";
   for (const auto& item : timeline.legend) {
     const double x = item.x + 8;
     const double y = item.y - 4;
@@ -180,6 +181,7 @@ void legend(Out& out, const Timeline& timeline) {
     }
     text(out, item.x + 20, item.y, item.text);
   }
+  out << "</g>\n";
 }
 
 void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows) {
