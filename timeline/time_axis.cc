@@ -18,8 +18,20 @@ using std::chrono::year_month_day;
 constexpr double TICK_LABEL_GAP = 14.0;
 
 struct Cluster {
-  UtcTime first{};  // first and last observed instant
+  UtcTime first{};  // first and last instant
   UtcTime last{};
+  bool major = false;
+  UtcTime major_first{};
+  UtcTime major_last{};
+
+  void join(const Cluster& next) {
+    last = next.last;
+    if (next.major) {
+      if (!major) major_first = next.major_first;
+      major_last = next.major_last;
+      major = true;
+    }
+  }
 };
 
 double to_seconds(UtcTime::duration d) { return static_cast<double>(d.count()) / 1e6; }
@@ -120,20 +132,39 @@ std::vector<UtcTime> tick_times(UtcTime begin, UtcTime end, const Step& step) {
 
 }  // namespace
 
-TimeAxis TimeAxis::fit(std::vector<UtcTime> times, double x0, double x1, double char_width) {
+TimeAxis TimeAxis::fit(std::vector<UtcTime> times, double x0, double x1, double char_width,
+                       std::vector<UtcTime> minor_times) {
   TimeAxis axis;
-  if (times.empty() || x1 <= x0) return axis;
-  std::sort(times.begin(), times.end());
+  if ((times.empty() && minor_times.empty()) || x1 <= x0) return axis;
+  // Without major times every time counts as one.
+  if (times.empty()) times.swap(minor_times);
+  std::vector<std::pair<UtcTime, bool>> all;
+  all.reserve(times.size() + minor_times.size());
+  for (UtcTime t : times) all.emplace_back(t, true);
+  for (UtcTime t : minor_times) all.emplace_back(t, false);
+  std::sort(all.begin(), all.end());
   const UtcTime::duration break_gap = days(AXIS_BREAK_GAP_DAYS);
   std::vector<Cluster> clusters;
-  for (UtcTime t : times) {
+  for (const auto& [t, major] : all) {
+    const Cluster single{t, t, major, t, t};
     if (clusters.empty() || t - clusters.back().last > break_gap) {
-      clusters.push_back({t, t});
+      clusters.push_back(single);
     } else {
-      clusters.back().last = t;
+      clusters.back().join(single);
     }
   }
-  // Too many seasons for the width: join the closest ones.
+  // Late submissions scattered over years make one narrow stretch, not many.
+  std::vector<Cluster> joined;
+  for (const auto& cluster : clusters) {
+    if (!joined.empty() && !joined.back().major && !cluster.major &&
+        cluster.first - joined.back().last <= UtcTime::duration(days(AXIS_MINOR_JOIN_DAYS))) {
+      joined.back().join(cluster);
+    } else {
+      joined.push_back(cluster);
+    }
+  }
+  clusters = std::move(joined);
+  // Too many stretches for the width: join the closest ones.
   const std::size_t max_segments = std::max<std::size_t>(
       1, static_cast<std::size_t>((x1 - x0 + AXIS_BREAK_WIDTH) / (AXIS_MIN_SEGMENT_WIDTH + AXIS_BREAK_WIDTH)));
   while (clusters.size() > max_segments) {
@@ -141,7 +172,7 @@ TimeAxis TimeAxis::fit(std::vector<UtcTime> times, double x0, double x1, double 
     for (std::size_t i = 1; i + 1 < clusters.size(); ++i) {
       if (clusters[i + 1].first - clusters[i].last < clusters[closest + 1].first - clusters[closest].last) closest = i;
     }
-    clusters[closest].last = clusters[closest + 1].last;
+    clusters[closest].join(clusters[closest + 1]);
     clusters.erase(clusters.begin() + static_cast<std::ptrdiff_t>(closest + 1));
   }
 
@@ -160,21 +191,28 @@ TimeAxis TimeAxis::fit(std::vector<UtcTime> times, double x0, double x1, double 
     spans.emplace_back(clusters[i].first - pad_before, clusters[i].last + pad_after);
   }
 
-  // Widths grow with the square root of the time a segment covers: a night
-  // next to a decade still gets room to show its marks apart.
+  // Widths grow with the square root of the time a stretch's major times
+  // cover: a night next to a decade still gets room to show its marks apart.
   const std::size_t n = spans.size();
-  const double available = (x1 - x0) - AXIS_BREAK_WIDTH * static_cast<double>(n - 1);
+  std::size_t minor_count = 0;
+  for (const auto& cluster : clusters) minor_count += !cluster.major;
+  const double minor_width =
+      std::min(AXIS_MINOR_SEGMENT_WIDTH, (x1 - x0) / static_cast<double>(2 * n));
+  const double available = (x1 - x0) - AXIS_BREAK_WIDTH * static_cast<double>(n - 1) -
+                           minor_width * static_cast<double>(minor_count);
+  const std::size_t major_count = n - minor_count;
   std::vector<double> weights;
   double total = 0;
-  for (const auto& [b, e] : spans) {
-    weights.push_back(std::sqrt(std::max(1.0, to_seconds(e - b))));
+  for (const auto& cluster : clusters) {
+    const auto length = cluster.major ? cluster.major_last - cluster.major_first : UtcTime::duration{};
+    weights.push_back(cluster.major ? std::sqrt(std::max(3600.0, to_seconds(length))) : 0.0);
     total += weights.back();
   }
-  const double base = std::min(AXIS_MIN_SEGMENT_WIDTH, available / static_cast<double>(n));
-  const double spare = available - base * static_cast<double>(n);
+  const double base = std::min(AXIS_MIN_SEGMENT_WIDTH, available / static_cast<double>(major_count));
+  const double spare = available - base * static_cast<double>(major_count);
   double x = x0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double width = base + spare * weights[i] / total;
+    const double width = clusters[i].major ? base + spare * weights[i] / total : minor_width;
     AxisSegment segment{spans[i].first, spans[i].second, x, x + width, {}};
     const std::string first = date_text(clusters[i].first);
     const std::string last = date_text(clusters[i].last);

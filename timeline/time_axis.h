@@ -31,15 +31,21 @@ inline constexpr double AXIS_BREAK_WIDTH = 18.0;
 // A quiet stretch longer than this between observations becomes a break.
 inline constexpr long long AXIS_BREAK_GAP_DAYS = 60;
 inline constexpr double AXIS_MIN_SEGMENT_WIDTH = 80.0;
+// A stretch that holds only minor times (submissions years later) is shown,
+// but narrow, and such stretches closer than this join.
+inline constexpr double AXIS_MINOR_SEGMENT_WIDTH = 66.0;
+inline constexpr long long AXIS_MINOR_JOIN_DAYS = 730;
 
 // Time to x for one panel: a night, a season or decades all fill the width;
 // long quiet stretches are cut out so every season keeps readable room.
 class TimeAxis {
  public:
   TimeAxis() = default;
-  // `times` in any order; the axis spans all of them. `char_width` sizes the
-  // tick labels so that none overlaps another.
-  static TimeAxis fit(std::vector<UtcTime> times, double x0, double x1, double char_width);
+  // `times` in any order; the axis spans them and `minor_times`, but only
+  // stretches with `times` in them get room by their length. `char_width`
+  // sizes the tick labels so that none overlaps another.
+  static TimeAxis fit(std::vector<UtcTime> times, double x0, double x1, double char_width,
+                      std::vector<UtcTime> minor_times = {});
 
   double x(UtcTime time) const;
   bool empty() const { return segments_.empty(); }

@@ -163,19 +163,23 @@ class PanelBuilder {
     lane_rows_ = std::move(lanes);
   }
 
+  // Observations and the 2N-ready moments decide the room; late
+  // submissions years afterwards only need a place to end.
   void fit_axis() {
     std::vector<UtcTime> times;
+    std::vector<UtcTime> late;
     for (const auto& lane : lane_rows_) {
       for (std::size_t i : lane.rows) {
         const WamoMatchRow& row = rows_[i];
         times.push_back(*row.observation_datetime);
-        if (!lane.apart) times.push_back(*row.submitted_at);
+        if (lane.apart) continue;
+        (is_late_row(row) ? late : times).push_back(*row.submitted_at);
       }
     }
     for (const auto& group : panel_.summary) {
       if (group.ready_at) times.push_back(*group.ready_at);
     }
-    panel_.axis = TimeAxis::fit(std::move(times), panel_.plot_x0, panel_.plot_x1, GLYPH_WIDTH);
+    panel_.axis = TimeAxis::fit(std::move(times), panel_.plot_x0, panel_.plot_x1, GLYPH_WIDTH, std::move(late));
   }
 
   void write_headline() {
@@ -384,11 +388,11 @@ class PanelBuilder {
 
   // Spots above a point on the observation track, nearest first.
   static std::vector<std::pair<double, double>> above(double width) {
-    return {{5, -7}, {-width - 5, -7}, {5, -19}, {-width - 5, -19}, {30, -19}, {-width - 30, -19}};
+    return {{5, -7}, {-width - 5, -7}, {5, -20}, {-width - 5, -20}, {30, -20}, {-width - 30, -20}};
   }
   // Spots below a point on the submission track, nearest first.
   static std::vector<std::pair<double, double>> below(double width) {
-    return {{5, 14}, {-width - 5, 14}, {5, 26}, {-width - 5, 26}, {40, 26}, {-width - 40, 26}};
+    return {{5, 14}, {-width - 5, 14}, {5, 27}, {-width - 5, 27}, {40, 27}, {-width - 40, 27}};
   }
 
   void place_labels() {
@@ -410,16 +414,19 @@ class PanelBuilder {
     // lane's notes name both nights.
     for (const auto& lane : panel_.lanes) {
       if (!lane.ready) continue;
-      const std::string text = "2N-ready " + summary_for(lane.opposition_no)->ready_text();
+      // UTC goes without saying here; the headline carries the audit's text.
+      const std::string text = "2N-ready " + time_text(lane.ready->time);
       add_label(layout, text, lane.ready->x, lane.submission_y, READY_COLOUR, LabelRole::ready,
                 below(text_width(text)));
     }
     for (const auto& lane : panel_.lanes) {
       if (!lane.ready) continue;
       const OppositionNight& night = summary_for(lane.opposition_no)->nights[0];
+      // Night 1 came before the 2N-ready moment: its label goes to the left.
       const std::string text = "night 1";
+      const double w = text_width(text);
       add_label(layout, text, panel_.axis.x(night.time), lane.submission_y, lane.colour, LabelRole::decisive_night,
-                below(text_width(text)));
+                {{-w - 5, 14}, {-w - 5, 27}, {5, 27}, {5, 14}});
     }
     std::vector<std::pair<double, const TimelineMark*>> close;
     for (const auto& mark : panel_.marks) {
@@ -439,7 +446,7 @@ class PanelBuilder {
       for (const auto& band : lane.nights) {
         const double width = text_width(band.night);
         add_label(layout, band.night, (band.x0 + band.x1) / 2, lane.observation_y, lane.colour, LabelRole::night,
-                  {{-width / 2, -7}, {-width / 2, -19}});
+                  {{-width / 2, -7}});
       }
     }
   }

@@ -79,7 +79,7 @@ TEST_F(TwoOppositions, ReadyMarkersSitAtTheAuditsTime) {
     return std::any_of(main().labels.begin(), main().labels.end(),
                        [&](const TimelineLabel& l) { return l.text == text; });
   };
-  EXPECT_TRUE(has_label("2N-ready 2023-03-02 09:00:00+00:00"));
+  EXPECT_TRUE(has_label("2N-ready 2023-03-02 09:00:00"));
   EXPECT_EQ(main().lanes[0].notes, (std::vector<std::string>{"4 rows, 3 nights", "2N-ready 2023-03-02 09:00:00",
                                                              "night 1: 2023-02-27 F51", "night 2: 2023-02-28 G96",
                                                              "discovery opposition", "1 late"}));

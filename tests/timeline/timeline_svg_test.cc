@@ -55,7 +55,24 @@ class TwoOppositionsSvg : public ::testing::Test {
 // then look at it in a browser before committing it.
 TEST_F(TwoOppositionsSvg, MatchesTheGoldenFile) {
   if (std::getenv("VEMORA_WRITE_GOLDEN") != nullptr) std::ofstream(GOLDEN, std::ios::binary) << svg_;
-  EXPECT_EQ(svg_, read_file(GOLDEN));
+  const std::string golden = read_file(GOLDEN);
+  if (svg_ == golden) return;
+  // Name the first line that differs rather than printing both documents.
+  std::istringstream got(svg_);
+  std::istringstream want(golden);
+  std::string got_line;
+  std::string want_line;
+  for (int number = 1;; ++number) {
+    const bool more_got = static_cast<bool>(std::getline(got, got_line));
+    const bool more_want = static_cast<bool>(std::getline(want, want_line));
+    if (!more_got && !more_want) break;
+    if (got_line != want_line || more_got != more_want) {
+      ADD_FAILURE() << "line " << number << " differs from " << GOLDEN << "\n got:  " << got_line
+                    << "\n want: " << want_line;
+      return;
+    }
+  }
+  ADD_FAILURE() << "the documents differ";
 }
 
 TEST_F(TwoOppositionsSvg, EveryTimedRowIsOneMark) {
