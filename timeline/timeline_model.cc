@@ -496,6 +496,7 @@ Timeline build_timeline(std::span<const WamoMatchRow> rows, const TimelineOption
   }
   y += LEGEND_HEIGHT - 12;
   for (const ObjectRows& object : group_objects(rows)) {
+    if (!options.object_key.empty() && object.key != options.object_key) continue;
     timeline.panels.push_back(PanelBuilder(rows, object, options.width, y).build());
     y = timeline.panels.back().y1 + PANEL_GAP;
   }

@@ -111,6 +111,9 @@ struct Timeline {
 
 struct TimelineOptions {
   double width = 1200;
+  // Only this object's panel (a key as row_object_key gives it); empty for
+  // every object. Colours still count every object, as the table does.
+  std::string object_key;
 };
 
 // One panel per object of the rows (objects as the table tells them apart),

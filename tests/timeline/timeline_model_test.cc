@@ -138,6 +138,15 @@ TEST(TimelineModel, ThousandsOfRowsKeepEveryMarkAndNoLabelOverlaps) {
   expect_labels_apart(panel);
 }
 
+TEST(TimelineModel, ObjectFilterKeepsOnePanelAndTheTableColour) {
+  const auto rows = testing::two_opposition_rows();
+  const Timeline timeline = build_timeline(rows, {.width = 900, .object_key = "k23a01b"});
+  ASSERT_EQ(timeline.panels.size(), 1u);
+  EXPECT_EQ(timeline.panels[0].object, "K23A01B");
+  EXPECT_EQ(timeline.panels[0].colour, "#0066ff");
+  EXPECT_DOUBLE_EQ(timeline.width, 900);
+}
+
 TEST(TimelineModel, NoRowsNoPanels) {
   const Timeline timeline = build_timeline(std::vector<WamoMatchRow>{});
   EXPECT_TRUE(timeline.panels.empty());
