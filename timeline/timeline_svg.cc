@@ -12,7 +12,7 @@ namespace vemora::timeline {
 namespace {
 
 constexpr std::string_view STYLE =
-    "text{font-family:'DejaVu Sans Mono',monospace;font-size:11px;fill:#222}"
+    "text{font-family:'DejaVu Sans Mono',monospace;font-size:11px}"
     ".heading{font-weight:bold}.lane-title{font-weight:bold}"
     ".lane{fill:#fafafa;stroke:#e0e0e0}.lane.discovery{fill:#fffaf0;stroke:#ffb000}"
     ".band{fill-opacity:.12}.track{stroke:#d0d0d0;stroke-width:.8}"
@@ -22,7 +22,7 @@ constexpr std::string_view STYLE =
     ".ready{stroke:#000;stroke-width:1.2;stroke-dasharray:5 3}"
     ".axis{stroke:#555;stroke-width:1}.tick{stroke:#555}"
     ".break{fill:#fff;stroke:#999;stroke-width:1}"
-    ".leader{stroke:#888;stroke-width:.6}"
+    ".leader{fill:none;stroke:#888;stroke-width:.6}"
     ".mark{stroke-width:.8}.mark.winner{stroke:#000;stroke-width:1.2}"
     ".mark.close-loser{stroke:#c00000;stroke-width:1.6}"
     ".mark.late,.mark.invalid-code,.mark.no-match{fill:#fff}"
@@ -298,7 +298,9 @@ std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind 
 
 std::string render_timeline_svg(const Timeline& timeline, std::span<const WamoMatchRow> rows) {
   Out out;
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  // Texts take their colour from the root unless they name their own; a
+  // colour in the style sheet would override theirs.
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" fill=\"#222\" width=\"";
   out.num(timeline.width) << "\" height=\"";
   out.num(timeline.height) << "\" viewBox=\"0 0 ";
   out.num(timeline.width) << ' ';
