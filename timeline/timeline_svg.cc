@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/utf8.h"
 #include "engine/obs80.h"
 #include "timeline/palette.h"
 #include "timeline/row_values.h"
@@ -55,7 +56,15 @@ class Out {
     text_.append(buf, end);
     return *this;
   }
-  Out& escaped(std::string_view s) {
+  // XML text: markup characters escaped, and valid UTF-8 only, since a
+  // cut-off character from an input line would make the document unreadable.
+  Out& escaped(std::string_view raw) {
+    std::string repaired;
+    std::string_view s = raw;
+    if (!is_ascii(raw)) {
+      repaired = utf8_sanitize(raw);
+      s = repaired;
+    }
     for (char c : s) {
       switch (c) {
         case '&': text_.append("&amp;"); break;

@@ -118,6 +118,17 @@ TEST(TimelineSvg, TextsAreEscaped) {
   EXPECT_EQ(svg.find("F<1"), std::string::npos);
 }
 
+// A station cut out of a line in the middle of a character is still text
+// the browser can read.
+TEST(TimelineSvg, BrokenCharactersBecomeReplacementCharacters) {
+  std::vector<WamoMatchRow> rows = {testing::make_row({.station = "G\xc3", .observed = "2023-02-27 10:00:00",
+                                                       .submitted = "2023-03-01 10:00:00", .opposition = 1,
+                                                       .night = "2023-02-27"})};
+  const std::string svg = render_timeline_svg(build_timeline(rows), rows);
+  EXPECT_NE(svg.find("Row 1: G\xef\xbf\xbd,"), std::string::npos);
+  EXPECT_EQ(svg.find("G\xc3,"), std::string::npos);
+}
+
 TEST(TimelineSvg, UnwritablePathIsReported) {
   const std::vector<WamoMatchRow> rows;
   const std::filesystem::path path = "/nonexistent/folder/t.svg";
