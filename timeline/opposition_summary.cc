@@ -31,8 +31,8 @@ void summarise(std::span<const WamoMatchRow> rows, OppositionSummary& group) {
     }
     const std::string night = table_night(row);
     if (night.empty() || night == "-") continue;
-    auto [it, inserted] = by_night.try_emplace(night, OppositionNight{night, index, *time});
-    if (!inserted && *time < it->second.time) it->second = OppositionNight{night, index, *time};
+    auto [it, inserted] = by_night.try_emplace(night);
+    if (inserted || *time < it->second.time) it->second = OppositionNight{night, index, *time};
   }
   for (auto& [night, entry] : by_night) group.nights.push_back(std::move(entry));
   std::stable_sort(group.nights.begin(), group.nights.end(),

@@ -38,8 +38,12 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool contains(std::string_view haystack, std::string_view needle) {
-  return haystack.find(needle) != std::string_view::npos;
+// `needle` in lower case; the haystack is compared without copying it.
+bool contains_ignoring_case(std::string_view haystack, std::string_view needle) {
+  const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+  return it != haystack.end();
 }
 
 }  // namespace
@@ -81,9 +85,10 @@ std::optional<UtcTime> candidate_submission_time(const WamoMatchRow& row) {
 }
 
 bool is_late_row(const WamoMatchRow& row) {
-  const std::string reason = lower(row.reason);
-  return contains(reason, "submitted too late") || contains(reason, "too late") || contains(reason, "zu sp?t") ||
-         contains(reason, "zu spaet") || contains(reason, "zu sp\xc3\xa4t");
+  // "too late" covers "submitted too late" as well.
+  const std::string_view reason = row.reason;
+  return contains_ignoring_case(reason, "too late") || contains_ignoring_case(reason, "zu sp?t") ||
+         contains_ignoring_case(reason, "zu spaet") || contains_ignoring_case(reason, "zu sp\xc3\xa4t");
 }
 
 bool is_invalid_wamo_row(const WamoMatchRow& row) { return row.source == "found" && !row.wamo_code_is_valid; }

@@ -121,6 +121,7 @@ class PanelBuilder {
     std::optional<int> opposition_no;
     bool apart = false;
     std::vector<std::size_t> rows;
+    std::vector<char> late;  // per row: its reason says it came too late
   };
 
   void find_winner() {
@@ -136,7 +137,7 @@ class PanelBuilder {
 
   void sort_rows_into_lanes() {
     std::vector<LaneRows> lanes;
-    LaneRows apart{std::nullopt, true, {}};
+    LaneRows apart{std::nullopt, true, {}, {}};
     for (std::size_t i : object_.rows) {
       const WamoMatchRow& row = rows_[i];
       if (!row.observation_datetime) {
@@ -145,15 +146,18 @@ class PanelBuilder {
       }
       if (row.source != "found" || !row.submitted_at) {
         apart.rows.push_back(i);
+        apart.late.push_back(0);
         continue;
       }
       auto it = std::find_if(lanes.begin(), lanes.end(),
                              [&](const LaneRows& lane) { return lane.opposition_no == row.opposition_no; });
       if (it == lanes.end()) {
-        lanes.push_back({row.opposition_no, false, {}});
+        lanes.push_back({row.opposition_no, false, {}, {}});
         it = lanes.end() - 1;
       }
       it->rows.push_back(i);
+      // Reading the reason once per row: the axis, the notes and the marks ask.
+      it->late.push_back(is_late_row(row) ? 1 : 0);
     }
     std::sort(lanes.begin(), lanes.end(), [](const LaneRows& a, const LaneRows& b) {
       if (a.opposition_no.has_value() != b.opposition_no.has_value()) return a.opposition_no.has_value();
@@ -169,11 +173,11 @@ class PanelBuilder {
     std::vector<UtcTime> times;
     std::vector<UtcTime> late;
     for (const auto& lane : lane_rows_) {
-      for (std::size_t i : lane.rows) {
-        const WamoMatchRow& row = rows_[i];
+      for (std::size_t n = 0; n < lane.rows.size(); ++n) {
+        const WamoMatchRow& row = rows_[lane.rows[n]];
         times.push_back(*row.observation_datetime);
         if (lane.apart) continue;
-        (is_late_row(row) ? late : times).push_back(*row.submitted_at);
+        (lane.late[n] ? late : times).push_back(*row.submitted_at);
       }
     }
     for (const auto& group : panel_.summary) {
@@ -274,8 +278,8 @@ class PanelBuilder {
           lane.notes.push_back("not 2N-ready");
         }
         if (lane.discovery) lane.notes.push_back("discovery opposition");
-        std::size_t late = 0;
-        for (std::size_t i : lane_rows.rows) late += is_late_row(rows_[i]);
+        const std::size_t late =
+            static_cast<std::size_t>(std::count(lane_rows.late.begin(), lane_rows.late.end(), 1));
         if (late > 0) lane.notes.push_back(std::to_string(late) + " late");
       }
       add_night_bands(lane, lane_rows.rows);
@@ -318,11 +322,11 @@ class PanelBuilder {
               [](const NightBand& a, const NightBand& b) { return a.x0 < b.x0; });
   }
 
-  MarkKind kind_of(const WamoMatchRow& row, std::size_t index, bool apart) const {
+  MarkKind kind_of(const WamoMatchRow& row, std::size_t index, bool apart, bool late) const {
     if (apart) return row.source != "found" ? MarkKind::no_match : MarkKind::no_submission;
     if (panel_.winner_row == index) return MarkKind::winner;
     if (is_invalid_wamo_row(row)) return MarkKind::invalid_code;
-    if (is_late_row(row)) return MarkKind::late;
+    if (late) return MarkKind::late;
     if (close_loser_seconds(row)) return MarkKind::close_loser;
     return MarkKind::candidate;
   }
@@ -341,12 +345,13 @@ class PanelBuilder {
   void place_marks() {
     for (std::size_t l = 0; l < lane_rows_.size(); ++l) {
       const TimelineLane& lane = panel_.lanes[l];
-      for (std::size_t i : lane_rows_[l].rows) {
+      for (std::size_t n = 0; n < lane_rows_[l].rows.size(); ++n) {
+        const std::size_t i = lane_rows_[l].rows[n];
         const WamoMatchRow& row = rows_[i];
         TimelineMark mark;
         mark.row = i;
         mark.lane = l;
-        mark.kind = kind_of(row, i, lane.apart);
+        mark.kind = kind_of(row, i, lane.apart, lane_rows_[l].late[n] != 0);
         mark.x = panel_.axis.x(*row.observation_datetime);
         mark.y = lane.observation_y;
         if (!lane.apart) mark.submission_x = panel_.axis.x(*row.submitted_at);

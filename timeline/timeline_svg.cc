@@ -1,6 +1,7 @@
 #include "timeline/timeline_svg.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -28,6 +29,62 @@ constexpr std::string_view STYLE =
     ".mark.close-loser{stroke:#c00000;stroke-width:1.6}"
     ".mark.late,.mark.invalid-code,.mark.no-match{fill:#fff}"
     ".caption{fill:#666}";
+
+void append_digits(std::string& out, long long value, int width) {
+  char buf[8];
+  for (int i = width - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buf, static_cast<std::size_t>(width));
+}
+
+// YYYY-MM-DD HH:MM:SS, the table's form.
+void append_time(std::string& out, UtcTime value) {
+  using namespace std::chrono;
+  const auto day = floor<days>(value);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> tod{floor<seconds>(value - day)};
+  append_digits(out, static_cast<int>(date.year()), 4);
+  out.push_back('-');
+  append_digits(out, static_cast<unsigned>(date.month()), 2);
+  out.push_back('-');
+  append_digits(out, static_cast<unsigned>(date.day()), 2);
+  out.push_back(' ');
+  append_digits(out, tod.hours().count(), 2);
+  out.push_back(':');
+  append_digits(out, tod.minutes().count(), 2);
+  out.push_back(':');
+  append_digits(out, tod.seconds().count(), 2);
+}
+
+// Written straight into the document's buffer: a large run has a title for
+// every one of its rows.
+void append_mark_title(std::string& out, const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
+  out.append("Row ");
+  out.append(std::to_string(row_index + 1));
+  out.append(": ");
+  out.append(table_station(row));
+  if (row.observation_datetime) {
+    out.append(", observed ");
+    append_time(out, *row.observation_datetime);
+  }
+  if (row.submitted_at) {
+    out.append(", submitted ");
+    append_time(out, *row.submitted_at);
+  }
+  out.append(", night ");
+  out.append(row.observation_night.empty() ? table_night(row) : row.observation_night);
+  switch (kind) {
+    case MarkKind::winner: out.append(" (winner)"); break;
+    case MarkKind::late: out.append(" (late)"); break;
+    case MarkKind::close_loser: out.append(" (close loser)"); break;
+    case MarkKind::invalid_code: out.append(" (invalid WAMO code)"); break;
+    case MarkKind::no_match: out.append(" (no WAMO match)"); break;
+    case MarkKind::no_submission: out.append(" (no submission time)"); break;
+    case MarkKind::candidate: break;
+  }
+}
 
 class Out {
  public:
@@ -65,21 +122,24 @@ class Out {
       repaired = utf8_sanitize(raw);
       s = repaired;
     }
-    for (char c : s) {
+    // Plain runs are copied whole; only the few special characters are
+    // replaced one by one.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const char c = s[i];
+      const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+      if (c != '&' && c != '<' && c != '>' && c != '"' && !control) continue;
+      text_.append(s.substr(plain, i - plain));
+      plain = i + 1;
       switch (c) {
         case '&': text_.append("&amp;"); break;
         case '<': text_.append("&lt;"); break;
         case '>': text_.append("&gt;"); break;
         case '"': text_.append("&quot;"); break;
-        default:
-          // Control characters are not allowed in XML text.
-          if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-            text_.push_back(' ');
-          } else {
-            text_.push_back(c);
-          }
+        default: text_.push_back(' ');  // control characters are not allowed in XML text
       }
     }
+    text_.append(s.substr(plain));
     return *this;
   }
   std::string take() { return std::move(text_); }
@@ -246,13 +306,18 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
   for (const auto& lane : p.lanes) {
     if (lane.ready) line(out, lane.ready->x, lane.y0 + 2, lane.ready->x, lane.y1 - 2, "ready");
   }
+  std::string attributes;
+  std::string title;
   for (const auto& mark : p.marks) {
     if (mark.kind == MarkKind::winner && mark.submission_x) {
       line(out, mark.x, mark.y, *mark.submission_x, mark.submission_y, "delay winner");
     }
-    std::string attributes = " data-row=\"" + std::to_string(mark.row) + '"';
-    symbol(out, mark_kind_name(mark.kind), mark.x, mark.y, mark.colour, attributes,
-           mark_title(rows[mark.row], mark.row, mark.kind));
+    attributes.assign(" data-row=\"");
+    attributes.append(std::to_string(mark.row));
+    attributes.push_back('"');
+    title.clear();
+    append_mark_title(title, rows[mark.row], mark.row, mark.kind);
+    symbol(out, mark_kind_name(mark.kind), mark.x, mark.y, mark.colour, attributes, title);
   }
   for (const auto& label : p.labels) {
     if (label.leader_to) {
@@ -289,19 +354,8 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
 }  // namespace
 
 std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
-  std::string title = "Row " + std::to_string(row_index + 1) + ": " + table_station(row);
-  if (row.observation_datetime) title += ", observed " + _format_time_iso(row.observation_datetime);
-  if (row.submitted_at) title += ", submitted " + _format_time_iso(row.submitted_at);
-  title += ", night " + table_night(row);
-  switch (kind) {
-    case MarkKind::winner: title += " (winner)"; break;
-    case MarkKind::late: title += " (late)"; break;
-    case MarkKind::close_loser: title += " (close loser)"; break;
-    case MarkKind::invalid_code: title += " (invalid WAMO code)"; break;
-    case MarkKind::no_match: title += " (no WAMO match)"; break;
-    case MarkKind::no_submission: title += " (no submission time)"; break;
-    case MarkKind::candidate: break;
-  }
+  std::string title;
+  append_mark_title(title, row, row_index, kind);
   return title;
 }
 
