@@ -103,6 +103,12 @@ struct Window {
     gui->object_download()._download_object_data();
     return started.wait(timeout_ms);
   }
+  // Text as an MPEC download gives it, waiting for the run it asks for.
+  bool load_download(const std::string& content) {
+    QSignalSpy started(&context(), &InspectorContext::start_query_requested);
+    input()._load_downloaded_content(content, "D.", "mpec", "MPEC 2014-R71", "mpec");
+    return started.wait(20000);
+  }
   QString footer() {
     for (QLabel* label : gui->findChildren<QLabel*>())
       if (label->property("empty").isValid()) return label->text();
@@ -419,8 +425,7 @@ class InputPanelTest : public QObject {
 
   void paste_marks_lines_manual() {
     Window w;
-    w.input()._load_downloaded_content(obs_lines(2), "D.", "mpec", "MPEC 2014-R71", "mpec");
-    QTRY_VERIFY(!w.input().filling());
+    QVERIFY(w.load_download(obs_lines(2)));
     QCOMPARE(w.kinds(), (std::vector<std::string>{"mpec"}));  // the repeat went
     QCOMPARE(w.input().last_duplicate_lines().size(), size_t(1));
     QCOMPARE(w.input().mpec_hidden_duplicates(), 1);
@@ -449,8 +454,7 @@ class InputPanelTest : public QObject {
 
   void file_into_an_active_mpec_context_is_appended_and_renamed() {
     Window w;
-    w.input()._load_downloaded_content(obs_lines(1), "D.", "mpec", "MPEC 2014-R71", "mpec");
-    QTRY_VERIFY(!w.input().filling());
+    QVERIFY(w.load_download(obs_lines(1)));
     w.context().mpec_context_info = [] { return MpecContextInfo{true, "2014 RA", "     K14R00A"}; };
     const fs::path file = fs::path(files_.path().toStdString()) / "append.txt";
     write_file(file, "     K99Z99Z  C2024 07 31.13007104 55 31.238-63 13 26.69         19.14oW~8edSM22\n");
