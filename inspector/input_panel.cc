@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "base/program_root.h"
+#include "base/utf8.h"
 #include "engine/ades.h"
 #include "inspector/background_task.h"
 #include "inspector/core/chunked_fill.h"
@@ -377,7 +378,13 @@ struct PreparedFile {
   SourceRead read;
   int rover_dropped = 0;
   AdesConversion ades;
+  // Of the final text: counting 100,000 lines is work for the worker too.
+  std::size_t lines = 0;
+  std::size_t non_empty = 0;
+  std::size_t chars = 0;
 };
+
+std::size_t characters(const std::string& text) { return utf8_length(text); }
 
 PreparedFile prepare_file(const std::string& path) {
   PreparedFile prepared;
@@ -387,6 +394,9 @@ PreparedFile prepare_file(const std::string& path) {
   prepared.ades = convert_ades_text_to_obs80(filtered.content);
   if (prepared.ades.converted == 0) prepared.ades.text = std::move(filtered.content);
   prepared.read.text.clear();
+  prepared.lines = count_lines(prepared.ades.text);
+  prepared.non_empty = static_cast<std::size_t>(count_non_empty_lines(prepared.ades.text));
+  prepared.chars = utf8_length(prepared.ades.text);
   return prepared;
 }
 
@@ -474,17 +484,14 @@ void InputPanel::_load_file() {
             context_.dialogs().warning(window_, context_.tr2("ADES to obs80", "ADES nach obs80"), warnings.join("\n"));
         }
         prepared.read.text = std::move(prepared.ades.text);
-        finish_file_load(shown, std::move(prepared.read), nullptr);
+        finish_file_load(shown, std::move(prepared.read), {prepared.lines, prepared.non_empty, prepared.chars});
       });
 }
 
-void InputPanel::finish_file_load(const QString& path, std::optional<SourceRead> read, std::exception_ptr) {
-  std::string content = std::move(read->text);
-  const int line_count = static_cast<int>(split_lines(content).size());
-  context_._log(QString("file read finished: path=%1 chars=%2 lines=%3")
-                    .arg(path)
-                    .arg(QString::fromStdString(content).size())
-                    .arg(line_count));
+void InputPanel::finish_file_load(const QString& path, SourceRead read, TextCounts counts) {
+  std::string content = std::move(read.text);
+  const int line_count = static_cast<int>(counts.lines);
+  context_._log(QString("file read finished: path=%1 chars=%2 lines=%3").arg(path).arg(counts.chars).arg(line_count));
 
   const MpecContextInfo mpec = context_.mpec_context_info();
   bool appending = false;
@@ -527,7 +534,7 @@ void InputPanel::finish_file_load(const QString& path, std::optional<SourceRead>
   }
   if (!appending) {
     context_.clear_mpec_context(false);
-    _set_input_origins_for_content(content, "file", origin_label);
+    origins_.assign(counts.non_empty, "file", origin_label.toStdString(), lang());
   }
   _add_history_value("file", path);
   context_._clear_result_outputs();
@@ -539,10 +546,10 @@ void InputPanel::finish_file_load(const QString& path, std::optional<SourceRead>
     _append_input_origins_for_content(content, "appended_file", origin_label);
     content = current.isEmpty() ? content : current.toStdString() + "\n" + content;
   }
-  const int lines = static_cast<int>(split_lines(content).size());
+  const int lines = appending ? static_cast<int>(count_lines(content)) : line_count;
   context_._log(QString("file input insert starts: path=%1 lines=%2").arg(path).arg(lines));
   _replace_input_text_chunked(
-      content,
+      std::move(content),
       [this, path, lines] {
         context_._log(QString("file input insert finished: path=%1 lines=%2").arg(path).arg(lines));
         context_._set_run_status(context_.tr2("File loaded; WAMO starts automatically.",
@@ -595,7 +602,7 @@ void InputPanel::_load_downloaded_content(const std::string& raw_content, const 
   _set_discovered_line_text();
   file_entry_->setEditText(QString());
   context_._clear_result_outputs();
-  const int lines = static_cast<int>(split_lines(content).size());
+  const int lines = static_cast<int>(count_lines(content));
   _replace_input_text_chunked(
       content,
       [this, history_kind, history_value, lines] {
@@ -619,7 +626,7 @@ void InputPanel::_append_downloaded_content(const std::string& raw_content, cons
   _append_input_origins_for_content(
       content, origin, origin_label.isEmpty() ? _download_origin_label(origin, history_value, QString()) : origin_label);
   context_._clear_result_outputs();
-  const int lines = static_cast<int>(split_lines(combined).size());
+  const int lines = static_cast<int>(count_lines(combined));
   _replace_input_text_chunked(
       combined,
       [this, history_kind, history_value, lines] {
@@ -640,7 +647,8 @@ std::vector<std::string> InputPanel::_collect_lines() const {
   const std::string path = file_entry_ ? normalize_file_path_input(file_entry_->currentText().toStdString()) : "";
   if (path.empty() || is_explicit_internet_source(path)) return out;
   try {
-    for (std::string_view line : split_lines(read_local_text_file(local_path_of(path)))) out.emplace_back(line);
+    const std::string file_text = read_local_text_file(local_path_of(path));
+    for (std::string_view line : split_lines(file_text)) out.emplace_back(line);
   } catch (const std::filesystem::filesystem_error& e) {
     context_._log(QString::fromStdString("collect lines: file not readable: " + file_error_text(e)));
   }
@@ -649,19 +657,17 @@ std::vector<std::string> InputPanel::_collect_lines() const {
 
 // ------------------------------------------------------------ chunked filling
 
-void InputPanel::_replace_input_text_chunked(const std::string& content, std::function<void()> follow_up,
+void InputPanel::_replace_input_text_chunked(std::string content, std::function<void()> follow_up,
                                              const QString& label) {
   const unsigned generation = ++fill_generation_;
   fill_ = FillJob{};
   fill_.active = true;
-  fill_.content = content;
-  for (std::string_view line : split_lines_keep_ends(fill_.content))
-    fill_.lines.emplace_back(static_cast<size_t>(line.data() - fill_.content.data()), line.size());
+  fill_.content = std::move(content);
+  fill_.total = count_lines(fill_.content);
   fill_.title = label.isEmpty() ? context_.tr2("Loading input", "Eingabe wird geladen") : label;
   fill_.follow_up = std::move(follow_up);
-  fill_.non_empty = count_non_empty_lines(fill_.content);
-  const int total = static_cast<int>(fill_.lines.size());
-  context_._log(QString("fast input load scheduled: lines=%1 chars=%2").arg(total).arg(QString::fromStdString(content).size()));
+  const int total = static_cast<int>(fill_.total);
+  context_._log(QString("fast input load scheduled: lines=%1 chars=%2").arg(total).arg(characters(fill_.content)));
   const bool show_window = shows_progress_window(total, context_.settings().input_progress_threshold);
 
   QTimer::singleShot(1, this, [this, generation, total, show_window] {
@@ -683,8 +689,9 @@ void InputPanel::_replace_input_text_chunked(const std::string& content, std::fu
 
 void InputPanel::insert_next_chunk(unsigned generation) {
   if (generation != fill_generation_ || !input_text_) return;
-  const int total = static_cast<int>(fill_.lines.size());
+  const int total = static_cast<int>(fill_.total);
   const size_t limit = static_cast<size_t>(chunk_line_limit(total));
+  const std::string_view content(fill_.content);
   QElapsedTimer clock;
   clock.start();
   QTextCursor cursor(input_text_->document());
@@ -693,20 +700,24 @@ void InputPanel::insert_next_chunk(unsigned generation) {
   // Lines go in batches: one insert per line would cost more than the lines.
   constexpr size_t BATCH = 200;
   size_t inserted = 0;
-  while (fill_.next < fill_.lines.size() && inserted < limit) {
-    const size_t count = std::min({BATCH, limit - inserted, fill_.lines.size() - fill_.next});
-    const size_t begin = fill_.lines[fill_.next].first;
-    const auto& last = fill_.lines[fill_.next + count - 1];
-    const size_t end = last.first + last.second;
-    cursor.insertText(QString::fromUtf8(fill_.content.data() + begin, static_cast<qsizetype>(end - begin)));
-    fill_.next += count;
+  while (fill_.done < fill_.total && inserted < limit) {
+    const size_t begin = fill_.offset;
+    size_t count = 0;
+    while (count < BATCH && inserted + count < limit && fill_.done + count < fill_.total) {
+      const size_t end = line_end_after(content, fill_.offset);
+      if (!is_blank(content.substr(fill_.offset, end - fill_.offset))) ++fill_.non_empty;
+      fill_.offset = end;
+      ++count;
+    }
+    cursor.insertText(QString::fromUtf8(content.data() + begin, static_cast<qsizetype>(fill_.offset - begin)));
+    fill_.done += count;
     inserted += count;
     if (clock.elapsed() >= CHUNK_TIME_LIMIT_MS) break;
   }
   cursor.endEditBlock();
-  if (progress_window_) progress_window_->update_progress(static_cast<int>(fill_.next), total, fill_.title);
-  emit chunk_inserted(static_cast<int>(fill_.next), total);
-  if (fill_.next < fill_.lines.size()) {
+  if (progress_window_) progress_window_->update_progress(static_cast<int>(fill_.done), total, fill_.title);
+  emit chunk_inserted(static_cast<int>(fill_.done), total);
+  if (fill_.done < fill_.total) {
     QTimer::singleShot(1, this, [this, generation] { insert_next_chunk(generation); });
     return;
   }
@@ -714,9 +725,12 @@ void InputPanel::insert_next_chunk(unsigned generation) {
 }
 
 void InputPanel::finish_fill(unsigned generation) {
-  const int total = static_cast<int>(fill_.lines.size());
+  const int total = static_cast<int>(fill_.total);
   input_text_->document()->setModified(false);
   line_count_override_ = fill_.non_empty;
+  // The text just filled is at hand as bytes; measuring it there spares the
+  // re-tiling a copy of the whole document.
+  content_width_cache_ = measure_content_width(fill_.content);
   programmatic_update_ = fill_.previous_mark;
   fill_.active = false;
   if (progress_window_) {
@@ -737,7 +751,6 @@ void InputPanel::finish_fill(unsigned generation) {
   context_.save_layout();
   context_._log(QString("fast input load fit done: lines=%1").arg(total));
   fill_.content.clear();
-  fill_.lines.clear();
   auto follow_up = std::move(fill_.follow_up);
   fill_.follow_up = nullptr;
   emit fill_finished(total);
@@ -754,6 +767,7 @@ void InputPanel::close_progress_window() {
 // ------------------------------------------------------------------ editing
 
 void InputPanel::on_text_changed() {
+  if (!programmatic_update_) content_width_cache_.reset();
   if (!input_text_->document()->isModified()) return;
   input_text_->document()->setModified(false);
   if (programmatic_update_) return;
@@ -785,25 +799,23 @@ int InputPanel::observation_count() const {
 
 int InputPanel::content_width_limit(int minimum) const {
   if (!input_text_) return minimum;
-  const QString text = input_text_->toPlainText();
-  if (text.trimmed().isEmpty()) return minimum;
-  const QByteArray utf8 = text.toUtf8();
-  std::vector<std::string_view> lines;
-  std::string_view all(utf8.constData(), static_cast<size_t>(utf8.size()));
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) end = all.size();
-    lines.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  const QFontMetrics metrics(input_text_->font());
-  return input_content_width(
+  if (!content_width_cache_ || content_width_cache_->font != input_text_->font())
+    content_width_cache_ = measure_content_width(input_text_->toPlainText().toStdString());
+  return std::max(minimum, content_width_cache_->width);
+}
+
+InputPanel::ContentWidth InputPanel::measure_content_width(const std::string& text) const {
+  ContentWidth cached{0, input_text_->font()};
+  if (is_blank(text)) return cached;
+  const std::vector<std::string_view> lines = split_lines(text);
+  const QFontMetrics metrics(cached.font);
+  cached.width = input_content_width(
       lines,
       [&](std::string_view line) {
         return metrics.horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
       },
-      minimum);
+      0);
+  return cached;
 }
 
 }  // namespace vemora::inspector

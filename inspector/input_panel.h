@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -65,7 +66,7 @@ class InputPanel : public QObject {
   void _append_downloaded_content(const std::string& content, const QString& history_kind,
                                   const QString& history_value, const QString& origin,
                                   const QString& origin_label = QString());
-  void _replace_input_text_chunked(const std::string& content, std::function<void()> follow_up = {},
+  void _replace_input_text_chunked(std::string content, std::function<void()> follow_up = {},
                                    const QString& label = QString());
   // The lines a run sends: the input text, else the file named in the file field.
   std::vector<std::string> _collect_lines() const;
@@ -134,15 +135,26 @@ class InputPanel : public QObject {
   struct FillJob {
     bool active = false;
     std::string content;
-    std::vector<std::pair<size_t, size_t>> lines;  // offset and length with line end
-    size_t next = 0;
+    size_t total = 0;     // lines
+    size_t done = 0;      // lines inserted
+    size_t offset = 0;    // where the next line starts
     QString title;
     std::function<void()> follow_up;
     bool previous_mark = false;
     int non_empty = 0;
   };
 
-  void finish_file_load(const QString& path, std::optional<SourceRead> read, std::exception_ptr error);
+  struct ContentWidth {
+    int width = 0;
+    QFont font;
+  };
+  ContentWidth measure_content_width(const std::string& text) const;
+  struct TextCounts {
+    std::size_t lines = 0;
+    std::size_t non_empty = 0;
+    std::size_t chars = 0;
+  };
+  void finish_file_load(const QString& path, SourceRead read, TextCounts counts);
   void insert_next_chunk(unsigned generation);
   void finish_fill(unsigned generation);
   void close_progress_window();
@@ -168,6 +180,7 @@ class InputPanel : public QObject {
   FillJob fill_;
   unsigned fill_generation_ = 0;
   QPointer<LoadProgressWindow> progress_window_;
+  mutable std::optional<ContentWidth> content_width_cache_;
 
   QLabel* number_label_ = nullptr;
   QComboBox* number_entry_ = nullptr;

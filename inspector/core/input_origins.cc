@@ -52,6 +52,12 @@ std::string download_origin_label(std::string_view origin, std::string_view valu
   return origin_label(origin, lang);
 }
 
+void InputOrigins::assign(std::size_t count, std::string_view origin, std::string_view label, std::string_view lang) {
+  clear();
+  kinds.assign(count, std::string(origin));
+  labels.assign(count, label.empty() ? origin_label(origin, lang) : std::string(label));
+}
+
 void InputOrigins::set_for_content(std::string_view content, std::string_view origin, std::string_view label,
                                    std::string_view lang) {
   clear();

@@ -17,6 +17,8 @@ struct InputOrigins {
     kinds.clear();
     labels.clear();
   }
+  // `count` lines of `origin` with `label` (the origin's own label when empty).
+  void assign(std::size_t count, std::string_view origin, std::string_view label, std::string_view lang);
   // Every non-empty line of `content` gets `origin` with `label` (the origin's
   // own label when empty).
   void set_for_content(std::string_view content, std::string_view origin, std::string_view label, std::string_view lang);

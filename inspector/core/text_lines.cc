@@ -96,4 +96,21 @@ bool contains_ignoring_case(std::string_view text, std::string_view needle) {
   return it != text.end();
 }
 
+std::size_t count_lines(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  }
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
+  return count;
+}
+
+std::size_t line_end_after(std::string_view text, std::size_t pos) {
+  for (std::size_t i = pos; i < text.size(); ++i) {
+    if (text[i] == '\n') return i + 1;
+    if (text[i] == '\r') return i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+  }
+  return text.size();
+}
+
 }  // namespace vemora::inspector

@@ -22,3 +22,12 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 bool contains_ignoring_case(std::string_view text, std::string_view needle);
 
 }  // namespace vemora::inspector
+
+namespace vemora::inspector {
+
+// As split_lines_keep_ends(text).size(), without building the list.
+std::size_t count_lines(std::string_view text);
+// Where the line that starts at `pos` ends, its line end included.
+std::size_t line_end_after(std::string_view text, std::size_t pos);
+
+}  // namespace vemora::inspector

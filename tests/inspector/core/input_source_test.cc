@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "inspector/core/input_source.h"
+#include "inspector/core/text_lines.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;
@@ -94,6 +95,18 @@ class InputSourceTest : public QObject {
     RoverFilterResult result = filter_rover_observation_content(content.toStdString());
     QCOMPARE(QString::fromStdString(result.content), expected);
     QCOMPARE(result.dropped, dropped);
+  }
+
+  void line_counting_matches_splitting() {
+    for (std::string text : {"", "a", "a\n", "a\r\nb", "a\rb\r", "\n\n", "a\r\n\r\nb\n"}) {
+      QCOMPARE(count_lines(text), split_lines_keep_ends(text).size());
+      size_t pos = 0;
+      for (std::string_view line : split_lines_keep_ends(text)) {
+        const size_t end = line_end_after(text, pos);
+        QCOMPARE(std::string_view(text).substr(pos, end - pos), line);
+        pos = end;
+      }
+    }
   }
 
   void ades_report() {
