@@ -28,6 +28,8 @@ LoadProgressWindow::LoadProgressWindow(QWidget* main_window, const QString& titl
   layout->addWidget(bar_);
   layout->addWidget(text_);
   update_progress(0, total, title);
+  // Over the middle of the main window, where the user is looking.
+  if (main_window) move(main_window->window()->frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void LoadProgressWindow::update_progress(int current, int total, const QString& title) {

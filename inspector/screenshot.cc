@@ -74,7 +74,8 @@ void load_and_measure(VemoraGui& window, const ScreenshotRequest& request) {
   QObject::connect(&input, &InputPanel::chunk_inserted, &window, [&input, request, measure](int, int) {
     if (measure->progress_shot || !input.progress_window()) return;
     measure->progress_shot = true;
-    save_screen(request.progress_file);
+    // Once the window has been mapped and painted; the fill goes on meanwhile.
+    QTimer::singleShot(150, &input, [request] { save_screen(request.progress_file); });
   });
   QObject::connect(
       &input, &InputPanel::fill_finished, &window,
