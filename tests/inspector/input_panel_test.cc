@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -470,6 +472,46 @@ class InputPanelTest : public QObject {
     w.input().file_entry()->setEditText(QString::fromStdString(file.string()));
     w.input()._load_file();
     QVERIFY(w.settle());
+    QCOMPARE(non_empty_lines(w.text().toStdString()).size(), size_t(2));
+  }
+
+  void transfer_keeps_the_window_painting_and_shows_it_is_busy() {
+    Window w;
+    sim_->set_fault({{"kind", "delay"}, {"delay_ms", 1500}, {"service", "mpc"}, {"count", 1}});
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QSignalSpy started(&w.context(), &InspectorContext::start_query_requested);
+    w.input().number_entry()->setEditText("2024 PT5");
+    w.gui->object_download()._download_object_data();
+    QVERIFY(w.context().busy());
+    QVERIFY(!w.input().download_button()->isEnabled());
+    QVERIFY(!w.input().load_button()->isEnabled());
+    QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+    QVERIFY(started.wait(20000));
+    QVERIFY2(ticks > 50, qPrintable(QString("timer ran %1 times during the transfer").arg(ticks)));
+    QVERIFY(!w.context().busy());
+    QVERIFY(w.input().download_button()->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void select_puts_the_file_into_the_field_and_loads_it() {
+    Window w;
+    const fs::path file = fs::path(files_.path().toStdString()) / "chosen.txt";
+    write_file(file, obs_lines(1) + SECOND_LINE + "\n");
+    w.dialogs->file_to_choose = QString::fromStdString(file.string());
+    QSignalSpy started(&w.context(), &InspectorContext::start_query_requested);
+    w.input()._browse_file();
+    QVERIFY(started.wait(20000));
+    QCOMPARE(w.dialogs->shown.front().kind, QString("file_dialog"));
+    QCOMPARE(w.input().file_entry()->currentText(), QString::fromStdString(file.string()));
+    QCOMPARE(w.context().histories().file.front(), file.string());
+
+    // With the input emptied a run reads the file named in the field.
+    w.input().input_text()->clear();
+    QCOMPARE(w.input()._collect_lines().size(), size_t(2));
+    QVERIFY(w.load(QString::fromStdString("file://" + file.string())));
     QCOMPARE(non_empty_lines(w.text().toStdString()).size(), size_t(2));
   }
 
