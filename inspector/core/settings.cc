@@ -5,35 +5,15 @@
 #include <cctype>
 #include <optional>
 
+#include "inspector/core/text_lines.h"
 #include "sources/mpc_loader.h"
 
 namespace vemora::inspector {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+std::string trim(std::string_view s) { return trim_text(s); }
 
-std::string trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && is_space(s[a])) ++a;
-  while (b > a && is_space(s[b - 1])) --b;
-  return std::string(s.substr(a, b - a));
-}
-
-std::string collapse(std::string_view s) {
-  std::string out;
-  bool pending = false;
-  for (char c : s) {
-    if (is_space(c)) {
-      pending = !out.empty();
-      continue;
-    }
-    if (pending) out += ' ';
-    pending = false;
-    out += c;
-  }
-  return out;
-}
+std::string collapse(std::string_view s) { return collapse_white_space(s); }
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

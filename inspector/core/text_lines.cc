@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sources/mpc_page_text.h"
+
 namespace vemora::inspector {
 namespace {
 
@@ -46,20 +48,7 @@ int count_non_empty_lines(std::string_view text) {
   return count;
 }
 
-std::string collapse_white_space(std::string_view text) {
-  std::string out;
-  bool pending = false;
-  for (char c : text) {
-    if (is_space(c)) {
-      pending = !out.empty();
-      continue;
-    }
-    if (pending) out += ' ';
-    pending = false;
-    out += c;
-  }
-  return out;
-}
+std::string collapse_white_space(std::string_view text) { return normalize_space(text); }
 
 std::string trim_text(std::string_view text) {
   size_t a = 0;
