@@ -20,6 +20,7 @@
 #include "base/program_root.h"
 #include "base/utf8.h"
 #include "engine/ades.h"
+#include "engine/obs80.h"
 #include "inspector/background_task.h"
 #include "inspector/core/chunked_fill.h"
 #include "inspector/core/download_errors.h"
@@ -128,9 +129,6 @@ QHBoxLayout* InputPanel::build_number_row(QWidget* bar) {
   row->addWidget(number_download_);
   row->addStretch(1);
   connect(number_download_, &QPushButton::clicked, this, [this] { emit download_requested(); });
-  connect(number_entry_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    if (number_download_->isEnabled()) emit download_requested();
-  });
   context_.register_widget(number_label_, "number_label");
   context_.register_widget(number_entry_, "number_entry");
   context_.register_widget(number_download_, "number_download");
@@ -153,9 +151,6 @@ QHBoxLayout* InputPanel::build_file_row(QWidget* bar) {
   row->addWidget(file_load_);
   connect(file_browse_, &QPushButton::clicked, this, [this] { _browse_file(); });
   connect(file_load_, &QPushButton::clicked, this, [this] { _load_file(); });
-  connect(file_entry_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    if (file_load_->isEnabled()) _load_file();
-  });
   context_.register_widget(file_label_, "file_label");
   context_.register_widget(file_entry_, "file_entry");
   context_.register_widget(file_browse_, "file_browse");
@@ -386,9 +381,21 @@ struct PreparedFile {
 
 std::size_t characters(const std::string& text) { return utf8_length(text); }
 
-PreparedFile prepare_file(const std::string& path) {
+// An address that answers with a web page holding no observation line would
+// fill the input with markup; it is refused instead.
+void refuse_page_without_observations(const SourceRead& read, const std::string& lang) {
+  if (!read.from_internet || !_looks_like_html(read.text)) return;
+  for (std::string_view line : split_lines(read.text))
+    if (is_likely_upload_obs80_line(line)) return;
+  throw std::runtime_error((lang == "de" ? "Die Adresse lieferte eine Webseite ohne obs80-Zeilen: "
+                                        : "The address answered with a web page without obs80 lines: ") +
+                           read.effective_source);
+}
+
+PreparedFile prepare_file(const std::string& path, const std::string& lang) {
   PreparedFile prepared;
   prepared.read = InputPanel::_read_input_source_text(path);
+  refuse_page_without_observations(prepared.read, lang);
   RoverFilterResult filtered = filter_rover_observation_content(prepared.read.text);
   prepared.rover_dropped = filtered.dropped;
   prepared.ades = convert_ades_text_to_obs80(filtered.content);
@@ -440,7 +447,7 @@ void InputPanel::_load_file() {
   context_.set_busy(true, context_.tr2("Reading input source: %1", "Eingabequelle wird gelesen: %1").arg(path));
   const std::string source = path.toStdString();
   run_in_background<PreparedFile>(
-      this, [source] { return prepare_file(source); },
+      this, [source, lang = lang()] { return prepare_file(source, lang); },
       [this, path](TaskOutcome<PreparedFile> outcome) {
         context_.set_busy(false);
         if (outcome.error) {
@@ -598,7 +605,7 @@ void InputPanel::_load_downloaded_content(const std::string& raw_content, const 
 
   context_.reapply_column_layout();
   discovered_line_ = discovered_line;
-  mpc_page_content_ = page_content;
+  context_.set_mpc_page_content(page_content);
   _set_discovered_line_text();
   file_entry_->setEditText(QString());
   context_._clear_result_outputs();

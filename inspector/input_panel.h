@@ -102,7 +102,6 @@ class InputPanel : public QObject {
   void _set_discovered_line_text();
   void set_discovered_line(const QString& line);
   const QString& discovered_line() const { return discovered_line_; }
-  const std::string& mpc_page_content() const { return mpc_page_content_; }
 
   // Non-empty input lines, or the count a chunked load left until the user edits.
   int observation_count() const;
@@ -172,7 +171,6 @@ class InputPanel : public QObject {
   std::optional<int> line_count_override_;
   bool programmatic_update_ = false;
   QString discovered_line_;
-  std::string mpc_page_content_;
   QString ades_notice_;
   QString ades_report_text_;
   std::vector<std::string> last_duplicate_lines_;

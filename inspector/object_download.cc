@@ -70,7 +70,7 @@ ObjectDownloadResult ObjectDownload::fetch_object(const std::string& value, cons
 }
 
 void ObjectDownload::_download_object_data() {
-  if (context_.busy()) return;
+  if (context_.busy() || context_.update_gate_blocks()) return;
   QComboBox* field = input_.number_entry();
   const QString cleaned = input_._clean_history_entry("number", field->currentText());
   field->setEditText(cleaned);

@@ -128,6 +128,7 @@ void VemoraGui::connect_concerns() {
     if (table_) table_->clear();
     context_->set_has_results(false);
     context_->set_table_row_count(0);
+    if (discovered_line_ && !discovered_line_->property("empty").toBool()) input_panel_->_set_discovered_line_text();
     _update_workspace_panel_titles();
   });
   connect(context_, &InspectorContext::footer_text_changed, this, [this](const QString& text) {

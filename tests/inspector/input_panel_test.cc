@@ -280,6 +280,14 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.dialogs->shown[0].title, QString("Download error"));
     QCOMPARE(w.dialogs->shown[0].text, "MPC site answered HTTP 404 for " + url);
     QCOMPARE(w.text(), QString("keep me"));
+
+    const QString page = QString("http://127.0.0.1:%1/db_search/show_object?object_id=2024_PT5").arg(sim_->port());
+    w.input().file_entry()->setEditText(page);
+    w.input()._load_file();
+    QVERIFY(w.settle());
+    QCOMPARE(w.dialogs->shown.back().title, QString("Download error"));
+    QCOMPARE(w.dialogs->shown.back().text, "The address answered with a web page without obs80 lines: " + page);
+    QCOMPARE(w.text(), QString("keep me"));
   }
 
   void download_of_an_object_fills_lines_origins_and_footer() {
@@ -291,7 +299,7 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.input().origins().labels.front(), std::string("2024 PT5"));
     QCOMPARE(w.input().discovered_line(), QString("Discovered at Sutherland on 2024-08-07 by ATLAS-South Africa."));
     QCOMPARE(w.footer(), w.input().discovered_line());
-    QVERIFY(w.input().mpc_page_content().find("Sutherland") != std::string::npos);
+    QVERIFY(w.context().mpc_page_content().find("Sutherland") != std::string::npos);
     QCOMPARE(w.context().histories().number.front(), std::string("2024 PT5"));
     QVERIFY(w.input().file_entry()->currentText().isEmpty());
     QVERIFY(w.dialogs->shown.empty());
@@ -332,7 +340,7 @@ class InputPanelTest : public QObject {
     QVERIFY(QString::fromStdString(w.input().origins().labels.front()).startsWith("WSAE9A6 aus "));
     QCOMPARE(w.input().discovered_line(), QString("NEOCP/PCP WSAE9A6"));
     QVERIFY(w.context().mpec_extra_info().startsWith("NEOCP/PCP: "));
-    QVERIFY(w.input().mpc_page_content().empty());
+    QVERIFY(w.context().mpc_page_content().empty());
     for (const auto& line : non_empty_lines(w.text().toStdString())) QVERIFY(line.find("WSAE9A6") != std::string::npos);
   }
 
