@@ -667,6 +667,9 @@ std::vector<std::string> InputPanel::_collect_lines() const {
 void InputPanel::_replace_input_text_chunked(std::string content, std::function<void()> follow_up,
                                              const QString& label) {
   const unsigned generation = ++fill_generation_;
+  // A fill cut short by this one hands back the mark it found.
+  if (fill_.active && fill_.begun) programmatic_update_ = fill_.previous_mark;
+  close_progress_window();
   fill_ = FillJob{};
   fill_.active = true;
   fill_.content = std::move(content);
@@ -682,6 +685,7 @@ void InputPanel::_replace_input_text_chunked(std::string content, std::function<
     context_._log(QString("fast input load begin: lines=%1").arg(total));
     context_._set_run_status(
         context_.tr2("%1: showing %2 rows.", "%1: %2 Zeilen werden angezeigt.").arg(fill_.title).arg(total));
+    fill_.begun = true;
     fill_.previous_mark = programmatic_update_;
     programmatic_update_ = true;
     close_progress_window();

@@ -139,6 +139,7 @@ class InputPanel : public QObject {
     size_t offset = 0;    // where the next line starts
     QString title;
     std::function<void()> follow_up;
+    bool begun = false;
     bool previous_mark = false;
     int non_empty = 0;
   };

@@ -169,6 +169,8 @@ VemoraGui::~VemoraGui() {
   // Children outlive this object's members while QWidget tears them down, so
   // they must stop calling back first.
   closing_ = true;
+  // A transfer still running hands its result to no one, so its busy cursor goes here.
+  if (context_->busy()) QApplication::restoreOverrideCursor();
   tooltip_.hide();
   for (auto& [widget, key] : tooltip_keys_) {
     widget->removeEventFilter(this);

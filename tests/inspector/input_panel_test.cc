@@ -433,6 +433,21 @@ class InputPanelTest : public QObject {
     QTRY_VERIFY(!w.input().progress_window());
   }
 
+  void a_fill_cut_short_leaves_editing_working() {
+    Window w;
+    QSignalSpy chunks(&w.input(), &InputPanel::chunk_inserted);
+    w.input()._replace_input_text_chunked(obs_lines(20000));
+    QVERIFY(chunks.wait(10000));
+    QSignalSpy finished(&w.input(), &InputPanel::fill_finished);
+    w.input()._replace_input_text_chunked(obs_lines(2));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.front().front().toInt(), 2);
+    QCOMPARE(w.input().observation_count(), 2);
+    w.input().input_text()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.input().input_text(), "x");
+    QCOMPARE(w.input().observation_count(), 3);
+  }
+
   void paste_marks_lines_manual() {
     Window w;
     QVERIFY(w.load_download(obs_lines(2)));
