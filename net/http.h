@@ -21,6 +21,9 @@ struct HttpRequest {
   // answer that keeps arriving is never cut off.
   std::chrono::milliseconds timeout{20000};
   int max_redirects = 10;
+  // Plain downloads of observation files may come from FTP servers; service
+  // calls never do. Redirects stay on HTTP(S) either way.
+  bool allow_ftp = false;
 };
 
 struct HttpResponse {

@@ -211,6 +211,7 @@ std::string _fetch_url_text(const std::string& url, std::chrono::milliseconds ti
   request.method = "GET";
   request.url = url;
   request.timeout = timeout;
+  request.allow_ftp = true;
   net::HttpResponse response = net::transport().send(request);
   if (response.status < 200 || response.status > 299) {
     throw MpcPageError(response.status, "MPC site answered HTTP " + std::to_string(response.status) + " for " + url);
