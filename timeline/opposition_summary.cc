@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "engine/obs80.h"
 #include "timeline/row_values.h"
@@ -21,20 +22,23 @@ void summarise(std::span<const WamoMatchRow> rows, OppositionSummary& group) {
   std::map<std::string, OppositionNight> by_night;
   std::optional<std::size_t> earliest;
   std::optional<UtcTime> earliest_time;
+  std::set<std::string> every_night;
   for (std::size_t index : group.rows) {
     const WamoMatchRow& row = rows[index];
+    const std::string night = table_night(row);
+    if (!night.empty() && night != "-") every_night.insert(night);
     const std::optional<UtcTime> time = candidate_submission_time(row);
     if (!time) continue;
     if (!earliest_time || *time < *earliest_time) {
       earliest = index;
       earliest_time = time;
     }
-    const std::string night = table_night(row);
     if (night.empty() || night == "-") continue;
     auto [it, inserted] = by_night.try_emplace(night);
     if (inserted || *time < it->second.time) it->second = OppositionNight{night, index, *time};
   }
   for (auto& [night, entry] : by_night) group.nights.push_back(std::move(entry));
+  group.all_nights.assign(every_night.begin(), every_night.end());
   std::stable_sort(group.nights.begin(), group.nights.end(),
                    [](const OppositionNight& a, const OppositionNight& b) { return a.time < b.time; });
   if (group.nights.size() >= 2) {
@@ -46,9 +50,11 @@ void summarise(std::span<const WamoMatchRow> rows, OppositionSummary& group) {
 }  // namespace
 
 std::string OppositionSummary::nights_text() const {
-  if (nights.empty()) return "-";
   if (nights.size() >= 2) return nights[0].night + ", " + nights[1].night;
-  return nights[0].night;
+  if (all_nights.empty()) return "-";
+  std::string text = all_nights.front();
+  for (std::size_t i = 1; i < all_nights.size(); ++i) text.append(", ").append(all_nights[i]);
+  return text;
 }
 
 std::string OppositionSummary::ready_text() const {

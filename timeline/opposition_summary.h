@@ -26,6 +26,9 @@ struct OppositionSummary {
   std::vector<std::size_t> rows;  // positions in the rows given, in their order
   // Every night with a timed row, earliest representative first (ties by night).
   std::vector<OppositionNight> nights;
+  // Every night of the group's rows, timed or not, sorted: what a group short
+  // of two timed nights shows.
+  std::vector<std::string> all_nights;
   // With two nights or more: the later of the two earliest representative
   // times, and the station of the group's earliest row.
   std::optional<UtcTime> ready_at;

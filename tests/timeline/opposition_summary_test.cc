@@ -61,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Opposition summary:", "Opp 2 | nights: 2028-01-01 | 2N-ready: - | candidate: -",
                      "Opp 10 | nights: 2029-01-01 | 2N-ready: - | candidate: -",
                      "Opp - | nights: 2030-01-01 | 2N-ready: - | candidate: -"}},
+        // Short of two timed nights, every night of the group is listed,
+        // that of a row without any time too.
+        SummaryCase{"UntimedNightsAreListedWithoutReadyTime",
+                    {{.station = "F51", .observed = "2026-01-03 03:00:00", .opposition = 5, .night = "2026-01-03"},
+                     {.station = "G96", .opposition = 5, .night = "2026-01-01"}},
+                    {"Opposition summary:", "Opp 5 | nights: 2026-01-01, 2026-01-03 | 2N-ready: - | candidate: -"}},
         SummaryCase{"RowsWithoutTimeShowNoNight",
                     {{.station = "A", .opposition = 1}},
                     {"Opposition summary:", "Opp 1 | nights: - | 2N-ready: - | candidate: -"}},
