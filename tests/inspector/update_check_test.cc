@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -19,6 +21,7 @@
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 using nlohmann::ordered_json;
@@ -182,6 +185,27 @@ class UpdateCheckWindowTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return s.state().contains("last_checked_date"); }, 10000));
     QTest::qWait(50);
     QCOMPARE(s.state()["update_age_days"].get<int>(), 62);
+  }
+
+  // End to end: the real transport reads the simulator's version file, and the
+  // block it leads to after the grace period refuses a download.
+  void simulator_version_file_leads_to_the_block() {
+    vemora::sim::testing::SimProcess sim({"--data", VEMORA_DEMO_DIR});
+    const std::string base = "http://127.0.0.1:" + std::to_string(sim.port());
+    httplib::Client admin("127.0.0.1", sim.port());
+    auto put = admin.Put("/update/version.txt", "2026-09-30 Vemora 2026.09.30\n", "text/plain");
+    QVERIFY(put && put->status == 200);
+    Scene s;
+    vemora::net::ScopedTransportOverride real(vemora::net::make_curl_transport());
+    qputenv("VEMORA_UPDATE_INFO_URL", QByteArray::fromStdString(base + "/update/version.txt"));
+    QSignalSpy finished(&s.gui->update_check(), &UpdateCheck::check_finished);
+    s.gui->update_check()._daily_update_check_if_due();
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(s.state()["last_remote_line"].get<std::string>(), std::string("2026-09-30 Vemora 2026.09.30"));
+    QCOMPARE(s.state()["update_required"].get<bool>(), true);
+    s.download("433");
+    QCOMPARE(s.dialogs->shown.size(), size_t(1));
+    QCOMPARE(s.dialogs->shown[0].first, QString("Update required"));
   }
 };
 
