@@ -76,8 +76,8 @@ class InspectorContext : public QObject {
   bool busy() const { return busy_; }
   void set_busy(bool busy, const QString& text = QString());
 
-  // Whether the update check refuses downloads now; it shows its own dialog
-  // when asked. Never, until the update check is built.
+  // Whether the update check refuses runs and downloads now; it shows its own
+  // dialog when asked. The update check installs it; never blocks without one.
   std::function<bool()> update_gate_blocks = [] { return false; };
 
   // The object page of the last MPC download, for the discoverer check.

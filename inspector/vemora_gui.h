@@ -37,6 +37,7 @@ class InputPanel;
 class InspectorContext;
 class ObjectDownload;
 class RowHeightDelegate;
+class UpdateCheck;
 
 // The inspector window is the composition root: it builds the shell (menu,
 // control bar, texts, fonts, tooltips, log), the floating-panel workspace and
@@ -48,6 +49,7 @@ class RowHeightDelegate;
 //   vemora_gui_layout.cc     the layout file
 //   input_panel.*            fields, histories, input text, loading
 //   object_download.*        the Download button
+//   update_check.*           the daily update check and the gate of runs and downloads
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -127,6 +129,7 @@ class VemoraGui : public QMainWindow {
   InspectorContext& context() const { return *context_; }
   InputPanel& input_panel() const { return *input_panel_; }
   ObjectDownload& object_download() const { return *object_download_; }
+  UpdateCheck& update_check() const { return *update_check_; }
 
  signals:
   void layout_restored();
@@ -157,6 +160,9 @@ class VemoraGui : public QMainWindow {
   InspectorContext* context_ = nullptr;
   InputPanel* input_panel_ = nullptr;
   ObjectDownload* object_download_ = nullptr;
+  // A member, not a child: it must let go of the context's log before the
+  // children (the context among them) are torn down.
+  std::unique_ptr<UpdateCheck> update_check_;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

@@ -35,6 +35,7 @@
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"
 #include "inspector/object_download.h"
+#include "inspector/update_check.h"
 
 namespace vemora::inspector {
 namespace {
@@ -159,6 +160,7 @@ void VemoraGui::connect_concerns() {
 
   input_panel_ = new InputPanel(*context_, this);
   object_download_ = new ObjectDownload(*context_, *input_panel_, this);
+  update_check_ = std::make_unique<UpdateCheck>(*context_, this);
 }
 
 void VemoraGui::show_status_line_text(const QString& text) {

@@ -21,12 +21,26 @@ void global_init_once() {
 struct ReceiveState {
   HttpResponse* response;
   std::string reason;
+  std::size_t max_body_bytes = 0;
+  bool body_cut = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<ReceiveState*>(user);
-  state->response->body.append(data, size * count);
-  return size * count;
+  const size_t n = size * count;
+  if (state->max_body_bytes > 0) {
+    std::string& body = state->response->body;
+    const size_t room = state->max_body_bytes - std::min(body.size(), state->max_body_bytes);
+    body.append(data, std::min(n, room));
+    if (n >= room) {
+      // Ending the transfer here is the request's wish, not a failure.
+      state->body_cut = true;
+      return n == room ? n : 0;
+    }
+    return n;
+  }
+  state->response->body.append(data, n);
+  return n;
 }
 
 std::string_view strip_line_end(std::string_view line) {
@@ -145,7 +159,7 @@ class CurlTransport final : public HttpTransport {
     if (!easy) throw HttpError(HttpError::Kind::kOther, "Could not create an HTTP handle");
     CURL* curl = easy.get();
     HttpResponse response;
-    ReceiveState state{&response, {}};
+    ReceiveState state{&response, {}, request.max_body_bytes};
     char error_text[CURL_ERROR_SIZE] = {0};
 
     CurlSlist header_list;
@@ -172,6 +186,8 @@ class CurlTransport final : public HttpTransport {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    if (request.total_timeout.count() > 0)
+      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
     SilenceWatch watch{curl, std::chrono::milliseconds(timeout_ms)};
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
@@ -203,6 +219,7 @@ class CurlTransport final : public HttpTransport {
       throw HttpError(HttpError::Kind::kTimeout, "Operation too slow. Nothing transferred in the last " +
                                                      std::to_string(timeout_ms) + " milliseconds");
     }
+    if (code == CURLE_WRITE_ERROR && state.body_cut) code = CURLE_OK;
     if (code != CURLE_OK) {
       std::string message = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
       HttpError::Kind kind = HttpError::Kind::kOther;

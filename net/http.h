@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,11 @@ struct HttpRequest {
   // Plain downloads of observation files may come from FTP servers; service
   // calls never do. Redirects stay on HTTP(S) either way.
   bool allow_ftp = false;
+  // For small texts from hosts we do not control: 0 means no limit. The body
+  // is cut at max_body_bytes and the transfer ends there without an error;
+  // total_timeout bounds the whole transfer, so a trickling answer ends too.
+  std::size_t max_body_bytes = 0;
+  std::chrono::milliseconds total_timeout{0};
 };
 
 struct HttpResponse {

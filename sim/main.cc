@@ -18,6 +18,7 @@
 #include "sim/numbered_objects.h"
 #include "sim/observation_store.h"
 #include "sim/sbx_service.h"
+#include "sim/update_service.h"
 #include "sim/service_context.h"
 #include "sim/sim_options.h"
 #include "sim/wamo_service.h"
@@ -64,6 +65,7 @@ int run(const vemora::sim::SimOptions& options) {
   vemora::sim::register_mpc_service(server, context, options.data_dir);
   vemora::sim::register_neocp_service(server, context, options.data_dir);
   vemora::sim::register_sbx_service(server, context, options.data_dir);
+  vemora::sim::register_update_service(server, context);
 
   const int port = server.bind_loopback(options.bind, options.port);
   if (options.port_file) write_port_file(*options.port_file, port);

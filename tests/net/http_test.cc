@@ -268,6 +268,38 @@ TEST(CurlTransport, SilentServerTimesOutButASteadyStreamIsNotCutOff) {
   }
 }
 
+// The caps a small text from a host we do not control needs: an endless
+// answer ends at the byte limit as a success, a trickling one at the total limit.
+TEST(CurlTransport, BodyAndTotalTimeCapsEndEndlessAnswers) {
+  LoopbackServer server;
+  auto endless = [](std::chrono::milliseconds gap, size_t chunk) {
+    return [gap, chunk](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [gap, chunk](size_t, httplib::DataSink& sink) {
+        const std::string bytes(chunk, 'x');
+        std::this_thread::sleep_for(gap);
+        return sink.is_writable() && sink.write(bytes.data(), bytes.size());
+      });
+    };
+  };
+  server.server().Get("/flood", endless(std::chrono::milliseconds(0), 65536));
+  server.server().Get("/trickle", endless(std::chrono::milliseconds(50), 1));
+  server.start();
+
+  HttpRequest request;
+  request.url = server.url("/flood");
+  request.max_body_bytes = 20000;
+  HttpResponse response = make_curl_transport()->send(request);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, std::string(20000, 'x'));
+
+  request.url = server.url("/trickle");
+  request.timeout = std::chrono::milliseconds(2000);
+  request.total_timeout = std::chrono::milliseconds(600);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(make_curl_transport()->send(request), HttpError);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1900));
+}
+
 TEST(CurlTransport, HttpsVerifiesCertificates) {
   // A plain-HTTP server answering a TLS hello can never pass the handshake.
   LoopbackServer server;
