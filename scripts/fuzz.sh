@@ -7,8 +7,11 @@ scripts/setup.sh
 seconds="${1:-60}"
 filter="${2:-}"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEMORA_BUILD_FUZZ=ON -DVEMORA_BUILD_GUI=OFF -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+  -DVEMORA_BUILD_FUZZ=ON -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
+# The inspector stays configured, since some targets fuzz its widget-free core,
+# but only the fuzz targets themselves are built.
+mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\([a-z0-9_]*_fuzz\): .*/\1/p' | grep -v "^cmake_" | sort -u)
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 for f in build-fuzz/bin/*_fuzz; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
