@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 #include <QWindow>
 
 #include "inspector/inspector_context.h"
@@ -73,6 +74,11 @@ class TimelineWindowTest : public QObject {
     QCOMPARE(window->windowType(), Qt::Tool);
     QCOMPARE(window->parentWidget(), main_.get());
     QVERIFY(window->width() >= 800 && window->height() >= 400);
+    // Both saves sit in the window's tool bar, not only in the context menu.
+    auto* tools = window->findChild<QToolBar*>();
+    QVERIFY(tools);
+    const TimelineView* view = timeline_->view();
+    QCOMPARE(tools->actions(), (QList<QAction*>{view->save_png_action(), view->save_svg_action()}));
     window->close();
     QVERIFY(!window->isVisible());
     timeline_->show_window();
