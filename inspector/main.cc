@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
   QCommandLineOption lang("lang", "", "code");
   QCommandLineOption maximize("maximize", "", "panel");
   QCommandLineOption startup_report("startup-report");
-  parser.addOptions({screenshot, lang, maximize, startup_report});
+  QCommandLineOption load_file("load-file", "", "path");
+  QCommandLineOption progress_screenshot("progress-screenshot", "", "file");
+  QCommandLineOption box_screenshot("box-screenshot", "", "file");
+  parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -40,8 +43,9 @@ int main(int argc, char** argv) {
     vemora::inspector::StartupProbe probe(&window, since_start, parser.isSet(startup_report));
     window.show();
     if (parser.isSet(screenshot)) {
-      vemora::inspector::ScreenshotRequest request{parser.value(screenshot), parser.value(lang),
-                                                   parser.value(maximize)};
+      vemora::inspector::ScreenshotRequest request{parser.value(screenshot),          parser.value(lang),
+                                                   parser.value(maximize),            parser.value(load_file),
+                                                   parser.value(progress_screenshot), parser.value(box_screenshot)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
     rc = QApplication::exec();

@@ -17,7 +17,6 @@
 
 #include "inspector/cell_tooltip.h"
 #include "inspector/core/layout_store.h"
-#include "inspector/core/log_file.h"
 #include "inspector/core/settings.h"
 #include "inspector/core/workspace_model.h"
 
@@ -34,12 +33,21 @@ class QTreeWidget;
 namespace vemora::inspector {
 
 class FloatingPanel;
+class InputPanel;
+class InspectorContext;
+class ObjectDownload;
 class RowHeightDelegate;
 
-// The inspector window. One class spread over files by concern:
-// vemora_gui_shell.cc (start-up, texts, fonts, tooltips, log, closing),
-// vemora_gui_workspace.cc (panels, tiling, titles, table columns) and
-// vemora_gui_layout.cc (the layout file).
+// The inspector window is the composition root: it builds the shell (menu,
+// control bar, texts, fonts, tooltips, log), the floating-panel workspace and
+// the layout file, and owns one object per concern. The concerns share the
+// InspectorContext and talk through its signals; the window connects each
+// request to the concern that carries it out.
+//   vemora_gui_shell.cc      start-up, texts, fonts, tooltips, log, closing
+//   vemora_gui_workspace.cc  panels, tiling, titles, table columns
+//   vemora_gui_layout.cc     the layout file
+//   input_panel.*            fields, histories, input text, loading
+//   object_download.*        the Download button
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -109,13 +117,16 @@ class VemoraGui : public QMainWindow {
   QString _clamp_geometry_to_screen(const QString& geometry, const QString& fallback) const;
 
   // For the screenshot option and the start-up measurement.
-  bool layout_restoring() const { return layout_restoring_; }
+  bool layout_restoring() const;
   const WorkspaceModel& workspace() const { return workspace_; }
-  const QString& language() const { return language_; }
-  int font_size() const { return font_size_; }
+  const QString& language() const;
+  int font_size() const;
   const std::filesystem::path& layout_file() const { return layout_store_.layout_file(); }
   QTreeWidget* table() const { return table_; }
   QWidget* panel_widget(const QString& key) const;
+  InspectorContext& context() const { return *context_; }
+  InputPanel& input_panel() const { return *input_panel_; }
+  ObjectDownload& object_download() const { return *object_download_; }
 
  signals:
   void layout_restored();
@@ -138,48 +149,39 @@ class VemoraGui : public QMainWindow {
   void sync_panels();
   void apply_window_geometry(const QString& geometry);
   void schedule_save();
-  void on_input_changed();
+  void connect_concerns();
+  void show_status_line_text(const QString& text);
   FloatingPanel* panel(const QString& key) const;
   QString panel_base_title(const QString& key) const;
 
-  QString language_ = "en";
+  InspectorContext* context_ = nullptr;
+  InputPanel* input_panel_ = nullptr;
+  ObjectDownload* object_download_ = nullptr;
+
   QString font_family_;
-  int font_size_ = 8;
-  QFont text_font_;
-  QFont bold_font_;
   std::vector<QPointer<QWidget>> font_widgets_;
   std::map<QWidget*, QString> tooltip_keys_;
   std::map<QWidget*, QString> dynamic_tooltips_;
   CellToolTip tooltip_;
-  LogFile log_;
   std::map<QString, QTextCharFormat> text_styles_;
 
-  InspectorSettings settings_;
-  Histories histories_;
   std::string sort_column_;
   std::map<std::string, bool> sort_direction_;
 
   WorkspaceModel workspace_;
   LayoutStore layout_store_;
   std::optional<nlohmann::json> loaded_layout_;
-  bool layout_restoring_ = false;
   bool closing_ = false;
   QTimer autosave_timer_;
   QTimer deferred_save_timer_;
-  QTimer input_change_timer_;
+  QTimer status_notice_timer_;
+  QString status_line_text_;
   std::map<std::string, int> column_widths_;
 
   QScrollArea* workspace_area_ = nullptr;
   QWidget* canvas_ = nullptr;
   std::map<QString, FloatingPanel*> panels_;
 
-  QLabel* number_label_ = nullptr;
-  QComboBox* number_entry_ = nullptr;
-  QPushButton* number_download_ = nullptr;
-  QLabel* file_label_ = nullptr;
-  QComboBox* file_entry_ = nullptr;
-  QPushButton* file_browse_ = nullptr;
-  QPushButton* file_load_ = nullptr;
   QPushButton* language_button_ = nullptr;
   QPushButton* font_increase_ = nullptr;
   QPushButton* font_decrease_ = nullptr;
@@ -188,9 +190,6 @@ class VemoraGui : public QMainWindow {
   QPushButton* help_button_ = nullptr;
   QPushButton* exit_button_ = nullptr;
   QLabel* mpec_status_ = nullptr;
-  QGroupBox* input_frame_ = nullptr;
-  QLabel* input_hint_ = nullptr;
-  QPlainTextEdit* input_text_ = nullptr;
   QGroupBox* result_frame_ = nullptr;
   QPlainTextEdit* result_text_ = nullptr;
   QGroupBox* output_frame_ = nullptr;

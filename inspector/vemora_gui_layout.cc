@@ -8,6 +8,8 @@
 #include "inspector/core/table_columns.h"
 #include "engine/response_cache.h"
 #include "inspector/vemora_gui.h"
+#include "inspector/input_panel.h"
+#include "inspector/inspector_context.h"
 
 namespace vemora::inspector {
 namespace {
@@ -15,14 +17,6 @@ namespace {
 constexpr int LAYOUT_APPLY_DELAY_MS = 120;
 constexpr int LAYOUT_RETRY_DELAY_MS = 150;
 constexpr int LAYOUT_MAX_ATTEMPTS = 8;
-
-void fill_history_combo(QComboBox* combo, const std::vector<std::string>& items) {
-  if (!combo) return;
-  const QString current = combo->currentText();
-  combo->clear();
-  for (const auto& item : items) combo->addItem(QString::fromStdString(item));
-  combo->setEditText(current);
-}
 
 }  // namespace
 
@@ -64,12 +58,11 @@ void VemoraGui::_restore_layout() {
     return;
   }
   loaded_layout_ = data;
-  RestoredLayout restored = restore_layout_values(*data, settings_, histories_);
-  configure_wamo_cache(std::nullopt, settings_.wamo_cache_enabled, false);
+  RestoredLayout restored = restore_layout_values(*data, context_->settings(), context_->histories());
+  configure_wamo_cache(std::nullopt, context_->settings().wamo_cache_enabled, false);
   if (restored.font_size) _set_font(*restored.font_size, false);
   if (restored.ui_language) _set_ui_language(QString::fromStdString(*restored.ui_language), true, false);
-  fill_history_combo(number_entry_, histories_.number);
-  fill_history_combo(file_entry_, histories_.file);
+  input_panel_->_update_history_widgets();
   if (restored.window_geometry) {
     apply_window_geometry(_clamp_geometry_to_screen(QString::fromStdString(*restored.window_geometry), QString()));
   }
@@ -121,12 +114,12 @@ void VemoraGui::_apply_layout(int attempt) {
     return;
   }
   _ensure_window_visible();
-  layout_restoring_ = false;
+  context_->set_layout_restoring(false);
   emit layout_restored();
 }
 
 void VemoraGui::_apply_default_layout() {
-  layout_restoring_ = true;
+  context_->set_layout_restoring(true);
   apply_window_geometry(_clamp_geometry_to_screen(DEFAULT_WINDOW_GEOMETRY, DEFAULT_WINDOW_GEOMETRY));
   for (const auto& panel_def : PANEL_DEFINITIONS) {
     workspace_.set_panel_geometry(panel_def.key, panel_def.default_geometry);
@@ -141,7 +134,7 @@ void VemoraGui::_apply_default_layout() {
 void VemoraGui::_finish_layout_restore() {
   _fit_workspace_to_viewport(false);
   _ensure_window_visible();
-  layout_restoring_ = false;
+  context_->set_layout_restoring(false);
   _save_layout();
   emit layout_restored();
 }
@@ -162,7 +155,7 @@ nlohmann::ordered_json VemoraGui::_collect_layout() const {
   LayoutSnapshot s;
   s.window_geometry_full = format_geometry(width(), height(), x(), y());
   for (const auto& panel_def : PANEL_DEFINITIONS) s.panels.push_back({panel_def.key, workspace_.rect(panel_def.key), workspace_.visible(panel_def.key)});
-  s.font_size = font_size_;
+  s.font_size = context_->font_size();
   s.display_columns = _table_display_columns();
   s.column_widths = column_widths_;
   if (table_) {
@@ -171,9 +164,9 @@ nlohmann::ordered_json VemoraGui::_collect_layout() const {
       if (!table_->isColumnHidden(static_cast<int>(i)) && width > 0) s.column_widths[TABLE_COLUMNS[i].id] = width;
     }
   }
-  s.ui_language = language_.toStdString();
-  s.settings = settings_;
-  s.histories = histories_;
+  s.ui_language = context_->language().toStdString();
+  s.settings = context_->settings();
+  s.histories = context_->histories();
   s.sort_column = sort_column_;
   s.sort_direction = sort_direction_;
   return collect_layout(s);
@@ -182,18 +175,18 @@ nlohmann::ordered_json VemoraGui::_collect_layout() const {
 std::string VemoraGui::_layout_key() const { return layout_key(_collect_layout()); }
 
 void VemoraGui::_save_layout() {
-  if (layout_restoring_) return;
+  if (context_->layout_restoring()) return;
   deferred_save_timer_.stop();
   if (!layout_store_.save(_collect_layout())) _log("layout: no location could be written");
 }
 
 void VemoraGui::_autosave_layout() {
-  if (layout_restoring_) return;
+  if (context_->layout_restoring()) return;
   layout_store_.autosave(_collect_layout());
 }
 
 void VemoraGui::schedule_save() {
-  if (layout_restoring_ || closing_) return;
+  if (context_->layout_restoring() || closing_) return;
   deferred_save_timer_.start();
 }
 

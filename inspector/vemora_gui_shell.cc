@@ -32,6 +32,9 @@
 #include "inspector/row_height_delegate.h"
 #include "engine/response_cache.h"
 #include "inspector/vemora_gui.h"
+#include "inspector/input_panel.h"
+#include "inspector/inspector_context.h"
+#include "inspector/object_download.h"
 
 namespace vemora::inspector {
 namespace {
@@ -54,10 +57,10 @@ VemoraGui::VemoraGui(QWidget* parent)
 
 VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* parent)
     : QMainWindow(parent), layout_store_(std::move(layout_locations)) {
-  language_ = _default_language();
+  context_ = new InspectorContext(this);
+  context_->set_language(_default_language());
   font_family_ =
       choose_font_family(QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-  font_size_ = DEFAULT_FONT_SIZE;
   setWindowTitle(_t("", "app_title", "Vemora"));
   resize(1460, 900);
   setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
@@ -68,17 +71,18 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
 
   _set_font(DEFAULT_FONT_SIZE, false);
   apply_theme();
-  settings_ = InspectorSettings{};
-  configure_wamo_cache(std::nullopt, settings_.wamo_cache_enabled, false);
-  histories_ = Histories{};
-  layout_restoring_ = true;
+  context_->settings() = InspectorSettings{};
+  configure_wamo_cache(std::nullopt, context_->settings().wamo_cache_enabled, false);
+  context_->histories() = Histories{};
+  context_->set_layout_restoring(true);
 
-  tooltip_.set_font(text_font_);
+  tooltip_.set_font(context_->text_font());
   set_window_icon();
   for (const auto& column : TABLE_COLUMNS) column_widths_[column.id] = column.width;
 
+  connect_concerns();
   build_ui();
-  _set_ui_language(language_, false, false);
+  _set_ui_language(context_->language(), false, false);
   _restore_layout();
 
   auto* bigger = new QShortcut(QKeySequence("Ctrl++"), this);
@@ -92,22 +96,81 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
   deferred_save_timer_.setSingleShot(true);
   deferred_save_timer_.setInterval(250);
   connect(&deferred_save_timer_, &QTimer::timeout, this, [this] { _save_layout(); });
-  input_change_timer_.setSingleShot(true);
-  input_change_timer_.setInterval(150);
-  connect(&input_change_timer_, &QTimer::timeout, this, [this] {
-    _update_workspace_panel_titles();
-    _fit_workspace_to_viewport(true);
-  });
   autosave_timer_.setInterval(2000);
   connect(&autosave_timer_, &QTimer::timeout, this, [this] { _autosave_layout(); });
   QTimer::singleShot(500, this, [this] { _save_layout(); });
   QTimer::singleShot(2000, this, [this] { autosave_timer_.start(); });
 }
 
+void VemoraGui::connect_concerns() {
+  connect(context_, &InspectorContext::widget_registered, this, [this](QWidget* widget, const QString& key) {
+    _register_widget_tooltip(widget, key);
+    follow_font(widget);
+  });
+  connect(context_, &InspectorContext::save_layout_requested, this, [this] { _save_layout(); });
+  connect(context_, &InspectorContext::refit_requested, this, [this](bool save) { _fit_workspace_to_viewport(save); });
+  connect(context_, &InspectorContext::titles_update_requested, this, [this] { _update_workspace_panel_titles(); });
+  connect(context_, &InspectorContext::column_layout_requested, this, [this] {
+    nlohmann::json shown = _table_display_columns();
+    _apply_table_column_layout(shown, nullptr);
+  });
+  // The WAMO output text shows the run status until run control owns it.
+  connect(context_, &InspectorContext::run_status_requested, this, [this](const QString& message, bool titles) {
+    if (result_text_) {
+      QString text = message;
+      while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+      result_text_->setPlainText(text + "\n");
+    }
+    if (titles) _update_workspace_panel_titles();
+  });
+  connect(context_, &InspectorContext::clear_results_requested, this, [this] {
+    if (result_text_) result_text_->clear();
+    if (table_) table_->clear();
+    context_->set_has_results(false);
+    context_->set_table_row_count(0);
+    if (discovered_line_ && !discovered_line_->property("empty").toBool()) input_panel_->_set_discovered_line_text();
+    _update_workspace_panel_titles();
+  });
+  connect(context_, &InspectorContext::footer_text_changed, this, [this](const QString& text) {
+    if (!discovered_line_) return;
+    discovered_line_->setProperty("empty", false);
+    discovered_line_->setText(text);
+  });
+  status_notice_timer_.setSingleShot(true);
+  connect(&status_notice_timer_, &QTimer::timeout, this, [this] { show_status_line_text(status_line_text_); });
+  connect(context_, &InspectorContext::status_notice_requested, this, [this](const QString& message, int ms) {
+    if (!mpec_status_) {
+      context_->_set_run_status(message);
+      return;
+    }
+    show_status_line_text(message);
+    status_notice_timer_.start(std::max(500, ms));
+  });
+  connect(context_, &InspectorContext::busy_changed, this, [this](bool busy, const QString& text) {
+    if (busy) {
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+      status_notice_timer_.stop();
+      show_status_line_text(text);
+    } else {
+      QApplication::restoreOverrideCursor();
+      show_status_line_text(status_line_text_);
+    }
+  });
+
+  input_panel_ = new InputPanel(*context_, this);
+  object_download_ = new ObjectDownload(*context_, *input_panel_, this);
+}
+
+void VemoraGui::show_status_line_text(const QString& text) {
+  if (mpec_status_) mpec_status_->setText(text);
+}
+
 VemoraGui::~VemoraGui() {
   // Children outlive this object's members while QWidget tears them down, so
   // they must stop calling back first.
   closing_ = true;
+  // A transfer still running hands its result to no one, so its busy cursor goes here.
+  if (context_->busy()) QApplication::restoreOverrideCursor();
   tooltip_.hide();
   for (auto& [widget, key] : tooltip_keys_) {
     widget->removeEventFilter(this);
@@ -117,17 +180,17 @@ VemoraGui::~VemoraGui() {
   dynamic_tooltips_.clear();
   if (mpec_status_) mpec_status_->removeEventFilter(this);
   if (workspace_area_) workspace_area_->viewport()->removeEventFilter(this);
-  if (input_text_) disconnect(input_text_, nullptr, this, nullptr);
+  disconnect(context_, nullptr, this, nullptr);
   if (table_) disconnect(table_->header(), nullptr, this, nullptr);
 }
 
 QString VemoraGui::_t(const QString& section, const QString& key, const QString& fallback) const {
-  if (section.isEmpty() && key == "app_title") {
-    auto record = UI_TEXTS().find(language_.toStdString());
-    return record == UI_TEXTS().end() ? fallback : QString::fromStdString(record->second.app_title);
-  }
-  return lookup_ui_text(language_, section, key, fallback);
+  return context_->_t(section, key, fallback);
 }
+
+const QString& VemoraGui::language() const { return context_->language(); }
+int VemoraGui::font_size() const { return context_->font_size(); }
+bool VemoraGui::layout_restoring() const { return context_->layout_restoring(); }
 
 QString VemoraGui::_default_language() {
   const QByteArray env = qgetenv("LC_ALL").isEmpty()
@@ -137,7 +200,7 @@ QString VemoraGui::_default_language() {
 }
 
 void VemoraGui::_set_ui_language(const QString& lang, bool update_widgets, bool save_layout) {
-  language_ = normalize_language(lang);
+  context_->set_language(lang);
   if (!update_widgets) return;
   setWindowTitle(_t("", "app_title", "Vemora"));
   relabel_widgets();
@@ -153,28 +216,29 @@ void VemoraGui::_set_ui_language(const QString& lang, bool update_widgets, bool 
   if (save_layout) _save_layout();
 }
 
-void VemoraGui::_toggle_language() { _set_ui_language(language_ == "en" ? "de" : "en"); }
+void VemoraGui::_toggle_language() { _set_ui_language(context_->language() == "en" ? "de" : "en"); }
 
 void VemoraGui::_set_font(int size, bool save_layout) {
-  font_size_ = clamp_font_size(size);
-  text_font_ = QFont(font_family_, font_size_);
-  text_font_.setStyleHint(QFont::Monospace);
-  bold_font_ = text_font_;
-  bold_font_.setBold(true);
-  QApplication::setFont(text_font_);
-  tooltip_.set_font(text_font_);
+  const int clamped = clamp_font_size(size);
+  QFont text_font(font_family_, clamped);
+  text_font.setStyleHint(QFont::Monospace);
+  QFont bold_font = text_font;
+  bold_font.setBold(true);
+  context_->set_fonts(clamped, text_font, bold_font);
+  QApplication::setFont(context_->text_font());
+  tooltip_.set_font(context_->text_font());
   if (table_) {
-    const int row_height = table_row_height(QFontMetrics(text_font_).lineSpacing());
+    const int row_height = table_row_height(QFontMetrics(context_->text_font()).lineSpacing());
     row_height_delegate_->set_row_height(row_height);
     table_->doItemsLayout();
-    table_->header()->setFont(bold_font_);
+    table_->header()->setFont(context_->bold_font());
   }
   for (auto& widget : font_widgets_)
-    if (widget) widget->setFont(text_font_);
-  QFont button_font = text_font_;
-  button_font.setPointSize(panel_button_font_size(font_size_));
-  for (auto& [key, p] : panels_) p->set_font_size(bold_font_, button_font);
-  if (table_) table_->header()->setFont(bold_font_);
+    if (widget) widget->setFont(context_->text_font());
+  QFont button_font = context_->text_font();
+  button_font.setPointSize(panel_button_font_size(context_->font_size()));
+  for (auto& [key, p] : panels_) p->set_font_size(context_->bold_font(), button_font);
+  if (table_) table_->header()->setFont(context_->bold_font());
   _apply_text_tag_styles();
   if (save_layout) _save_layout();
 }
@@ -185,7 +249,7 @@ void VemoraGui::_adjust_font(int delta) {
     for (int i = 0; i < table_->columnCount(); ++i)
       if (!table_->isColumnHidden(i)) widths[i] = table_->columnWidth(i);
   }
-  _set_font(font_size_ + delta, false);
+  _set_font(context_->font_size() + delta, false);
   if (table_) {
     for (auto [column, width] : widths) table_->setColumnWidth(column, std::max(15, width));
   }
@@ -194,11 +258,11 @@ void VemoraGui::_adjust_font(int delta) {
 
 void VemoraGui::_apply_text_tag_styles(QPlainTextEdit* widget, const QString& prefix) {
   if (!widget) {
-    if (input_text_) _apply_text_tag_styles(input_text_, "input");
+    if (input_panel_ && input_panel_->input_text()) _apply_text_tag_styles(input_panel_->input_text(), "input");
     if (result_text_) _apply_text_tag_styles(result_text_, "result");
     return;
   }
-  widget->setFont(text_font_);
+  widget->setFont(context_->text_font());
   QTextCharFormat unknown;
   unknown.setForeground(QColor("#808080"));
   text_styles_[prefix + "_opposition_unknown"] = unknown;
@@ -249,16 +313,16 @@ void VemoraGui::_show_widget_tooltip(QWidget* widget, const QPoint& global_pos) 
 void VemoraGui::_hide_tooltip() { tooltip_.hide(); }
 
 std::optional<std::filesystem::path> VemoraGui::_init_log_file() {
-  return log_.init(_project_root_path(), QDateTime::currentDateTime(), QDir::tempPath().toStdString());
+  return context_->log_file().init(_project_root_path(), QDateTime::currentDateTime(), QDir::tempPath().toStdString());
 }
 
-void VemoraGui::_log(const QString& message) { log_.log(message); }
+void VemoraGui::_log(const QString& message) { context_->log_file().log(message); }
 
 std::filesystem::path VemoraGui::_project_root_path() { return program_root(); }
 
 void VemoraGui::_show_about_info() {
-  QMessageBox::information(this, about_title(language_),
-                           about_text(language_, QCoreApplication::applicationFilePath()));
+  QMessageBox::information(this, about_title(context_->language()),
+                           about_text(context_->language(), QCoreApplication::applicationFilePath()));
 }
 
 void VemoraGui::_on_close() {
@@ -267,9 +331,9 @@ void VemoraGui::_on_close() {
   QApplication::processEvents();
   autosave_timer_.stop();
   deferred_save_timer_.stop();
-  if (!layout_restoring_) _save_layout();
+  if (!context_->layout_restoring()) _save_layout();
   _hide_tooltip();
-  layout_restoring_ = false;
+  context_->set_layout_restoring(false);
   _log("GUI closing");
 }
 
@@ -303,7 +367,7 @@ bool VemoraGui::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (workspace_area_ && watched == workspace_area_->viewport() && event->type() == QEvent::Resize) {
-    _fit_workspace_to_viewport(!layout_restoring_);
+    _fit_workspace_to_viewport(!context_->layout_restoring());
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -340,7 +404,7 @@ void VemoraGui::set_window_icon() {
 }
 
 void VemoraGui::follow_font(QWidget* widget) {
-  widget->setFont(text_font_);
+  widget->setFont(context_->text_font());
   font_widgets_.emplace_back(widget);
 }
 
@@ -378,9 +442,9 @@ void VemoraGui::build_ui() {
   build_panel_contents();
   relabel_widgets();
   _apply_text_tag_styles();
-  QFont button_font = text_font_;
-  button_font.setPointSize(panel_button_font_size(font_size_));
-  for (auto& [key, p] : panels_) p->set_font_size(bold_font_, button_font);
+  QFont button_font = context_->text_font();
+  button_font.setPointSize(panel_button_font_size(context_->font_size()));
+  for (auto& [key, p] : panels_) p->set_font_size(context_->bold_font(), button_font);
   sync_panels();
 }
 
@@ -402,8 +466,8 @@ void VemoraGui::build_menu() {
 
   QMenu* help = bar->addMenu(_t("labels", "help"));
   help->addAction(_t("labels", "about", "About / version"), this, [this] { _show_about_info(); });
-  for (QMenu* menu : {file, view, help}) menu->setFont(text_font_);
-  bar->setFont(text_font_);
+  for (QMenu* menu : {file, view, help}) menu->setFont(context_->text_font());
+  bar->setFont(context_->text_font());
 }
 
 QWidget* VemoraGui::build_control_bar() {
@@ -412,29 +476,8 @@ QWidget* VemoraGui::build_control_bar() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(3);
 
-  auto* number_row = new QHBoxLayout;
-  number_label_ = new QLabel(bar);
-  number_entry_ = new QComboBox(bar);
-  number_entry_->setEditable(true);
-  number_entry_->setMinimumContentsLength(22);
-  number_entry_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  number_download_ = bar_button(bar);
-  number_row->addWidget(number_label_);
-  number_row->addWidget(number_entry_);
-  number_row->addWidget(number_download_);
-  number_row->addStretch(1);
-
-  auto* file_row = new QHBoxLayout;
-  file_label_ = new QLabel(bar);
-  file_entry_ = new QComboBox(bar);
-  file_entry_->setEditable(true);
-  file_entry_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  file_browse_ = bar_button(bar);
-  file_load_ = bar_button(bar);
-  file_row->addWidget(file_label_);
-  file_row->addWidget(file_entry_, 1);
-  file_row->addWidget(file_browse_);
-  file_row->addWidget(file_load_);
+  QHBoxLayout* number_row = input_panel_->build_number_row(bar);
+  QHBoxLayout* file_row = input_panel_->build_file_row(bar);
 
   auto* options_row = new QHBoxLayout;
   language_button_ = bar_button(bar);
@@ -467,20 +510,16 @@ QWidget* VemoraGui::build_control_bar() {
   rows->addLayout(options_row);
   rows->addWidget(mpec_status_);
 
-  // Loading, downloading, runs and help arrive with their own features; until
-  // then their buttons are shown but cannot be pressed.
-  for (QPushButton* b : {number_download_, file_browse_, file_load_, run_button_, original_output_button_, help_button_})
-    b->setEnabled(false);
+  // Runs and help arrive with their own features; until then their buttons
+  // are shown but cannot be pressed.
+  for (QPushButton* b : {run_button_, original_output_button_, help_button_}) b->setEnabled(false);
   connect(language_button_, &QPushButton::clicked, this, [this] { _toggle_language(); });
   connect(font_increase_, &QPushButton::clicked, this, [this] { _adjust_font(1); });
   connect(font_decrease_, &QPushButton::clicked, this, [this] { _adjust_font(-1); });
   connect(exit_button_, &QPushButton::clicked, this, [this] { close(); });
 
   const std::vector<std::pair<QWidget*, const char*>> registered{
-      {number_label_, "number_label"},       {number_entry_, "number_entry"},
-      {number_download_, "number_download"}, {file_label_, "file_label"},
-      {file_entry_, "file_entry"},           {file_browse_, "file_browse"},
-      {file_load_, "file_load"},             {language_button_, "language_toggle"},
+      {language_button_, "language_toggle"},
       {font_increase_, "font_increase"},     {font_decrease_, "font_decrease"},
       {run_button_, "run"},                  {original_output_button_, "original_output"},
       {help_button_, "help"},                {exit_button_, "exit"},
@@ -494,12 +533,8 @@ QWidget* VemoraGui::build_control_bar() {
 }
 
 void VemoraGui::relabel_widgets() {
-  if (!number_label_) return;
-  number_label_->setText(_t("labels", "number"));
-  number_download_->setText(_t("labels", "number_download"));
-  file_label_->setText(_t("labels", "file"));
-  file_browse_->setText(_t("labels", "file_browse"));
-  file_load_->setText(_t("labels", "file_load"));
+  if (!language_button_) return;
+  input_panel_->relabel();
   language_button_->setText(_t("labels", "language_toggle"));
   font_increase_->setText(_t("labels", "font_increase"));
   font_decrease_->setText(_t("labels", "font_decrease"));
@@ -507,8 +542,6 @@ void VemoraGui::relabel_widgets() {
   original_output_button_->setText(_t("labels", "original_output"));
   help_button_->setText(_t("labels", "help"));
   exit_button_->setText(_t("labels", "exit"));
-  input_hint_->setText(_t("labels", "file_hint"));
-  input_frame_->setTitle(_t("labels", "input_frame"));
   result_frame_->setTitle(_t("labels", "wamo_result_frame"));
   output_frame_->setTitle(_t("labels", "output_frame"));
   save_csv_button_->setText(_t("labels", "save_csv"));

@@ -19,6 +19,8 @@
 #include "inspector/floating_panel.h"
 #include "inspector/row_height_delegate.h"
 #include "inspector/vemora_gui.h"
+#include "inspector/input_panel.h"
+#include "inspector/inspector_context.h"
 
 namespace vemora::inspector {
 namespace {
@@ -53,21 +55,7 @@ QFrame* VemoraGui::_create_floating_panel(const QString& key, const QString& tit
 }
 
 void VemoraGui::build_panel_contents() {
-  // Input panel: the frame with its hint line and the raw obs80 text.
-  {
-    QFrame* content = panel("input_window")->content();
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(4, 4, 4, 4);
-    input_frame_ = new QGroupBox(content);
-    auto* layout = new QVBoxLayout(input_frame_);
-    input_hint_ = new QLabel(input_frame_);
-    input_text_ = new QPlainTextEdit(input_frame_);
-    input_text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(input_hint_);
-    layout->addWidget(input_text_, 1);
-    outer->addWidget(input_frame_);
-    connect(input_text_, &QPlainTextEdit::textChanged, this, [this] { input_change_timer_.start(); });
-  }
+  input_panel_->build_input_frame(panel("input_window")->content());
   // WAMO output panel: read-only text in the command-line format.
   {
     QFrame* content = panel("wamo_result_window")->content();
@@ -92,7 +80,7 @@ void VemoraGui::build_panel_contents() {
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
     row_height_delegate_ = new RowHeightDelegate(table_);
-    row_height_delegate_->set_row_height(table_row_height(QFontMetrics(text_font_).lineSpacing()));
+    row_height_delegate_->set_row_height(table_row_height(QFontMetrics(context_->text_font()).lineSpacing()));
     table_->setItemDelegate(row_height_delegate_);
     table_->setColumnCount(static_cast<int>(TABLE_COLUMNS.size()));
     table_->header()->setStretchLastSection(false);
@@ -134,7 +122,6 @@ void VemoraGui::build_panel_contents() {
     _apply_table_column_layout(nullptr, nullptr);
   }
   const std::vector<std::pair<QWidget*, const char*>> registered{
-      {input_hint_, "input_hint"},       {input_frame_, "input_frame"},   {input_text_, "input_text"},
       {result_frame_, "wamo_result_frame"}, {result_text_, "result_text"}, {output_frame_, "output_frame"},
       {save_csv_button_, "save_csv"},    {discovered_line_, "discovered_line"},
   };
@@ -170,26 +157,7 @@ Size VemoraGui::_workspace_available_size() const { return workspace_.available_
 
 int VemoraGui::_input_window_content_width_limit() const {
   const int minimum = PANEL_DEFINITIONS[0].min_w;
-  if (!input_text_) return minimum;
-  const QString text = input_text_->toPlainText();
-  if (text.trimmed().isEmpty()) return minimum;
-  const QByteArray utf8 = text.toUtf8();
-  std::vector<std::string_view> lines;
-  std::string_view all(utf8.constData(), static_cast<size_t>(utf8.size()));
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) end = all.size();
-    lines.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  const QFontMetrics metrics(input_text_->font());
-  return input_content_width(
-      lines,
-      [&](std::string_view line) {
-        return metrics.horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-      },
-      minimum);
+  return input_panel_ ? input_panel_->content_width_limit(minimum) : minimum;
 }
 
 void VemoraGui::_fit_workspace_to_viewport(bool save_layout) {
@@ -198,7 +166,7 @@ void VemoraGui::_fit_workspace_to_viewport(bool save_layout) {
   workspace_.set_viewport(view.width(), view.height());
   workspace_.fit(_input_window_content_width_limit());
   sync_panels();
-  if (save_layout && !layout_restoring_) schedule_save();
+  if (save_layout && !context_->layout_restoring()) schedule_save();
 }
 
 void VemoraGui::_scroll_workspace_to_panel(const QString& key) {
@@ -307,16 +275,12 @@ QString VemoraGui::panel_base_title(const QString& key) const {
 
 void VemoraGui::_update_workspace_panel_titles() {
   if (panels_.empty()) return;
-  int observations = 0;
-  if (input_text_) {
-    for (const QString& line : input_text_->toPlainText().split('\n'))
-      if (!line.trimmed().isEmpty()) ++observations;
-  }
+  const int observations = input_panel_ ? input_panel_->observation_count() : 0;
   panel("input_window")
-      ->set_title(input_panel_title(panel_base_title("input_window"), language_, observations, QString(), std::nullopt));
+      ->set_title(input_panel_title(panel_base_title("input_window"), context_->language(), observations, QString(), std::nullopt));
   panel("wamo_result_window")
-      ->set_title(result_panel_title(panel_base_title("wamo_result_window"), language_, std::nullopt));
-  panel("output_window")->set_title(table_panel_title(panel_base_title("output_window"), language_, std::nullopt));
+      ->set_title(result_panel_title(panel_base_title("wamo_result_window"), context_->language(), std::nullopt));
+  panel("output_window")->set_title(table_panel_title(panel_base_title("output_window"), context_->language(), std::nullopt));
 }
 
 std::vector<std::string> VemoraGui::_table_display_columns() const {
@@ -363,7 +327,7 @@ void VemoraGui::_apply_table_column_layout(const nlohmann::json& display_columns
 void VemoraGui::_show_table_column_menu(const QPoint& global) {
   if (!table_) return;
   QMenu menu(this);
-  menu.setFont(text_font_);
+  menu.setFont(context_->text_font());
   const std::vector<std::string> visible = _table_display_columns();
   std::vector<std::string> all;
   for (const auto& c : TABLE_COLUMNS) all.emplace_back(c.id);
@@ -385,7 +349,7 @@ bool VemoraGui::_toggle_table_column(const QString& column, bool visible) {
   if (!visible) {
     if (shown.size() <= 1 && !table_->isColumnHidden(logical)) {
       QMessageBox::information(this, _t("labels", "menu_view"),
-                               language_ == "de" ? "Mindestens eine Spalte muss sichtbar bleiben."
+                               context_->language() == "de" ? "Mindestens eine Spalte muss sichtbar bleiben."
                                                  : "At least one column must stay visible.");
       return false;
     }

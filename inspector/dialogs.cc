@@ -1,0 +1,41 @@
+#include "inspector/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vemora::inspector {
+
+void Dialogs::information(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::information(parent, title, text);
+}
+
+void Dialogs::warning(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::warning(parent, title, text);
+}
+
+void Dialogs::error(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::critical(parent, title, text);
+}
+
+DialogAnswer Dialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+             ? DialogAnswer::kYes
+             : DialogAnswer::kNo;
+}
+
+DialogAnswer Dialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) {
+  switch (QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return DialogAnswer::kYes;
+    case QMessageBox::No:
+      return DialogAnswer::kNo;
+    default:
+      return DialogAnswer::kCancel;
+  }
+}
+
+QString Dialogs::open_file_name(QWidget* parent, const QString& title, const QString& filters) {
+  return QFileDialog::getOpenFileName(parent, title, QString(), filters);
+}
+
+}  // namespace vemora::inspector

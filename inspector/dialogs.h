@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vemora::inspector {
+
+enum class DialogAnswer { kYes, kNo, kCancel };
+
+// Every message box and file dialog of the window goes through here, so tests
+// replace it with one that records what was shown and answers at once.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void information(QWidget* parent, const QString& title, const QString& text);
+  virtual void warning(QWidget* parent, const QString& title, const QString& text);
+  virtual void error(QWidget* parent, const QString& title, const QString& text);
+  // kYes or kNo.
+  virtual DialogAnswer ask_yes_no(QWidget* parent, const QString& title, const QString& text);
+  virtual DialogAnswer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text);
+  // Empty when the user cancelled. `filters` as QFileDialog takes them.
+  virtual QString open_file_name(QWidget* parent, const QString& title, const QString& filters);
+};
+
+}  // namespace vemora::inspector
