@@ -58,6 +58,8 @@ ParseOutcome parse_arguments(int argc, const char* const* argv) {
       "optional MPC station code; prints the smallest loser distance for this station after the run");
   app.add_flag("--json-summary", a.json_summary,
                "print an additional machine-readable JSON summary with winners, stations, and loser distances");
+  app.add_option("--timeline", a.timeline,
+                 "write the discovery timeline (one panel per object, winner's object first) as an SVG file");
 
   try {
     app.parse(argc, argv);

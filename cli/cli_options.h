@@ -28,6 +28,7 @@ struct CliArguments {
   bool do_not_count_two_stations_one_night = false;
   std::optional<std::string> station;
   bool json_summary = false;
+  std::string timeline;  // SVG file of the discovery timeline, none when empty
 };
 
 // Parsed arguments, or the exit status when parsing ended the program (help

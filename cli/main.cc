@@ -29,6 +29,8 @@
 #include "engine/workflow.h"
 #include "engine/writers.h"
 #include "sources/observatory_codes.h"
+#include "timeline/timeline_model.h"
+#include "timeline/timeline_svg.h"
 
 namespace vemora::cli {
 namespace {
@@ -148,9 +150,13 @@ int run(const CliArguments& args) {
     detail_path = std::move(written.detail);
     table_path = std::move(written.table);
   }
+  if (!args.timeline.empty()) {
+    timeline::write_timeline_svg(args.timeline, timeline::build_timeline(result.rows), result.rows);
+  }
   std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
-            << "Wrote table output to: " << table_path.string() << '\n'
-            << build_summary_text(result) << '\n';
+            << "Wrote table output to: " << table_path.string() << '\n';
+  if (!args.timeline.empty()) std::cout << "Wrote timeline to: " << args.timeline << '\n';
+  std::cout << build_summary_text(result) << '\n';
   std::cout.flush();
   for (const auto& warning : result.warnings) std::cerr << "Warning: " << warning << '\n';
   std::cerr.flush();

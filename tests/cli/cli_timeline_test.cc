@@ -1,0 +1,127 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_process.h"
+
+// vemora_cli --timeline end to end: the simulator's 2024 PT5, the SVG file,
+// and the file as a browser shows it.
+namespace vemora::cli::testing {
+namespace {
+
+using sim::testing::SimProcess;
+using sim::testing::TempDir;
+
+constexpr const char* CHROMIUM = "/usr/bin/chromium";
+
+std::size_t count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+class CliTimeline : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sim_ = new SimProcess({"--data", demo_data()}); }
+  static void TearDownTestSuite() {
+    delete sim_;
+    sim_ = nullptr;
+  }
+  void SetUp() override {
+    sim_->admin_post("/admin/reset", nlohmann::json::object());
+    work_ = std::make_unique<TempDir>();
+    std::filesystem::create_directories(work_->path() / "root");
+  }
+  CliRun run(const std::vector<std::string>& args) const {
+    return run_cli(args, sim_environment(sim_->port(), work_->path() / "root"), work_->path());
+  }
+  std::filesystem::path file(const std::string& name) const { return work_->path() / name; }
+
+  static inline SimProcess* sim_ = nullptr;
+  std::unique_ptr<TempDir> work_;
+};
+
+TEST_F(CliTimeline, Pt5PictureShowsEveryObservationAndTheM22Winner) {
+  const CliRun r = run({"--number", "2024 PT5", "--timeline", "pt5.svg"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Wrote detail output to: wamo_results.txt\nWrote table output to: wamo_results_table.csv\n"
+                        "Wrote timeline to: pt5.svg\nInput lines: 410\n",
+                        0),
+            0u)
+      << r.out;
+  const std::string svg = read_text(file("pt5.svg"));
+  EXPECT_EQ(count(svg, " data-row=\""), 410u);
+  // The winner mark is the table's winner row.
+  const auto table = parse_csv(read_text(file("wamo_results_table.csv")));
+  ASSERT_EQ(table.size(), 411u);
+  std::size_t winner = 0;
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (table[i][10] == "1") winner = i - 1;
+  }
+  EXPECT_EQ(count(svg, "class=\"mark winner\" data-row=\"" + std::to_string(winner) + "\""), 1u);
+  EXPECT_EQ(count(svg, "class=\"mark winner\" data-row="), 1u);
+  EXPECT_NE(svg.find(">2024 PT5: winner M22 observed 2024-08-07 21:11:57 submitted 2024-08-07 22:40:04 in "
+                     "Opposition #1</text>"),
+            std::string::npos);
+  EXPECT_NE(svg.find(">2N-ready: Opposition #1 2024-08-13 06:17:36+00:00, then Opposition #2"), std::string::npos);
+}
+
+TEST_F(CliTimeline, WithoutTheOptionNothingChanges) {
+  const CliRun r = run({"--number", "2024 PT5"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.find("timeline"), std::string::npos);
+  EXPECT_EQ(r.out.rfind("Wrote detail output to: wamo_results.txt\nWrote table output to: wamo_results_table.csv\n"
+                        "Input lines: 410\n",
+                        0),
+            0u);
+}
+
+TEST_F(CliTimeline, UnwritableTimelineEndsWithStatusOneAfterTheTable) {
+  const std::string path = (work_->path() / "no" / "t.svg").string();
+  const CliRun r = run({"--number", "2024 PT5", "--timeline", path});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "cannot write timeline: " + path + "\n");
+  EXPECT_FALSE(read_text(file("wamo_results_table.csv")).empty());
+}
+
+TEST_F(CliTimeline, HelpNamesTheOption) {
+  const CliRun r = run({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("--timeline"), std::string::npos);
+  EXPECT_NE(r.out.find("write the discovery timeline"), std::string::npos);
+}
+
+// The browser parses the file as SVG (an XML error would give an error page
+// instead of the document), finds every mark, and paints a picture.
+TEST_F(CliTimeline, ChromiumRendersThePt5Picture) {
+  if (::access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << "no " << CHROMIUM << " to render the picture in";
+  ASSERT_EQ(run({"--number", "2024 PT5", "--timeline", "pt5.svg"}).exit_code, 0);
+  const std::string url = "file://" + file("pt5.svg").string();
+  const std::vector<std::string> common = {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                           "--hide-scrollbars", "--user-data-dir=" + file("profile").string()};
+  std::vector<std::string> dump = common;
+  dump.insert(dump.end(), {"--dump-dom", url});
+  const CliRun dom = run_program(CHROMIUM, dump, {}, work_->path(), std::chrono::seconds(90));
+  ASSERT_EQ(dom.exit_code, 0) << dom.err;
+  EXPECT_EQ(dom.out.find("parsererror"), std::string::npos);
+  EXPECT_EQ(count(dom.out, " data-row=\""), 410u);
+  EXPECT_EQ(count(dom.out, "class=\"mark winner\" data-row="), 1u);
+
+  std::vector<std::string> shot = common;
+  shot.insert(shot.end(), {"--window-size=1200,420", "--screenshot=" + file("pt5.png").string(), url});
+  const CliRun picture = run_program(CHROMIUM, shot, {}, work_->path(), std::chrono::seconds(90));
+  ASSERT_EQ(picture.exit_code, 0) << picture.err;
+  // A blank page of this size compresses to a few kilobytes; the marks,
+  // lines and texts make it many times larger.
+  ASSERT_TRUE(std::filesystem::exists(file("pt5.png")));
+  EXPECT_GT(std::filesystem::file_size(file("pt5.png")), 40000u);
+}
+
+}  // namespace
+}  // namespace vemora::cli::testing

@@ -1,0 +1,91 @@
+#include "timeline/row_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "engine/obs80.h"
+
+namespace vemora::timeline {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view strip_parentheses(std::string_view text) {
+  text = trim(text);
+  while (!text.empty() && (text.front() == '(' || text.front() == ')')) text = trim(text.substr(1));
+  while (!text.empty() && (text.back() == '(' || text.back() == ')')) text = trim(text.substr(0, text.size() - 1));
+  return text;
+}
+
+std::string_view first_token(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && is_blank(text[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < text.size() && !is_blank(text[end])) ++end;
+  return text.substr(begin, end - begin);
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool contains(std::string_view haystack, std::string_view needle) {
+  return haystack.find(needle) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string row_object_designation(const WamoMatchRow& row) {
+  for (const std::string* field : {&row.identified_as, &row.iau_desig}) {
+    const std::string_view value = trim(*field);
+    if (value.empty() || value == "-") continue;
+    const std::string_view bare = strip_parentheses(value);
+    if (!bare.empty()) return std::string(bare);
+  }
+  std::string_view line = row.input_line;
+  std::string_view head = line.substr(0, std::min<std::size_t>(12, line.size()));
+  if (line.size() < 12 || trim(head).empty()) head = line;
+  std::string_view token = first_token(head);
+  while (!token.empty() && token.back() == '*') token.remove_suffix(1);
+  if (!token.empty()) return std::string(token);
+  return "-";
+}
+
+std::string row_object_key(const WamoMatchRow& row) { return lower(row_object_designation(row)); }
+
+std::string table_station(const WamoMatchRow& row) {
+  std::string_view line = row.input_line;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  std::string_view station = line.size() >= 80 ? trim(line.substr(77, 3)) : trim(row.station);
+  return station.empty() ? std::string("-") : std::string(station);
+}
+
+std::string table_night(const WamoMatchRow& row) {
+  if (!row.observation_night.empty()) return row.observation_night;
+  if (row.observation_datetime) return _format_time_iso(row.observation_datetime).substr(0, 10);
+  return "-";
+}
+
+std::optional<UtcTime> candidate_submission_time(const WamoMatchRow& row) {
+  if (row.submitted_at) return row.submitted_at;
+  return row.observation_datetime;
+}
+
+bool is_late_row(const WamoMatchRow& row) {
+  const std::string reason = lower(row.reason);
+  return contains(reason, "submitted too late") || contains(reason, "too late") || contains(reason, "zu sp?t") ||
+         contains(reason, "zu spaet") || contains(reason, "zu sp\xc3\xa4t");
+}
+
+bool is_invalid_wamo_row(const WamoMatchRow& row) { return row.source == "found" && !row.wamo_code_is_valid; }
+
+}  // namespace vemora::timeline

@@ -1,0 +1,323 @@
+#include "timeline/timeline_svg.h"
+
+#include <charconv>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/obs80.h"
+#include "timeline/palette.h"
+#include "timeline/row_values.h"
+
+namespace vemora::timeline {
+namespace {
+
+constexpr std::string_view STYLE =
+    "text{font-family:'DejaVu Sans Mono',monospace;font-size:11px}"
+    ".heading{font-weight:bold}.lane-title{font-weight:bold}"
+    ".lane{fill:#fafafa;stroke:#e0e0e0}.lane.discovery{fill:#fffaf0;stroke:#ffb000}"
+    ".band{fill-opacity:.12}.track{stroke:#d0d0d0;stroke-width:.8}"
+    ".delay{fill:none;stroke-width:.6;stroke-opacity:.45}.delay.late{stroke-dasharray:3 2;stroke-opacity:.8}"
+    ".delay.winner{stroke:#ffb000;stroke-width:2.5;stroke-opacity:1}"
+    ".submission{fill:none;stroke-width:.8}"
+    ".ready{stroke:#000;stroke-width:1.2;stroke-dasharray:5 3}"
+    ".axis{stroke:#555;stroke-width:1}.tick{stroke:#555}"
+    ".break{fill:#fff;stroke:#999;stroke-width:1}"
+    ".leader{fill:none;stroke:#888;stroke-width:.6}"
+    ".mark{stroke-width:.8}.mark.winner{stroke:#000;stroke-width:1.2}"
+    ".mark.close-loser{stroke:#c00000;stroke-width:1.6}"
+    ".mark.late,.mark.invalid-code,.mark.no-match{fill:#fff}"
+    ".caption{fill:#666}";
+
+class Out {
+ public:
+  Out() { text_.reserve(1 << 16); }
+  Out& operator<<(std::string_view s) {
+    text_.append(s);
+    return *this;
+  }
+  Out& operator<<(char c) {
+    text_.push_back(c);
+    return *this;
+  }
+  // Coordinates to a tenth of a pixel.
+  Out& num(double value) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1);
+    std::string_view s(buf, static_cast<std::size_t>(end - buf));
+    if (s.size() > 2 && s.substr(s.size() - 2) == ".0") s.remove_suffix(2);
+    if (s == "-0") s = "0";
+    text_.append(s);
+    return *this;
+  }
+  Out& integer(std::size_t value) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    text_.append(buf, end);
+    return *this;
+  }
+  Out& escaped(std::string_view s) {
+    for (char c : s) {
+      switch (c) {
+        case '&': text_.append("&amp;"); break;
+        case '<': text_.append("&lt;"); break;
+        case '>': text_.append("&gt;"); break;
+        case '"': text_.append("&quot;"); break;
+        default:
+          // Control characters are not allowed in XML text.
+          if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+            text_.push_back(' ');
+          } else {
+            text_.push_back(c);
+          }
+      }
+    }
+    return *this;
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+void text(Out& out, double x, double y, std::string_view content, std::string_view fill = {},
+          std::string_view css_class = {}, std::string_view anchor = {}) {
+  out << "<text x=\"";
+  out.num(x) << "\" y=\"";
+  out.num(y) << '"';
+  if (!css_class.empty()) out << " class=\"" << css_class << '"';
+  if (!fill.empty()) out << " fill=\"" << fill << '"';
+  if (!anchor.empty()) out << " text-anchor=\"" << anchor << '"';
+  out << '>';
+  out.escaped(content) << "</text>\n";
+}
+
+void line(Out& out, double x1, double y1, double x2, double y2, std::string_view css_class,
+          std::string_view stroke = {}) {
+  out << "<line class=\"" << css_class << "\" x1=\"";
+  out.num(x1) << "\" y1=\"";
+  out.num(y1) << "\" x2=\"";
+  out.num(x2) << "\" y2=\"";
+  out.num(y2) << '"';
+  if (!stroke.empty()) out << " stroke=\"" << stroke << '"';
+  out << "/>\n";
+}
+
+void rect(Out& out, double x0, double y0, double x1, double y1, std::string_view css_class,
+          std::string_view fill = {}) {
+  out << "<rect class=\"" << css_class << "\" x=\"";
+  out.num(x0) << "\" y=\"";
+  out.num(y0) << "\" width=\"";
+  out.num(x1 - x0) << "\" height=\"";
+  out.num(y1 - y0) << '"';
+  if (!fill.empty()) out << " fill=\"" << fill << '"';
+  out << "/>\n";
+}
+
+// The symbol of a mark kind at (x, y); `attributes` go into its element.
+void symbol(Out& out, std::string_view kind, double x, double y, std::string_view colour,
+            const std::string& attributes, const std::string& title) {
+  const auto close = [&] {
+    if (title.empty()) {
+      out << "/>\n";
+    } else {
+      out << "><title>";
+      out.escaped(title) << "</title></" << (kind == "winner" ? "polygon" : kind == "no-match" ? "rect" : "circle")
+                         << ">\n";
+    }
+  };
+  if (kind == "winner") {
+    const double r = 7;
+    out << "<polygon class=\"mark winner\"" << attributes << " points=\"";
+    out.num(x) << ',';
+    out.num(y - r) << ' ';
+    out.num(x + r) << ',';
+    out.num(y) << ' ';
+    out.num(x) << ',';
+    out.num(y + r) << ' ';
+    out.num(x - r) << ',';
+    out.num(y) << "\" fill=\"" << WINNER_COLOUR << '"';
+    close();
+    return;
+  }
+  if (kind == "no-match") {
+    out << "<rect class=\"mark no-match\"" << attributes << " x=\"";
+    out.num(x - 2.5) << "\" y=\"";
+    out.num(y - 2.5) << "\" width=\"5\" height=\"5\" stroke=\"" << colour << '"';
+    close();
+    return;
+  }
+  const double r = kind == "close-loser" ? 3.5 : kind == "candidate" || kind == "no-submission" ? 2.5 : 3;
+  out << "<circle class=\"mark " << kind << '"' << attributes << " cx=\"";
+  out.num(x) << "\" cy=\"";
+  out.num(y) << "\" r=\"";
+  out.num(r) << '"';
+  if (kind == "late" || kind == "invalid-code") {
+    out << " stroke=\"" << colour << '"';
+  } else {
+    out << " fill=\"" << colour << '"';
+  }
+  close();
+}
+
+void legend(Out& out, const Timeline& timeline) {
+  out << "<g class=\"legend\">\n";
+  for (const auto& item : timeline.legend) {
+    const double x = item.x + 8;
+    const double y = item.y - 4;
+    if (item.kind == "observation") {
+      symbol(out, "candidate", x, y, "#0047ff", {}, {});
+    } else if (item.kind == "delay") {
+      out << "<path class=\"delay\" stroke=\"#0047ff\" style=\"stroke-opacity:1\" d=\"M";
+      out.num(x - 6) << ' ';
+      out.num(y - 5) << " L";
+      out.num(x + 6) << ' ';
+      out.num(y + 5) << "\"/>\n";
+    } else if (item.kind == "night") {
+      rect(out, x - 6, y - 6, x + 6, y + 6, "band", "#0047ff");
+    } else if (item.kind == "ready") {
+      line(out, x, y - 7, x, y + 7, "ready");
+    } else {
+      symbol(out, item.kind, x, y, "#0047ff", {}, {});
+    }
+    text(out, item.x + 20, item.y, item.text);
+  }
+  out << "</g>\n";
+}
+
+void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows) {
+  out << "<g class=\"panel\" data-object=\"";
+  out.escaped(p.object) << "\">\n";
+  double y = p.y0 + 12;
+  for (std::size_t i = 0; i < p.headline.size(); ++i) {
+    text(out, 12, y, p.headline[i], i == 0 ? p.colour : std::string_view{}, i == 0 ? "heading" : "");
+    y += 16;
+  }
+  for (const auto& lane : p.lanes) {
+    rect(out, p.plot_x0, lane.y0, p.plot_x1, lane.y1, lane.discovery ? "lane discovery" : "lane");
+    out << "<rect x=\"12\" y=\"";
+    out.num(lane.y0) << "\" width=\"4\" height=\"";
+    out.num(lane.y1 - lane.y0) << "\" fill=\"" << lane.colour << "\"/>\n";
+    text(out, 22, lane.y0 + 14, lane.title, lane.colour, "lane-title");
+    double note_y = lane.y0 + 28;
+    for (const auto& note : lane.notes) {
+      text(out, 22, note_y, note);
+      note_y += 13;
+    }
+    for (const auto& band : lane.nights) rect(out, band.x0, lane.y0 + 1, band.x1, lane.y1 - 1, "band", lane.colour);
+    line(out, p.plot_x0, lane.observation_y, p.plot_x1, lane.observation_y, "track");
+    if (!lane.apart) line(out, p.plot_x0, lane.submission_y, p.plot_x1, lane.submission_y, "track");
+  }
+  // Delay lines and submission ticks beneath the marks, one path per lane
+  // and kind so that large runs stay small files.
+  for (std::size_t l = 0; l < p.lanes.size(); ++l) {
+    const TimelineLane& lane = p.lanes[l];
+    if (lane.apart) continue;
+    for (const bool late : {false, true}) {
+      Out path;
+      Out ticks;
+      for (const auto& mark : p.marks) {
+        if (mark.lane != l || !mark.submission_x || mark.kind == MarkKind::winner) continue;
+        if ((mark.kind == MarkKind::late) != late) continue;
+        path << 'M';
+        path.num(mark.x) << ' ';
+        path.num(mark.y) << 'L';
+        path.num(*mark.submission_x) << ' ';
+        path.num(mark.submission_y);
+        ticks << 'M';
+        ticks.num(*mark.submission_x) << ' ';
+        ticks.num(mark.submission_y - 4) << "v8";
+      }
+      const std::string d = path.take();
+      if (d.empty()) continue;
+      out << "<path class=\"delay" << (late ? " late" : "") << "\" stroke=\"" << lane.colour << "\" d=\"" << d
+          << "\"/>\n";
+      out << "<path class=\"submission\" stroke=\"" << lane.colour << "\" d=\"" << ticks.take() << "\"/>\n";
+    }
+  }
+  for (const auto& lane : p.lanes) {
+    if (lane.ready) line(out, lane.ready->x, lane.y0 + 2, lane.ready->x, lane.y1 - 2, "ready");
+  }
+  for (const auto& mark : p.marks) {
+    if (mark.kind == MarkKind::winner && mark.submission_x) {
+      line(out, mark.x, mark.y, *mark.submission_x, mark.submission_y, "delay winner");
+    }
+    std::string attributes = " data-row=\"" + std::to_string(mark.row) + '"';
+    symbol(out, mark_kind_name(mark.kind), mark.x, mark.y, mark.colour, attributes,
+           mark_title(rows[mark.row], mark.row, mark.kind));
+  }
+  for (const auto& label : p.labels) {
+    if (label.leader_to) {
+      const double lx = std::clamp(label.leader_to->first, label.box.x0, label.box.x1);
+      const double ly = label.leader_to->second < label.box.y0 ? label.box.y0 : label.box.y1;
+      line(out, label.leader_to->first, label.leader_to->second, lx, ly, "leader");
+    }
+    text(out, label.x, label.y, label.text, label.colour);
+  }
+  // The axis and its breaks; a break cuts through every lane.
+  line(out, p.plot_x0, p.axis_y, p.plot_x1, p.axis_y, "axis");
+  for (const auto& tick : p.axis.ticks()) {
+    line(out, tick.x, p.axis_y, tick.x, p.axis_y + 4, "tick");
+    text(out, tick.x, p.axis_y + 15, tick.label, {}, {}, "middle");
+  }
+  for (const auto& segment : p.axis.segments()) {
+    if (!segment.caption.empty()) {
+      text(out, (segment.x0 + segment.x1) / 2, p.axis_y + 29, segment.caption, {}, "caption", "middle");
+    }
+  }
+  const double lanes_top = p.lanes.empty() ? p.axis_y : p.lanes.front().y0;
+  for (const auto& gap : p.axis.breaks()) {
+    rect(out, gap.x0 + 3, lanes_top - 2, gap.x1 - 3, p.axis_y + 6, "break");
+    out << "<path class=\"leader\" d=\"M";
+    out.num(gap.x0 + 3) << ' ';
+    out.num(p.axis_y - 5) << "l6 10M";
+    out.num(gap.x1 - 9) << ' ';
+    out.num(p.axis_y - 5) << "l6 10\"/>\n";
+  }
+  for (const auto& note : p.notes) text(out, 12, p.notes_y + 10, note, "#666");
+  out << "</g>\n";
+}
+
+}  // namespace
+
+std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
+  std::string title = "Row " + std::to_string(row_index + 1) + ": " + table_station(row);
+  if (row.observation_datetime) title += ", observed " + _format_time_iso(row.observation_datetime);
+  if (row.submitted_at) title += ", submitted " + _format_time_iso(row.submitted_at);
+  title += ", night " + table_night(row);
+  switch (kind) {
+    case MarkKind::winner: title += " (winner)"; break;
+    case MarkKind::late: title += " (late)"; break;
+    case MarkKind::close_loser: title += " (close loser)"; break;
+    case MarkKind::invalid_code: title += " (invalid WAMO code)"; break;
+    case MarkKind::no_match: title += " (no WAMO match)"; break;
+    case MarkKind::no_submission: title += " (no submission time)"; break;
+    case MarkKind::candidate: break;
+  }
+  return title;
+}
+
+std::string render_timeline_svg(const Timeline& timeline, std::span<const WamoMatchRow> rows) {
+  Out out;
+  // Texts take their colour from the root unless they name their own; a
+  // colour in the style sheet would override theirs.
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" fill=\"#222\" width=\"";
+  out.num(timeline.width) << "\" height=\"";
+  out.num(timeline.height) << "\" viewBox=\"0 0 ";
+  out.num(timeline.width) << ' ';
+  out.num(timeline.height) << "\">\n<title>Discovery timeline</title>\n<style>" << STYLE << "</style>\n";
+  out << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  legend(out, timeline);
+  for (const auto& p : timeline.panels) panel(out, p, rows);
+  out << "</svg>\n";
+  return out.take();
+}
+
+void write_timeline_svg(const std::filesystem::path& path, const Timeline& timeline,
+                        std::span<const WamoMatchRow> rows) {
+  const std::string svg = render_timeline_svg(timeline, rows);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+  if (!file || !file.flush()) throw std::runtime_error("cannot write timeline: " + path.string());
+}
+
+}  // namespace vemora::timeline
