@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <algorithm>
+
 #include "inspector/core/review_report.h"
 #include "inspector/core/table_filters.h"
 #include "tests/inspector/core/golden.h"
@@ -54,6 +56,34 @@ class ReviewReportTest : public QObject {
       QVERIFY(report.find("WAMO said: nothing  found\n") != std::string::npos);
       QCOMPARE(_review_report_text(input, "\r\n").find("\r\n======"), report.find("\n======"));
     }
+  }
+
+  void a_large_run() {
+    // 100,000 rows of one object over two oppositions: every text stays one
+    // pass over the rows (measured well under a second without sanitizers).
+    const auto base = two_opposition_run();
+    std::vector<WamoMatchRow> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+      WamoMatchRow row = base[static_cast<std::size_t>(i % 3)];
+      row.is_discovery = i == 0;
+      *row.submitted_at += std::chrono::minutes(i);
+      *row.observation_datetime += std::chrono::minutes(i);
+      row.observation_night.clear();
+      rows.push_back(std::move(row));
+    }
+    const MarginIndex margins(rows);
+    TableContext table;
+    table.rows = &rows;
+    table.margins = &margins;
+    InspectorSettings settings;
+    const TableFilterContext filter{&rows, &margins, std::nullopt, nullptr, nullptr};
+    ReviewReportInput input;
+    input.audit_text = _build_discovery_audit_text({&rows, nullptr, false, "en"});
+    input.table_rows = _collect_rows_for_table(settings, filter, "", TableObjects(rows));
+    input.table = &table;
+    const std::string report = _review_report_text(input);
+    QCOMPARE(std::count(report.begin(), report.end(), '\n'), 2 * 100000L + 14);
   }
 
   void without_rows() {
