@@ -2,6 +2,7 @@
 
 #include "inspector/core/color_legend.h"
 #include "inspector/core/discovery_audit.h"
+#include "inspector/core/report_dialogs.h"
 #include "tests/inspector/core/golden.h"
 #include "tests/inspector/core/report_rows.h"
 #include "tests/inspector/test_registry.h"
@@ -146,6 +147,18 @@ class DiscoveryAuditTest : public QObject {
     rows[0].is_discovery = true;
     QVERIFY(_build_discovery_audit_text({&rows, nullptr, false, "en"})
                 .starts_with("Audit contrast: winner: M22 | 2N ready: - | mode: count two different stations = no\n"));
+  }
+
+  void window_and_dialog_texts() {
+    QCOMPARE(discovery_audit_window_title("de"), std::string("Discovery-Audit"));
+    QCOMPARE(color_legend_window_title("de"), std::string("Oppositions-Farblegende"));
+    QCOMPARE(reports_folder_title("de"), std::string("Reports-Ordner öffnen"));
+    const SaveDialogSpec txt = discovery_audit_txt_dialog("de");
+    QCOMPARE(txt.title, std::string("Discovery-Audit TXT"));
+    QCOMPARE(txt.default_suffix, std::string(".txt"));
+    QCOMPARE(discovery_audit_csv_dialog("en").file_types,
+             (std::vector<std::pair<std::string, std::string>>{{"CSV", "*.csv"}, {"All files", "*.*"}}));
+    QCOMPARE(review_report_dialog("de").title, std::string("Prüfbericht speichern"));
   }
 
   void colour_legend() {
