@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "inspector/core/duplicate_report.h"
 
@@ -12,10 +11,8 @@ inline constexpr std::string_view ADES_REPORT_TXT = "wamo_ades_conversion_report
 
 std::string ades_report_title(std::string_view lang);
 
-// Lines joined by line feeds, without a final one; the file adds one.
-std::string _ades_conversion_report_text(std::string_view path, std::size_t converted_rows,
-                                         const std::vector<std::string>& warnings, std::string_view lang);
-
+// The report text itself is ades_conversion_report_text (input_source.h),
+// written by the file loader; this adds what showing it from the menu needs.
 MessageText no_ades_report_message(std::string_view lang);
 
 }  // namespace vemora::inspector

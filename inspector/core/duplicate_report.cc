@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "base/utf8.h"
 #include "inspector/core/duplicate_key.h"
 #include "inspector/core/text_lines.h"
 
@@ -115,10 +116,7 @@ std::vector<DuplicatePair> _duplicate_report_pairs(const std::vector<std::string
 
 std::string _duplicate_report_text(const std::vector<DuplicatePair>& pairs, std::string_view lang) {
   const std::string title = duplicate_report_title(lang);
-  // The underline is as long as the title in characters, not bytes.
-  std::size_t title_chars = 0;
-  for (char c : title) title_chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  std::string text = title + "\n" + std::string(title_chars, '=') + "\n\n" + duplicate_report_explanation(lang) + "\n";
+  std::string text = title + "\n" + std::string(utf8_length(title), '=') + "\n\n" + duplicate_report_explanation(lang) + "\n";
   std::size_t number = 0;
   for (const auto& [existing, hidden] : pairs) {
     ++number;

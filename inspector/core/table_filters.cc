@@ -69,12 +69,6 @@ const TableFilterMode* find_table_filter_mode(std::string_view key) {
   return nullptr;
 }
 
-std::string table_filter_menu_text(std::string_view key, std::string_view lang) {
-  const TableFilterMode* mode = find_table_filter_mode(key);
-  if (mode == nullptr) return std::string(key);
-  return lang == "de" ? mode->menu_de : mode->menu_en;
-}
-
 std::string table_filter_status_label(std::string_view key, std::string_view lang) {
   const TableFilterMode* mode = find_table_filter_mode(key);
   if (mode == nullptr) return std::string(key);

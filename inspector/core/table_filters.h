@@ -17,30 +17,25 @@ namespace vemora::inspector {
 
 struct TableFilterMode {
   const char* key;
-  const char* menu_en;
-  const char* menu_de;
+  const char* menu_label;  // the key of its menu entry among the UI texts' labels
   const char* status_en;
   const char* status_de;
 };
 
 // The order of the Window menu.
 inline constexpr std::array<TableFilterMode, 9> TABLE_FILTER_MODES{{
-    {"all", "Filter: all rows", "Filter: alle Zeilen", "all rows", "alle Zeilen"},
-    {"winner", "Filter: winners", "Filter: Winner", "winners", "Winner"},
-    {"problem", "Show problem rows only", "Nur Problemzeilen anzeigen", "problem rows", "Problemzeilen"},
-    {"late", "Filter: late submissions", "Filter: zu sp\xc3\xa4t", "late submissions", "zu sp\xc3\xa4t"},
-    {"comet", "Filter: comets", "Filter: Kometen", "comets", "Kometen"},
-    {"station_diff", "Filter: station code differences", "Filter: Stationscode-Unterschiede",
-     "station code differences", "Stationscode-Unterschiede"},
-    {"close_loser", "Filter: close losers < 1h", "Filter: knappe Verlierer < 1h", "close losers < 1h",
-     "knappe Verlierer < 1h"},
-    {"appended", "Filter: appended rows", "Filter: nur zugeladene Daten", "appended rows", "zugeladene Daten"},
-    {"appended_late", "Filter: appended late rows", "Filter: zugeladene sp\xc3\xa4te Daten", "appended late rows",
-     "zugeladene sp\xc3\xa4te Daten"},
+    {"all", "filter_all", "all rows", "alle Zeilen"},
+    {"winner", "filter_winners", "winners", "Winner"},
+    {"problem", "problem_rows_only", "problem rows", "Problemzeilen"},
+    {"late", "filter_late", "late submissions", "zu sp\xc3\xa4t"},
+    {"comet", "filter_comets", "comets", "Kometen"},
+    {"station_diff", "filter_station_diff", "station code differences", "Stationscode-Unterschiede"},
+    {"close_loser", "filter_close_losers", "close losers < 1h", "knappe Verlierer < 1h"},
+    {"appended", "filter_appended", "appended rows", "zugeladene Daten"},
+    {"appended_late", "filter_appended_late", "appended late rows", "zugeladene sp\xc3\xa4te Daten"},
 }};
 
 const TableFilterMode* find_table_filter_mode(std::string_view key);
-std::string table_filter_menu_text(std::string_view key, std::string_view lang);
 // The mode key itself when it is unknown.
 std::string table_filter_status_label(std::string_view key, std::string_view lang);
 

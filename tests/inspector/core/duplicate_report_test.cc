@@ -2,6 +2,7 @@
 
 #include "inspector/core/ades_report.h"
 #include "inspector/core/duplicate_report.h"
+#include "inspector/core/input_source.h"
 #include "tests/inspector/core/golden.h"
 #include "tests/inspector/test_registry.h"
 
@@ -99,10 +100,7 @@ class DuplicateReportTest : public QObject {
   }
 
   void ades_report_text() {
-    QCOMPARE(_ades_conversion_report_text("/data/obs.psv", 2, {}, "en"),
-             std::string("ADES conversion report\n======================\n\nFile: /data/obs.psv\nConverted rows: "
-                         "2\n\nNotes:\nNo notes."));
-    const std::string text = _ades_conversion_report_text(
+    const std::string text = ades_conversion_report_text(
         "https://example.invalid/a.xml", 1, {"Line 3: no magnitude band", "Line 4: station missing"}, "de");
     const std::string mismatch = golden_mismatch("ades_report_de.txt", text + "\n");
     QVERIFY2(mismatch.empty(), mismatch.c_str());

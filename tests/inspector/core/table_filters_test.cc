@@ -2,6 +2,7 @@
 
 #include "inspector/core/layout_file.h"
 #include "inspector/core/table_filters.h"
+#include "inspector/core/ui_texts.h"
 #include "tests/inspector/core/result_rows.h"
 #include "tests/inspector/test_registry.h"
 
@@ -32,8 +33,20 @@ class TableFiltersTest : public QObject {
     QCOMPARE(keys, (std::vector<std::string>{"all", "winner", "problem", "late", "comet", "station_diff",
                                              "close_loser", "appended", "appended_late"}));
     for (const auto& mode : TABLE_FILTER_MODES) QVERIFY2(is_table_filter_mode(mode.key), mode.key);
-    QCOMPARE(q(table_filter_menu_text("problem", "de")), QString("Nur Problemzeilen anzeigen"));
-    QCOMPARE(q(table_filter_menu_text("late", "de")), QString("Filter: zu spät"));
+    const char* const menu_en[] = {"Filter: all rows",          "Filter: winners",
+                                   "Show problem rows only",    "Filter: late submissions",
+                                   "Filter: comets",            "Filter: station code differences",
+                                   "Filter: close losers < 1h", "Filter: appended rows",
+                                   "Filter: appended late rows"};
+    const char* const menu_de[] = {"Filter: alle Zeilen",       "Filter: Winner",
+                                   "Nur Problemzeilen anzeigen", "Filter: zu spät",
+                                   "Filter: Kometen",           "Filter: Stationscode-Unterschiede",
+                                   "Filter: knappe Verlierer < 1h", "Filter: nur zugeladene Daten",
+                                   "Filter: zugeladene späte Daten"};
+    for (std::size_t i = 0; i < TABLE_FILTER_MODES.size(); ++i) {
+      QCOMPARE(lookup_ui_text("en", "labels", TABLE_FILTER_MODES[i].menu_label), QString(menu_en[i]));
+      QCOMPARE(lookup_ui_text("de", "labels", TABLE_FILTER_MODES[i].menu_label), QString(menu_de[i]));
+    }
     QCOMPARE(q(table_filter_status_label("appended_late", "de")), QString("zugeladene späte Daten"));
     QCOMPARE(q(table_filter_status_label("close_loser", "en")), QString("close losers < 1h"));
     QCOMPARE(q(table_filter_status_label("mystery", "en")), QString("mystery"));
