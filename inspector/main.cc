@@ -1,3 +1,4 @@
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -6,6 +7,8 @@
 
 #include "inspector/core/app_info.h"
 #include "inspector/core/single_instance_lock.h"
+#include "inspector/run_control.h"
+#include "inspector/run_control_probe.h"
 #include "inspector/screenshot.h"
 #include "inspector/vemora_gui.h"
 
@@ -24,7 +27,12 @@ int main(int argc, char** argv) {
   QCommandLineOption lang("lang", "", "code");
   QCommandLineOption maximize("maximize", "", "panel");
   QCommandLineOption startup_report("startup-report");
-  parser.addOptions({screenshot, lang, maximize, startup_report});
+  QCommandLineOption input_file("input-file", "", "file");
+  QCommandLineOption run("run");
+  QCommandLineOption close_after("close-after-ms", "", "ms");
+  QCommandLineOption quit_after_run("quit-after-run");
+  QCommandLineOption run_report("run-report");
+  parser.addOptions({screenshot, lang, maximize, startup_report, input_file, run, close_after, quit_after_run, run_report});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -44,9 +52,17 @@ int main(int argc, char** argv) {
                                                    parser.value(maximize)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
+    if (parser.isSet(input_file) || parser.isSet(run)) {
+      vemora::inspector::start_run_probe(
+          window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
+                   parser.isSet(quit_after_run), parser.isSet(run_report)});
+    }
     rc = QApplication::exec();
   }
   lock.release();
+  // A run's worker still waiting for WAMO owns all it touches, but static
+  // destructors would pull the engine's globals from under it.
+  if (vemora::inspector::RunControl::abandoned_workers() > 0) std::_Exit(rc);
   return rc;
 }
 

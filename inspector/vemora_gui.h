@@ -28,7 +28,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QTreeWidget;
+class QTreeView;
 
 namespace vemora::inspector {
 
@@ -36,7 +36,9 @@ class FloatingPanel;
 class InputPanel;
 class InspectorContext;
 class ObjectDownload;
+class ResultTable;
 class RowHeightDelegate;
+class RunControl;
 
 // The inspector window is the composition root: it builds the shell (menu,
 // control bar, texts, fonts, tooltips, log), the floating-panel workspace and
@@ -48,6 +50,8 @@ class RowHeightDelegate;
 //   vemora_gui_layout.cc     the layout file
 //   input_panel.*            fields, histories, input text, loading
 //   object_download.*        the Download button
+//   run_control.*            runs, progress and the WAMO output text
+//   result_table*            the result table and its CSV export
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -122,11 +126,13 @@ class VemoraGui : public QMainWindow {
   const QString& language() const;
   int font_size() const;
   const std::filesystem::path& layout_file() const { return layout_store_.layout_file(); }
-  QTreeWidget* table() const { return table_; }
+  QTreeView* table() const { return table_; }
   QWidget* panel_widget(const QString& key) const;
   InspectorContext& context() const { return *context_; }
   InputPanel& input_panel() const { return *input_panel_; }
   ObjectDownload& object_download() const { return *object_download_; }
+  ResultTable& result_table() const { return *result_table_; }
+  RunControl& run_control() const { return *run_control_; }
 
  signals:
   void layout_restored();
@@ -157,6 +163,8 @@ class VemoraGui : public QMainWindow {
   InspectorContext* context_ = nullptr;
   InputPanel* input_panel_ = nullptr;
   ObjectDownload* object_download_ = nullptr;
+  ResultTable* result_table_ = nullptr;
+  RunControl* run_control_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;
@@ -164,9 +172,6 @@ class VemoraGui : public QMainWindow {
   std::map<QWidget*, QString> dynamic_tooltips_;
   CellToolTip tooltip_;
   std::map<QString, QTextCharFormat> text_styles_;
-
-  std::string sort_column_;
-  std::map<std::string, bool> sort_direction_;
 
   WorkspaceModel workspace_;
   LayoutStore layout_store_;
@@ -193,7 +198,7 @@ class VemoraGui : public QMainWindow {
   QGroupBox* result_frame_ = nullptr;
   QPlainTextEdit* result_text_ = nullptr;
   QGroupBox* output_frame_ = nullptr;
-  QTreeWidget* table_ = nullptr;
+  QTreeView* table_ = nullptr;
   RowHeightDelegate* row_height_delegate_ = nullptr;
   QLabel* discovered_line_ = nullptr;
   QPushButton* save_csv_button_ = nullptr;
