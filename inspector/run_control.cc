@@ -248,14 +248,20 @@ void RunControl::_poll_progress_queue() {
   bool items_left = false;
   try {
     std::optional<ProgressEvent> latest;
+    // The engine announces the next batch a millisecond after ending one, so
+    // a batch end is rarely the newest event of a tick; its rows still make
+    // the interim table.
+    std::optional<ProgressEvent> latest_batch_end;
     RunItem item;
     for (int taken = 0; taken < MAX_ITEMS_PER_TICK && channel_->take(item); ++taken) {
       if (item.generation != generation_) continue;
       if (item.kind == "progress") {
+        if (progress_event_name(item.event) == "batch_end") latest_batch_end = item.event;
         latest = std::move(item.event);
         continue;
       }
       latest.reset();
+      latest_batch_end.reset();
       if (item.kind == "done") {
         result_ = std::move(item.result);
         engine_returned_at_ = item.at;
@@ -293,17 +299,18 @@ void RunControl::_poll_progress_queue() {
       context_.update_panel_titles();
       _set_run_status(QString::fromStdString(_format_progress_message(*latest, context_.language().toStdString())),
                       false);
-      if (progress_event_name(*latest) == "batch_end") {
+      if (latest_batch_end) {
         const double now = monotonic_seconds();
-        auto partial = latest->find("partial_rows");
-        const ProgressRows* rows = partial == latest->end() ? nullptr : std::get_if<ProgressRows>(&partial->second);
+        auto partial = latest_batch_end->find("partial_rows");
+        const ProgressRows* rows =
+            partial == latest_batch_end->end() ? nullptr : std::get_if<ProgressRows>(&partial->second);
         const bool due = now - last_partial_output_at_ >= partial_output_interval_seconds_;
         if (rows && *rows && due) {
           last_partial_output_at_ = now;
           _fill_partial_output(*rows);
-        } else if (!rows && due && progress_int(*latest, "rows").value_or(0) > MAX_PARTIAL_ROWS) {
+        } else if (!rows && due && progress_int(*latest_batch_end, "rows").value_or(0) > MAX_PARTIAL_ROWS) {
           last_partial_output_at_ = now;
-          _set_run_status(text("partial_result", {{"n", std::to_string(*progress_int(*latest, "rows"))}}));
+          _set_run_status(text("partial_result", {{"n", std::to_string(*progress_int(*latest_batch_end, "rows"))}}));
         }
       }
     }
