@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
   QCommandLineOption close_after("close-after-ms", "", "ms");
   QCommandLineOption quit_after_run("quit-after-run");
   QCommandLineOption run_report("run-report");
-  parser.addOptions({screenshot, lang, maximize, startup_report, input_file, run, close_after, quit_after_run, run_report});
+  QCommandLineOption shot_running("shot-running", "", "file");
+  QCommandLineOption shot_finished("shot-finished", "", "file");
+  parser.addOptions({screenshot, lang, maximize, startup_report, input_file, run, close_after, quit_after_run, run_report,
+                     shot_running, shot_finished});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(input_file) || parser.isSet(run)) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
-                   parser.isSet(quit_after_run), parser.isSet(run_report)});
+                   parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
+                   parser.value(shot_finished)});
     }
     rc = QApplication::exec();
   }

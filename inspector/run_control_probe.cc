@@ -66,10 +66,20 @@ void begin(VemoraGui& window, const RunProbeRequest& request) {
                     peak_rss_kb());
         std::fflush(stdout);
       }
-      if (request.quit_after_run) window.close();
+      if (!request.shot_finished.isEmpty()) {
+        QTimer::singleShot(800, &window, [&window, request] {
+          window.grab().save(request.shot_finished, "PNG");
+          window.close();
+        });
+      } else if (request.quit_after_run) {
+        window.close();
+      }
     });
   });
   if (request.run) window.run_control()._start_query();
+  if (!request.shot_running.isEmpty()) {
+    QTimer::singleShot(1500, &window, [&window, request] { window.grab().save(request.shot_running, "PNG"); });
+  }
   if (request.close_after_ms > 0) QTimer::singleShot(request.close_after_ms, &window, [&window] { window.close(); });
 }
 

@@ -15,6 +15,8 @@ struct RunProbeRequest {
   int close_after_ms = 0;
   bool quit_after_run = false;
   bool report = false;
+  QString shot_running;   // a picture of the window 1.5 s into the run
+  QString shot_finished;  // and once the table is shown; then it closes
 };
 
 void start_run_probe(VemoraGui& window, const RunProbeRequest& request);
