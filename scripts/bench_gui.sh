@@ -19,19 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 - 100000 "$work/lines100k.txt" <<'PY'
-import sys
-src = [l.rstrip("\r\n") for l in open("examples/demo/NEOs.jl_2024PT5.txt") if l.strip()]
-n = int(sys.argv[1])
-with open(sys.argv[2], "w") as out:
-    for i in range(n):
-        line = src[i % len(src)]
-        k = i // len(src)
-        digits = line[26:32].rstrip()
-        if len(digits) >= 3:
-            digits = digits[:-3] + "%03d" % ((int(digits[-3:]) + k) % 1000)
-        out.write(line[:26] + digits.ljust(6) + line[32:] + "\n")
-PY
+python3 scripts/gen_bench_lines.py 100000 "$work/lines100k.txt"
 mkdir -p "$work/data/mpc/site/iau/lists" "$work/root" "$work/out" "$work/home"
 cp "$work/lines100k.txt" "$work/data/bench_object.txt"
 cp examples/demo/mpc/site/iau/lists/ObsCodes.html "$work/data/mpc/site/iau/lists/"
