@@ -190,6 +190,12 @@ void ResultTable::finish_display() {
   sort_unique(winner_input_lines_);
   sort_unique(winner_result_lines_);
   model_.set_language(context_.language(), false);
+  if (view_) {
+    const int sorted = table_column_index(sort_column_);
+    view_->header()->setSortIndicatorShown(sorted >= 0);
+    if (sorted >= 0)
+      view_->header()->setSortIndicator(sorted, sort_direction_[sort_column_] ? Qt::DescendingOrder : Qt::AscendingOrder);
+  }
   if (model_.rows().size() > static_cast<std::size_t>(MAX_TEXT_HIGHLIGHT_ROWS)) {
     context_._show_status_notice(text("skipped_highlights", {{"n", std::to_string(model_.rows().size())}}),
                                  NOTICE_MS);

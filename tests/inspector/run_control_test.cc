@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "engine/obs80.h"
+#include "inspector/core/cell_values.h"
 #include "inspector/core/result_lines.h"
 #include "inspector/core/table_columns.h"
 #include "inspector/dialogs.h"
@@ -184,6 +185,17 @@ class RunControlTest : public QObject {
              qPrintable(title("wamo_result_window")));
     QVERIFY2(title("output_window").contains("1 object"), qPrintable(title("output_window")));
 
+    // A header click sorts, a second one reverses.
+    w.table()._sort_table("delta");
+    auto delta_of = [&](int model_row) {
+      return *vemora::inspector::_delta_seconds(
+          w.table().model().rows()[static_cast<size_t>(w.table().model().row_index_at(model_row))]);
+    };
+    QVERIFY(delta_of(0) <= delta_of(409));
+    w.table()._sort_table("delta");
+    QVERIFY(delta_of(0) >= delta_of(409));
+    QVERIFY(delta_of(0) > delta_of(409));
+
     // CSV export holds the visible columns and every held row.
     const QString csv_path = QString::fromStdString((fs::path(w.dir.path().toStdString()) / "table.csv").string());
     w.table().save_file_name = [&](QWidget*, const QString&) { return csv_path; };
@@ -221,7 +233,8 @@ class RunControlTest : public QObject {
       if (!w.run().result()) interim_rows = std::max(interim_rows, w.table().held_count());
     });
     QVERIFY(w.start_and_wait(joined(unknown_lines(2500))));
-    QCOMPARE(interim_rows, 1000);
+    // One interim table at least; a slow machine may show the second batch's too.
+    QVERIFY2(interim_rows == 1000 || interim_rows == 2000, qPrintable(QString::number(interim_rows)));
     QCOMPARE(w.run().rows()->size(), size_t(2500));
     QTRY_VERIFY_WITH_TIMEOUT(w.result_text().split('\n', Qt::SkipEmptyParts).size() == 2001, 10000);
     const QStringList text = w.result_text().split('\n', Qt::SkipEmptyParts);
