@@ -26,6 +26,7 @@ constexpr int MAX_ITEMS_PER_TICK = 40;
 constexpr int BUSY_POLL_MS = 20;
 constexpr int IDLE_POLL_MS = 200;
 constexpr int MAX_PARTIAL_ROWS = 3000;
+constexpr int MAX_RAW_PAYLOAD_LINES = 5000;
 constexpr double HEARTBEAT_SECONDS = 3.0;
 constexpr std::size_t TEXT_CHUNK_LINES = 500;
 constexpr int TEXT_CHUNK_MS = 100;
@@ -203,6 +204,9 @@ void RunControl::_start_query() {
     // Interim tables stop at 3000 rows, so larger runs do not copy their rows
     // after every batch for nothing.
     options.include_partial_rows = uploadable.size() <= static_cast<std::size_t>(MAX_PARTIAL_ROWS);
+    // Every answer kept beside its rows doubles a large run's memory; the
+    // rows' own status texts serve the original-output window instead.
+    options.keep_raw_payloads = uploadable.size() <= static_cast<std::size_t>(MAX_RAW_PAYLOAD_LINES);
     std::shared_ptr<RunChannel> channel = channel_;
     options.stop_requested = [channel] { return channel->stop.load(); };
     options.progress_callback = [channel, generation](const ProgressEvent& event) {
@@ -364,25 +368,26 @@ void RunControl::show_rows(SharedRows rows, bool final_result) {
   RowOrder order = _order_rows_like_input(row_lines_.input_line_by_row);
   row_lines_.result_line_by_row = std::move(order.result_line_by_row);
   ordered_rows_ = std::move(order.ordered);
+  raw_output_lines_.reset();
   if (final_result && result_) {
-    raw_output_lines_ = _raw_payload_original_output_lines(result_->raw_payloads);
-    if (raw_output_lines_.empty()) raw_output_lines_ = _extract_original_output_lines(all);
-    _display_result_text_lines(result_text_lines(all, ordered_rows_));
+    // Only the lines the output window shows are formatted.
+    const std::size_t shown = std::min(ordered_rows_.size(), static_cast<std::size_t>(max_inline_result_lines_));
+    _display_result_text_lines(result_text_lines(all, std::vector<int>(ordered_rows_.begin(), ordered_rows_.begin() + shown)),
+                               ordered_rows_.size());
   } else {
-    raw_output_lines_ = _extract_original_output_lines(all);
-    _display_result_text_lines({});
+    _display_result_text_lines({}, 0);
   }
   table_._display_rows_in_table(rows, row_lines_);
   context_.set_has_results(rows && !rows->empty());
   context_.update_panel_titles();
 }
 
-void RunControl::_display_result_text_lines(std::vector<std::string> lines) {
+void RunControl::_display_result_text_lines(std::vector<std::string> lines, std::size_t total_lines) {
   const int token = ++result_text_display_token_;
   if (!result_text_) return;
   ResultTextPlan plan = plan_result_text(std::move(lines), ades_notice().toStdString(),
                                          context_.language().toStdString(),
-                                         static_cast<std::size_t>(max_inline_result_lines_));
+                                         static_cast<std::size_t>(max_inline_result_lines_), total_lines);
   result_text_->clear();
   if (!plan.chunked) {
     std::string all;
@@ -423,7 +428,7 @@ void RunControl::_clear_result_outputs() {
   rows_.reset();
   row_lines_ = {};
   ordered_rows_.clear();
-  raw_output_lines_.clear();
+  raw_output_lines_.reset();
   ++result_text_display_token_;
   if (result_text_) result_text_->clear();
   table_.clear();
@@ -433,8 +438,13 @@ void RunControl::_clear_result_outputs() {
 }
 
 std::vector<std::string> RunControl::_get_original_output_lines() const {
-  if (!raw_output_lines_.empty()) return raw_output_lines_;
-  if (!result_ || !rows_) return {};
+  if (!rows_) return {};
+  if (!raw_output_lines_) {
+    raw_output_lines_ = result_ ? _raw_payload_original_output_lines(result_->raw_payloads) : std::vector<std::string>();
+    if (raw_output_lines_->empty()) raw_output_lines_ = _extract_original_output_lines(*rows_);
+  }
+  if (!raw_output_lines_->empty()) return *raw_output_lines_;
+  if (!result_) return {};
   return result_text_lines(*rows_, ordered_rows_);
 }
 

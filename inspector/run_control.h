@@ -62,7 +62,6 @@ class RunControl : public QObject {
   int generation() const { return generation_; }
   const WamoRunResult* result() const { return result_.get(); }
   const SharedRows& rows() const { return rows_; }
-  const std::vector<std::string>& raw_output_lines() const { return raw_output_lines_; }
   std::vector<std::string> _get_original_output_lines() const;
   const RowLines& row_lines() const { return row_lines_; }
   int _found_return_count() const;
@@ -79,7 +78,7 @@ class RunControl : public QObject {
   void _maybe_show_run_heartbeat();
   void _fill_partial_output(SharedRows rows);
   void show_rows(SharedRows rows, bool final_result);
-  void _display_result_text_lines(std::vector<std::string> lines);
+  void _display_result_text_lines(std::vector<std::string> lines, std::size_t total_lines);
   void write_text_chunk(int token, std::shared_ptr<std::vector<std::string>> lines, std::size_t from);
   void schedule_poll(int ms);
   QString text(const char* key, const std::map<std::string, std::string>& values = {}) const;
@@ -104,7 +103,8 @@ class RunControl : public QObject {
   SharedRows rows_;
   RowLines row_lines_;
   std::vector<int> ordered_rows_;
-  std::vector<std::string> raw_output_lines_;
+  // Made when the original-output window asks, not for every run.
+  mutable std::optional<std::vector<std::string>> raw_output_lines_;
   int max_inline_result_lines_ = 2000;
   int result_text_display_token_ = 0;
   bool future_warning_shown_ = false;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
@@ -33,15 +35,21 @@ long peak_rss_kb() {
 struct GapWatch {
   QTimer timer;
   Clock::time_point last = Clock::now();
-  double max_gap_ms = 0;
+  std::vector<std::pair<Clock::time_point, double>> gaps;  // end of each gap, its length in ms
   GapWatch() {
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [this] {
       const auto now = Clock::now();
-      max_gap_ms = std::max(max_gap_ms, std::chrono::duration<double, std::milli>(now - last).count());
+      gaps.emplace_back(now, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
     });
     timer.start();
+  }
+  double max_between(Clock::time_point from, Clock::time_point to) const {
+    double most = 0;
+    for (const auto& [end, ms] : gaps)
+      if (end > from && end <= to) most = std::max(most, ms);
+    return most;
   }
 };
 
@@ -60,10 +68,12 @@ void begin(VemoraGui& window, const RunProbeRequest& request) {
       if (request.report) {
         auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
         const RunControl& run = window.run_control();
-        std::printf("run_probe rows=%zu held=%d engine_ms=%.0f engine_to_table_ms=%.1f max_gap_ms=%.1f peak_rss_kb=%ld\n",
+        std::printf("run_probe rows=%zu held=%d engine_ms=%.0f engine_to_table_ms=%.1f max_gap_during_run_ms=%.1f "
+                    "max_gap_after_engine_ms=%.1f peak_rss_kb=%ld\n",
                     run.rows() ? run.rows()->size() : 0, window.result_table().held_count(),
-                    ms(run.engine_returned_at() - started), ms(shown - run.engine_returned_at()), gaps->max_gap_ms,
-                    peak_rss_kb());
+                    ms(run.engine_returned_at() - started), ms(shown - run.engine_returned_at()),
+                    gaps->max_between(started, run.engine_returned_at()),
+                    gaps->max_between(run.engine_returned_at(), shown), peak_rss_kb());
         std::fflush(stdout);
       }
       if (!request.shot_finished.isEmpty()) {
