@@ -103,9 +103,16 @@ void ResultTable::redisplay() {
 
   static const std::vector<WamoMatchRow> no_rows;
   const std::vector<WamoMatchRow>& all = rows_ ? *rows_ : no_rows;
-  const TableObjects objects(all);
-  if (!object_filter_key_.empty() && objects.index_by_key.count(object_filter_key_) == 0) object_filter_key_.clear();
-  model_.reset_rows(rows_, filter_rows_by_object(all, object_filter_key_, objects), TableContext{});
+  std::vector<int> kept;
+  if (object_filter_key_.empty()) {
+    kept.resize(all.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<int>(i);
+  } else {
+    const TableObjects objects(all);
+    if (objects.index_by_key.count(object_filter_key_) == 0) object_filter_key_.clear();
+    kept = filter_rows_by_object(all, object_filter_key_, objects);
+  }
+  model_.reset_rows(rows_, std::move(kept), TableContext{});
   apply_object_column();
   if (!sort_column_.empty()) model_.sort_held(sort_column_, sort_direction_[sort_column_]);
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -365,6 +366,9 @@ void RunControl::show_rows(SharedRows rows, bool final_result) {
   const std::vector<WamoMatchRow>& all = rows ? *rows : no_rows;
   const std::string input = input_text ? input_text().toStdString() : std::string();
   row_lines_.input_line_by_row = _build_input_line_index_cache(all, input);
+  table_counts_ = _table_group_counts(all);
+  found_count_ = static_cast<int>(
+      std::count_if(all.begin(), all.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
   RowOrder order = _order_rows_like_input(row_lines_.input_line_by_row);
   row_lines_.result_line_by_row = std::move(order.result_line_by_row);
   ordered_rows_ = std::move(order.ordered);
@@ -429,6 +433,8 @@ void RunControl::_clear_result_outputs() {
   row_lines_ = {};
   ordered_rows_.clear();
   raw_output_lines_.reset();
+  table_counts_ = {};
+  found_count_ = 0;
   ++result_text_display_token_;
   if (result_text_) result_text_->clear();
   table_.clear();
@@ -450,9 +456,7 @@ std::vector<std::string> RunControl::_get_original_output_lines() const {
 
 int RunControl::_found_return_count() const {
   if (result_) return result_->matched_count;
-  if (!rows_) return 0;
-  return static_cast<int>(std::count_if(rows_->begin(), rows_->end(),
-                                        [](const WamoMatchRow& row) { return row.source == "found"; }));
+  return rows_ ? found_count_ : 0;
 }
 
 void RunControl::_warn_future_observation_file_if_present() {

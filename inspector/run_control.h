@@ -65,6 +65,8 @@ class RunControl : public QObject {
   std::vector<std::string> _get_original_output_lines() const;
   const RowLines& row_lines() const { return row_lines_; }
   int _found_return_count() const;
+  // Oppositions and objects of the found rows, counted once per shown rows.
+  const TableCounts& table_counts() const { return table_counts_; }
   // How many workers were left running when their window went; main() uses
   // it to end the process without waiting for them.
   static int abandoned_workers();
@@ -103,6 +105,8 @@ class RunControl : public QObject {
   SharedRows rows_;
   RowLines row_lines_;
   std::vector<int> ordered_rows_;
+  TableCounts table_counts_;
+  int found_count_ = 0;
   // Made when the original-output window asks, not for every run.
   mutable std::optional<std::vector<std::string>> raw_output_lines_;
   int max_inline_result_lines_ = 2000;

@@ -53,11 +53,18 @@ struct GapWatch {
   }
 };
 
+void start(VemoraGui& window, const RunProbeRequest& request);
+
 void begin(VemoraGui& window, const RunProbeRequest& request) {
   if (!request.input_file.isEmpty()) {
     QFile file(request.input_file);
     if (file.open(QIODevice::ReadOnly)) window.input_panel().input_text()->setPlainText(QString::fromUtf8(file.readAll()));
   }
+  // The input text is laid out at its first paint; the run starts after it.
+  QTimer::singleShot(500, &window, [&window, request] { start(window, request); });
+}
+
+void start(VemoraGui& window, const RunProbeRequest& request) {
   auto gaps = std::make_shared<GapWatch>();
   const auto started = Clock::now();
   QObject::connect(&window.run_control(), &RunControl::run_finished, &window, [&window, request, gaps, started] {

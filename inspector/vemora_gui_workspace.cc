@@ -286,7 +286,7 @@ void VemoraGui::_update_workspace_panel_titles() {
   std::optional<TableCounts> counts;
   if (run_control_ && run_control_->rows()) {
     found = run_control_->_found_return_count();
-    counts = _table_group_counts(*run_control_->rows());
+    counts = run_control_->table_counts();
   }
   panel("wamo_result_window")
       ->set_title(result_panel_title(panel_base_title("wamo_result_window"), context_->language(), found));
