@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QFont>
 #include <QObject>
@@ -75,6 +76,14 @@ class InspectorContext : public QObject {
   bool busy() const { return busy_; }
   void set_busy(bool busy, const QString& text = QString());
 
+  // Whether the update check refuses downloads now; it shows its own dialog
+  // when asked. Never, until the update check is built.
+  std::function<bool()> update_gate_blocks = [] { return false; };
+
+  // The object page of the last MPC download, for the discoverer check.
+  const std::string& mpc_page_content() const { return mpc_page_content_; }
+  void set_mpc_page_content(std::string page) { mpc_page_content_ = std::move(page); }
+
   // The MPEC context, inactive until it is built.
   std::function<MpecContextInfo()> mpec_context_info = [] { return MpecContextInfo{}; };
   const QString& mpec_extra_info() const { return mpec_extra_info_; }
@@ -133,6 +142,7 @@ class InspectorContext : public QObject {
   QString table_filter_status_;
   bool busy_ = false;
   QString mpec_extra_info_;
+  std::string mpc_page_content_;
 };
 
 }  // namespace vemora::inspector

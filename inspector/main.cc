@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   QCommandLineOption lang("lang", "", "code");
   QCommandLineOption maximize("maximize", "", "panel");
   QCommandLineOption startup_report("startup-report");
+  QCommandLineOption load_file("load-file", "", "path");
+  QCommandLineOption progress_screenshot("progress-screenshot", "", "file");
+  QCommandLineOption box_screenshot("box-screenshot", "", "file");
   QCommandLineOption input_file("input-file", "", "file");
   QCommandLineOption run("run");
   QCommandLineOption close_after("close-after-ms", "", "ms");
@@ -34,8 +37,8 @@ int main(int argc, char** argv) {
   QCommandLineOption run_report("run-report");
   QCommandLineOption shot_running("shot-running", "", "file");
   QCommandLineOption shot_finished("shot-finished", "", "file");
-  parser.addOptions({screenshot, lang, maximize, startup_report, input_file, run, close_after, quit_after_run, run_report,
-                     shot_running, shot_finished});
+  parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
+                     input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -51,8 +54,9 @@ int main(int argc, char** argv) {
     vemora::inspector::StartupProbe probe(&window, since_start, parser.isSet(startup_report));
     window.show();
     if (parser.isSet(screenshot)) {
-      vemora::inspector::ScreenshotRequest request{parser.value(screenshot), parser.value(lang),
-                                                   parser.value(maximize)};
+      vemora::inspector::ScreenshotRequest request{parser.value(screenshot),          parser.value(lang),
+                                                   parser.value(maximize),            parser.value(load_file),
+                                                   parser.value(progress_screenshot), parser.value(box_screenshot)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
     if (parser.isSet(input_file) || parser.isSet(run)) {

@@ -112,7 +112,15 @@ void ResultTable::redisplay() {
     if (objects.index_by_key.count(object_filter_key_) == 0) object_filter_key_.clear();
     kept = filter_rows_by_object(all, object_filter_key_, objects);
   }
-  model_.reset_rows(rows_, std::move(kept), TableContext{});
+  TableContext context;
+  if (origin_for_line) {
+    context.input_origin = [this](int row_index) {
+      const auto& lines = lines_.input_line_by_row;
+      const std::size_t i = static_cast<std::size_t>(row_index);
+      return origin_for_line(i < lines.size() && lines[i] > 0 ? std::optional<int>(lines[i]) : std::nullopt);
+    };
+  }
+  model_.reset_rows(rows_, std::move(kept), std::move(context));
   apply_object_column();
   if (!sort_column_.empty()) model_.sort_held(sort_column_, sort_direction_[sort_column_]);
 

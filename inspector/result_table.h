@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class ResultTable : public QObject {
   // True while a chunked display is still inserting rows.
   bool building() const { return building_; }
 
+  // The origin label of an input line (1-based; none for a row without one).
+  std::function<std::string(std::optional<int> line_number)> origin_for_line;
   // The save dialog; tests answer it without a window.
   std::function<QString(QWidget* parent, const QString& proposed)> save_file_name;
 

@@ -50,12 +50,6 @@ struct RunItem {
   std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
 
-std::vector<std::string> to_std(const QStringList& lines) {
-  std::vector<std::string> out;
-  out.reserve(static_cast<std::size_t>(lines.size()));
-  for (const QString& line : lines) out.push_back(line.toStdString());
-  return out;
-}
 
 }  // namespace
 
@@ -172,7 +166,7 @@ void RunControl::_start_query() {
   if (original_output_button_) original_output_button_->setEnabled(false);
   try {
     std::vector<std::string> lines;
-    for (auto& line : to_std(collect_lines ? collect_lines() : QStringList()))
+    for (auto& line : collect_lines ? collect_lines() : std::vector<std::string>())
       if (!is_rover_observation_line(line)) lines.push_back(std::move(line));
     const auto [uploadable, ignored] = filter_uploadable_obs80_lines(lines);
     context_.update_panel_titles();

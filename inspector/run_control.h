@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStringList>
 #include <QTimer>
 
 #include "engine/workflow.h"
@@ -49,7 +48,7 @@ class RunControl : public QObject {
   void request_stop();
 
   // The input lines of a run; the input panel provides them.
-  std::function<QStringList()> collect_lines;
+  std::function<std::vector<std::string>()> collect_lines;
   // The input text the rows are matched against, and the ADES notice line.
   std::function<QString()> input_text;
   std::function<QString()> ades_notice = [] { return QString(); };

@@ -1,13 +1,20 @@
 #include "inspector/screenshot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include "inspector/input_panel.h"
+#include "inspector/load_progress_window.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {
@@ -31,14 +38,92 @@ bool StartupProbe::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+void save_window(VemoraGui& window, const QString& file) {
+  const bool ok = window.grab().save(file, "PNG");
+  std::fprintf(stderr, "%s %s\n", ok ? "screenshot written:" : "screenshot failed:", file.toLocal8Bit().constData());
+}
+
+// The whole screen, so windows of their own (progress, message boxes) show too.
+void save_screen(const QString& file) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const bool ok = screen && screen->grabWindow(0).save(file, "PNG");
+  std::fprintf(stderr, "%s %s\n", ok ? "screenshot written:" : "screenshot failed:", file.toLocal8Bit().constData());
+}
+
+// Loads the file as the Load button does and measures the time from Load to
+// the last chunk shown and the longest gap between two turns of the event loop.
+void load_and_measure(VemoraGui& window, const ScreenshotRequest& request) {
+  struct Measure {
+    QElapsedTimer clock;
+    qint64 longest_gap = 0;
+    qint64 last_tick = 0;
+    bool progress_shot = false;
+  };
+  auto measure = std::make_shared<Measure>();
+  measure->progress_shot = request.progress_file.isEmpty();
+  auto* ticker = new QTimer(&window);
+  ticker->setInterval(1);
+  QObject::connect(ticker, &QTimer::timeout, &window, [measure] {
+    const qint64 now = measure->clock.elapsed();
+    measure->longest_gap = std::max(measure->longest_gap, now - measure->last_tick);
+    measure->last_tick = now;
+  });
+  InputPanel& input = window.input_panel();
+  QObject::connect(&input, &InputPanel::chunk_inserted, &window, [&input, request, measure](int, int) {
+    if (measure->progress_shot || !input.progress_window()) return;
+    measure->progress_shot = true;
+    // Once the window has been mapped and painted; the fill goes on meanwhile.
+    QTimer::singleShot(150, &input, [request] { save_screen(request.progress_file); });
+  });
+  QObject::connect(
+      &input, &InputPanel::fill_finished, &window,
+      [&window, request, measure, ticker](int lines) {
+        ticker->stop();
+        std::fprintf(stderr, "input load: lines=%d load_ms=%lld longest_event_gap_ms=%lld\n", lines,
+                     static_cast<long long>(measure->clock.elapsed()), static_cast<long long>(measure->longest_gap));
+        QTimer::singleShot(600, &window, [&window, request] {
+          save_window(window, request.file);
+          window.close();
+        });
+      },
+      Qt::SingleShotConnection);
+  input.file_entry()->setEditText(request.load_file);
+  measure->clock.start();
+  ticker->start();
+  input._load_file();
+}
+
+void watch_for_message_box(VemoraGui& window, const QString& file) {
+  auto* poll = new QTimer(&window);
+  poll->setInterval(100);
+  QObject::connect(poll, &QTimer::timeout, &window, [&window, file, poll] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    poll->stop();
+    QTimer::singleShot(300, &window, [&window, file, box] {
+      save_screen(file);
+      box->close();
+      window.close();
+    });
+  });
+  poll->start();
+}
+
+}  // namespace
+
 void take_screenshot_when_ready(VemoraGui& window, const ScreenshotRequest& request) {
   QObject::connect(&window, &VemoraGui::layout_restored, &window, [&window, request] {
     if (!request.language.isEmpty()) window._set_ui_language(request.language, true, false);
     if (!request.maximize_panel.isEmpty()) window._toggle_maximize_floating_window(request.maximize_panel);
+    if (!request.box_file.isEmpty()) watch_for_message_box(window, request.box_file);
+    if (!request.load_file.isEmpty()) {
+      QTimer::singleShot(300, &window, [&window, request] { load_and_measure(window, request); });
+      return;
+    }
     QTimer::singleShot(300, &window, [&window, request] {
-      const bool ok = window.grab().save(request.file, "PNG");
-      std::fprintf(stderr, "%s %s\n", ok ? "screenshot written:" : "screenshot failed:",
-                   request.file.toLocal8Bit().constData());
+      save_window(window, request.file);
       window.close();
     });
   }, Qt::SingleShotConnection);

@@ -30,10 +30,16 @@ struct ScreenshotRequest {
   QString file;
   QString language;
   QString maximize_panel;
+  // Loaded through the file field before the shot; its timing goes to stderr.
+  QString load_file;
+  // The screen while the load's progress window shows.
+  QString progress_file;
+  // The screen while the first message box shows; the box is then closed.
+  QString box_file;
 };
 
 // Once the layout restore has finished: switch the language and maximise a
-// panel if asked, save a PNG of the window and close it.
+// panel if asked, load a file if asked, save a PNG of the window and close it.
 void take_screenshot_when_ready(VemoraGui& window, const ScreenshotRequest& request);
 
 }  // namespace vemora::inspector

@@ -128,6 +128,7 @@ void VemoraGui::connect_concerns() {
   });
   connect(context_, &InspectorContext::clear_results_requested, this, [this] {
     if (run_control_) run_control_->_clear_result_outputs();
+    if (discovered_line_ && !discovered_line_->property("empty").toBool()) input_panel_->_set_discovered_line_text();
   });
   connect(context_, &InspectorContext::start_query_requested, this, [this] {
     if (run_control_) run_control_->_start_query();
@@ -170,6 +171,8 @@ VemoraGui::~VemoraGui() {
   // Children outlive this object's members while QWidget tears them down, so
   // they must stop calling back first.
   closing_ = true;
+  // A transfer still running hands its result to no one, so its busy cursor goes here.
+  if (context_->busy()) QApplication::restoreOverrideCursor();
   tooltip_.hide();
   for (auto& [widget, key] : tooltip_keys_) {
     widget->removeEventFilter(this);

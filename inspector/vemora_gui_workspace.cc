@@ -15,6 +15,7 @@
 
 #include "inspector/core/panel_titles.h"
 #include "inspector/core/table_columns.h"
+#include "inspector/core/input_origins.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
 #include "inspector/core/fonts.h"
@@ -122,9 +123,11 @@ void VemoraGui::build_panel_contents() {
   }
   run_control_ = new RunControl(*context_, *result_table_, result_text_, run_button_, original_output_button_, this);
   run_control_->input_text = [this] { return input_panel_->input_text()->toPlainText(); };
-  // Until the input panel collects its own lines (with the file fall-back),
-  // a run takes the input text as it stands.
-  run_control_->collect_lines = [this] { return input_panel_->input_text()->toPlainText().split('\n'); };
+  run_control_->collect_lines = [this] { return input_panel_->_collect_lines(); };
+  run_control_->update_required = [this] { return context_->update_gate_blocks(); };
+  result_table_->origin_for_line = [this](std::optional<int> line) {
+    return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
+  };
   const std::vector<std::pair<QWidget*, const char*>> registered{
       {result_frame_, "wamo_result_frame"}, {result_text_, "result_text"}, {output_frame_, "output_frame"},
       {save_csv_button_, "save_csv"},    {discovered_line_, "discovered_line"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the inspector window under a virtual X server: the default
-# layout in English and German, with one panel maximised, and runs against
-# vemora_sim (running, finished, a two-object table, German).
+# layout in English and German, with one panel maximised, with a file loaded
+# into the input panel (and its progress window), with a message box, and runs
+# against vemora_sim (running, finished, a two-object table, German).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 # BUILD_DIR selects the build folder (default build). Needs xvfb-run.
@@ -55,6 +56,13 @@ shoot en_default --lang en
 shoot de_default --lang de
 shoot en_table_maximized --lang en --maximize output_window
 shoot de_input_maximized --lang de --maximize input_window
+shoot en_input_loaded --lang en --load-file "$repo/tests/data/obs80/NEOs.jl_2024PT5.txt"
+# 12,000 lines: enough for the progress window to stay up for a shot.
+large=$work/obs_12000.txt
+line='     K24P05T ZC2024 07 31.12719204 55 34.985-63 12 30.74         19.84oW~8edSM22'
+for _ in $(seq 12000); do echo "$line"; done >"$large"
+shoot de_input_loaded_large --lang de --load-file "$large" --progress-screenshot "$out/de_input_progress.png"
+shoot en_file_error_box --lang en --load-file "$work/no_such_file.txt" --box-screenshot "$out/en_file_error_box.png"
 
 # Runs against the simulator on the demo data.
 "$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$repo/examples/demo" >"$work/sim.log" 2>&1 &

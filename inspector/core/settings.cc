@@ -3,34 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+
+#include "inspector/core/text_lines.h"
+#include "sources/mpc_loader.h"
 
 namespace vemora::inspector {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+std::string trim(std::string_view s) { return trim_text(s); }
 
-std::string trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && is_space(s[a])) ++a;
-  while (b > a && is_space(s[b - 1])) --b;
-  return std::string(s.substr(a, b - a));
-}
-
-std::string collapse(std::string_view s) {
-  std::string out;
-  bool pending = false;
-  for (char c : s) {
-    if (is_space(c)) {
-      pending = !out.empty();
-      continue;
-    }
-    if (pending) out += ' ';
-    pending = false;
-    out += c;
-  }
-  return out;
-}
+std::string collapse(std::string_view s) { return collapse_white_space(s); }
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -67,6 +50,7 @@ std::string join_unique(const std::vector<std::string>& parts, std::string_view 
 
 std::string normalize_file_path(std::string s) {
   s = trim(s);
+  if (s.empty()) return s;
   while (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = trim(s.substr(1, s.size() - 2));
   bool drive = s.size() >= 3 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':' && s[2] == '\\';
   if (drive) {
@@ -74,6 +58,29 @@ std::string normalize_file_path(std::string s) {
     while ((pos = s.find("\\\\")) != std::string::npos) s.erase(pos, 1);
   }
   return s;
+}
+
+// The text after "Object:" or "Objekt:" (any case, blanks before the colon)
+// up to the next "|", collapsed; nothing when absent or empty.
+std::optional<std::string> object_part(std::string_view text) {
+  const std::string lowered = lower(std::string(text));
+  for (size_t pos = lowered.find("obje"); pos != std::string::npos; pos = lowered.find("obje", pos + 1)) {
+    size_t after = pos + 4;
+    if (lowered.compare(after, 2, "ct") == 0) {
+      after += 2;
+    } else if (lowered.compare(after, 2, "kt") == 0) {
+      after += 2;
+    } else {
+      continue;
+    }
+    while (after < lowered.size() && (lowered[after] == ' ' || lowered[after] == '\t')) ++after;
+    if (after >= lowered.size() || lowered[after] != ':') continue;
+    const size_t end = text.find('|', after + 1);
+    std::string value = collapse(text.substr(after + 1, end == std::string_view::npos ? std::string_view::npos : end - after - 1));
+    if (value.empty()) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -84,7 +91,23 @@ bool is_table_filter_mode(std::string_view mode) {
   return std::find(MODES.begin(), MODES.end(), mode) != MODES.end();
 }
 
-std::string clean_history_entry(std::string_view kind, std::string_view value) {
+std::string canonical_mpec_history_value(std::string_view value) {
+  std::string text = collapse(value);
+  if (size_t bar = text.find('|'); bar != std::string::npos) text = trim(text.substr(0, bar));
+  const std::string lowered = lower(text);
+  if (lowered.rfind("http://", 0) == 0 || lowered.rfind("https://", 0) == 0) return text;
+  if (lowered.rfind("mpec", 0) == 0) {
+    // "MPEC2014-R71" keeps what follows the word: dropping the whole first
+    // word would leave a bare "MPEC" that names no circular.
+    const std::string rest = trim(text.substr(4));
+    return rest.empty() ? std::string("MPEC") : "MPEC " + rest;
+  }
+  return text.empty() ? text : "MPEC " + text;
+}
+
+std::string normalize_file_path_input(std::string_view value) { return normalize_file_path(std::string(value)); }
+
+std::string clean_history_entry(std::string_view kind, std::string_view value, std::string_view lang) {
   std::string text;
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\r') {
@@ -97,14 +120,22 @@ std::string clean_history_entry(std::string_view kind, std::string_view value) {
   text = trim(text);
   if (text.empty()) return text;
   if (kind == "file") return normalize_file_path(text);
-  if (text.find('|') != std::string::npos) return join_unique(split(text, '|'), " | ");
-  return join_unique(split(text, '\n'), " ");
+  text = join_unique(split(text, '\n'), " ");
+  const bool number_or_mpec = kind == "number" || kind == "mpec";
+  if (number_or_mpec && _looks_like_mpec_reference(text)) {
+    std::string entry = canonical_mpec_history_value(text);
+    if (auto object = object_part(text)) entry += std::string(" | ") + (lang == "de" ? "Objekt" : "Object") + ": " + *object;
+    return entry;
+  }
+  if (number_or_mpec && text.find('|') != std::string::npos) return join_unique(split(text, '|'), " | ");
+  return text;
 }
 
-std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit) {
+std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit,
+                                            std::string_view lang) {
   std::vector<std::string> out;
   for (const auto& item : items) {
-    std::string cleaned = clean_history_entry(kind, item);
+    std::string cleaned = clean_history_entry(kind, item, lang);
     if (cleaned.empty() || std::find(out.begin(), out.end(), cleaned) != out.end()) continue;
     out.push_back(std::move(cleaned));
   }
@@ -113,10 +144,10 @@ std::vector<std::string> clean_history_list(std::string_view kind, const std::ve
 }
 
 std::vector<std::string> add_history_entry(std::string_view kind, const std::vector<std::string>& history,
-                                           std::string_view value, int limit) {
+                                           std::string_view value, int limit, std::string_view lang) {
   std::vector<std::string> items{std::string(value)};
   items.insert(items.end(), history.begin(), history.end());
-  return clean_history_list(kind, items, limit);
+  return clean_history_list(kind, items, limit, lang);
 }
 
 }  // namespace vemora::inspector

@@ -37,15 +37,26 @@ struct Histories {
 
 // Kinds: "number", "file", "mpec". Line breaks become line feeds and the text
 // is trimmed; files lose blanks and enclosing quotes; other kinds collapse
-// white space and drop repeated lines; "|"-separated parts are cleaned alike.
-std::string clean_history_entry(std::string_view kind, std::string_view value);
+// white space and drop repeated lines. A number or MPEC entry naming an MPEC
+// becomes its canonical value (with "| Object: ..." kept, the word in the UI
+// language `lang`); other "|"-separated parts are cleaned alike.
+std::string clean_history_entry(std::string_view kind, std::string_view value, std::string_view lang = "en");
+
+// "MPEC 2014-R71" for "mpec   2014-R71 | anything"; addresses stay as they are;
+// anything else gets "MPEC " in front.
+std::string canonical_mpec_history_value(std::string_view value);
+
+// The file field's value as a path: blanks and enclosing double quotes gone,
+// doubled backslashes of a drive-letter path reduced to one.
+std::string normalize_file_path_input(std::string_view value);
 
 // Cleans every item, drops empty items and exact repeats (first kept) and cuts
 // the list to `limit` when it is above 0.
-std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit);
+std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit,
+                                            std::string_view lang = "en");
 
 // The cleaned value goes to the front; an equal older entry is removed.
 std::vector<std::string> add_history_entry(std::string_view kind, const std::vector<std::string>& history,
-                                           std::string_view value, int limit);
+                                           std::string_view value, int limit, std::string_view lang = "en");
 
 }  // namespace vemora::inspector
