@@ -101,7 +101,12 @@ class WorkflowRun {
     int depth = 0;
   };
 
+  void check_stop() const {
+    if (options_.stop_requested && options_.stop_requested()) throw WorkflowStopped();
+  }
+
   void notify(ProgressEvent event) {
+    check_stop();
     if (!options_.progress_callback) return;
     notify_progress(options_.progress_callback, event);
     // Gives a display thread a turn between events.
@@ -486,6 +491,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   row_memory.wait();
   if (options_.keep_raw_payloads) payloads_.reserve(total);
   for (std::size_t b = 0; b < batch_count_; ++b) {
+    check_stop();
     batch_index_ = b + 1;
     std::size_t begin = b * size;
     std::size_t end = std::min(total, begin + size);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ struct WorkflowOptions {
   // show interim results; copying them after every batch costs time
   // quadratic in the number of batches.
   bool include_partial_rows = true;
+  // Asked before every progress event and every batch; once it answers true
+  // the run ends with WorkflowStopped. A window that closes uses it so its
+  // worker does not go on after the window is gone.
+  std::function<bool()> stop_requested;
+};
+
+class WorkflowStopped : public std::runtime_error {
+ public:
+  WorkflowStopped() : std::runtime_error("WAMO run stopped.") {}
 };
 
 inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;

@@ -1,3 +1,4 @@
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -6,6 +7,8 @@
 
 #include "inspector/core/app_info.h"
 #include "inspector/core/single_instance_lock.h"
+#include "inspector/run_control.h"
+#include "inspector/run_control_probe.h"
 #include "inspector/screenshot.h"
 #include "inspector/vemora_gui.h"
 
@@ -27,7 +30,15 @@ int main(int argc, char** argv) {
   QCommandLineOption load_file("load-file", "", "path");
   QCommandLineOption progress_screenshot("progress-screenshot", "", "file");
   QCommandLineOption box_screenshot("box-screenshot", "", "file");
-  parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot});
+  QCommandLineOption input_file("input-file", "", "file");
+  QCommandLineOption run("run");
+  QCommandLineOption close_after("close-after-ms", "", "ms");
+  QCommandLineOption quit_after_run("quit-after-run");
+  QCommandLineOption run_report("run-report");
+  QCommandLineOption shot_running("shot-running", "", "file");
+  QCommandLineOption shot_finished("shot-finished", "", "file");
+  parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
+                     input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -48,9 +59,18 @@ int main(int argc, char** argv) {
                                                    parser.value(progress_screenshot), parser.value(box_screenshot)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
+    if (parser.isSet(input_file) || parser.isSet(run)) {
+      vemora::inspector::start_run_probe(
+          window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
+                   parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
+                   parser.value(shot_finished)});
+    }
     rc = QApplication::exec();
   }
   lock.release();
+  // A run's worker still waiting for WAMO owns all it touches, but static
+  // destructors would pull the engine's globals from under it.
+  if (vemora::inspector::RunControl::abandoned_workers() > 0) std::_Exit(rc);
   return rc;
 }
 

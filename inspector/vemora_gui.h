@@ -28,7 +28,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QTreeWidget;
+class QTreeView;
 
 namespace vemora::inspector {
 
@@ -36,8 +36,11 @@ class FloatingPanel;
 class InputPanel;
 class InspectorContext;
 class ObjectDownload;
+class ResultTable;
 class RowHeightDelegate;
 class UpdateCheck;
+class RunControl;
+class TimelineWindow;
 
 // The inspector window is the composition root: it builds the shell (menu,
 // control bar, texts, fonts, tooltips, log), the floating-panel workspace and
@@ -50,6 +53,9 @@ class UpdateCheck;
 //   input_panel.*            fields, histories, input text, loading
 //   object_download.*        the Download button
 //   update_check.*           the daily update check and the gate of runs and downloads
+//   run_control.*            runs, progress and the WAMO output text
+//   result_table*            the result table and its CSV export
+//   timeline_window.*        the discovery timeline of the table's rows
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -124,12 +130,15 @@ class VemoraGui : public QMainWindow {
   const QString& language() const;
   int font_size() const;
   const std::filesystem::path& layout_file() const { return layout_store_.layout_file(); }
-  QTreeWidget* table() const { return table_; }
+  QTreeView* table() const { return table_; }
   QWidget* panel_widget(const QString& key) const;
   InspectorContext& context() const { return *context_; }
   InputPanel& input_panel() const { return *input_panel_; }
   ObjectDownload& object_download() const { return *object_download_; }
   UpdateCheck& update_check() const { return *update_check_; }
+  ResultTable& result_table() const { return *result_table_; }
+  RunControl& run_control() const { return *run_control_; }
+  TimelineWindow& timeline_window() const { return *timeline_window_; }
 
  signals:
   void layout_restored();
@@ -163,6 +172,9 @@ class VemoraGui : public QMainWindow {
   // A member, not a child: it must let go of the context's log before the
   // children (the context among them) are torn down.
   std::unique_ptr<UpdateCheck> update_check_;
+  ResultTable* result_table_ = nullptr;
+  RunControl* run_control_ = nullptr;
+  TimelineWindow* timeline_window_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;
@@ -170,9 +182,6 @@ class VemoraGui : public QMainWindow {
   std::map<QWidget*, QString> dynamic_tooltips_;
   CellToolTip tooltip_;
   std::map<QString, QTextCharFormat> text_styles_;
-
-  std::string sort_column_;
-  std::map<std::string, bool> sort_direction_;
 
   WorkspaceModel workspace_;
   LayoutStore layout_store_;
@@ -199,7 +208,7 @@ class VemoraGui : public QMainWindow {
   QGroupBox* result_frame_ = nullptr;
   QPlainTextEdit* result_text_ = nullptr;
   QGroupBox* output_frame_ = nullptr;
-  QTreeWidget* table_ = nullptr;
+  QTreeView* table_ = nullptr;
   RowHeightDelegate* row_height_delegate_ = nullptr;
   QLabel* discovered_line_ = nullptr;
   QPushButton* save_csv_button_ = nullptr;

@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScreen>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include "inspector/result_table.h"
 
 #include "inspector/core/fonts.h"
 #include "inspector/core/table_columns.h"
@@ -66,8 +68,11 @@ void VemoraGui::_restore_layout() {
   if (restored.window_geometry) {
     apply_window_geometry(_clamp_geometry_to_screen(QString::fromStdString(*restored.window_geometry), QString()));
   }
-  if (restored.sort_column) sort_column_ = *restored.sort_column;
-  if (!restored.sort_direction.empty()) sort_direction_ = restored.sort_direction;
+  if (restored.sort_column || !restored.sort_direction.empty()) {
+    result_table_->set_sort_state(restored.sort_column.value_or(result_table_->sort_column()),
+                                  restored.sort_direction.empty() ? result_table_->sort_direction()
+                                                                  : restored.sort_direction);
+  }
   _log("layout: restored from " + QString::fromStdString(layout_store_.layout_file().string()));
   QTimer::singleShot(LAYOUT_APPLY_DELAY_MS, this, [this] {
     if (loaded_layout_ && layout_is_complete(*loaded_layout_)) {
@@ -167,8 +172,10 @@ nlohmann::ordered_json VemoraGui::_collect_layout() const {
   s.ui_language = context_->language().toStdString();
   s.settings = context_->settings();
   s.histories = context_->histories();
-  s.sort_column = sort_column_;
-  s.sort_direction = sort_direction_;
+  if (result_table_) {
+    s.sort_column = result_table_->sort_column();
+    s.sort_direction = result_table_->sort_direction();
+  }
   return collect_layout(s);
 }
 

@@ -20,7 +20,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyleFactory>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include "inspector/result_table.h"
+#include "inspector/run_control.h"
 #include <QVBoxLayout>
 
 #include "base/program_root.h"
@@ -31,6 +34,7 @@
 #include "inspector/floating_panel.h"
 #include "inspector/row_height_delegate.h"
 #include "engine/response_cache.h"
+#include "inspector/timeline_window.h"
 #include "inspector/vemora_gui.h"
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"
@@ -125,12 +129,11 @@ void VemoraGui::connect_concerns() {
     if (titles) _update_workspace_panel_titles();
   });
   connect(context_, &InspectorContext::clear_results_requested, this, [this] {
-    if (result_text_) result_text_->clear();
-    if (table_) table_->clear();
-    context_->set_has_results(false);
-    context_->set_table_row_count(0);
+    if (run_control_) run_control_->_clear_result_outputs();
     if (discovered_line_ && !discovered_line_->property("empty").toBool()) input_panel_->_set_discovered_line_text();
-    _update_workspace_panel_titles();
+  });
+  connect(context_, &InspectorContext::start_query_requested, this, [this] {
+    if (run_control_) run_control_->_start_query();
   });
   connect(context_, &InspectorContext::footer_text_changed, this, [this](const QString& text) {
     if (!discovered_line_) return;
@@ -207,13 +210,9 @@ void VemoraGui::_set_ui_language(const QString& lang, bool update_widgets, bool 
   setWindowTitle(_t("", "app_title", "Vemora"));
   relabel_widgets();
   build_menu();
-  if (table_) {
-    for (size_t i = 0; i < TABLE_COLUMNS.size(); ++i) {
-      const QString id = TABLE_COLUMNS[i].id;
-      table_->headerItem()->setText(static_cast<int>(i), _t("columns", id, id));
-      table_->headerItem()->setToolTip(static_cast<int>(i), _t("tooltips", id, id));
-    }
-  }
+  if (result_table_) result_table_->retranslate(save_layout);
+  // Every view is rebuilt in the new language.
+  if (run_control_ && run_control_->result()) run_control_->_fill_output();
   _update_workspace_panel_titles();
   if (save_layout) _save_layout();
 }
@@ -248,7 +247,7 @@ void VemoraGui::_set_font(int size, bool save_layout) {
 void VemoraGui::_adjust_font(int delta) {
   std::map<int, int> widths;
   if (table_) {
-    for (int i = 0; i < table_->columnCount(); ++i)
+    for (int i = 0; i < table_->header()->count(); ++i)
       if (!table_->isColumnHidden(i)) widths[i] = table_->columnWidth(i);
   }
   _set_font(context_->font_size() + delta, false);
@@ -330,6 +329,7 @@ void VemoraGui::_show_about_info() {
 void VemoraGui::_on_close() {
   if (closing_) return;
   closing_ = true;
+  if (run_control_) run_control_->request_stop();
   QApplication::processEvents();
   autosave_timer_.stop();
   deferred_save_timer_.stop();
@@ -465,6 +465,10 @@ void VemoraGui::build_menu() {
   view->addAction(_t("labels", "hide_all_windows"), this, [this] { _hide_all_floating_windows(); });
   view->addAction(_t("labels", "show_all_windows"), this, [this] { _show_all_floating_windows(); });
   view->addAction(_t("labels", "arrange_windows_evenly"), this, [this] { _arrange_floating_windows_evenly(); });
+  view->addSeparator();
+  view->addAction(_t("labels", "timeline_window"), this, [this] {
+    if (timeline_window_) timeline_window_->show_window();
+  });
 
   QMenu* help = bar->addMenu(_t("labels", "help"));
   help->addAction(_t("labels", "about", "About / version"), this, [this] { _show_about_info(); });

@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "inspector/core/panel_titles.h"
 #include "inspector/core/table_columns.h"
+#include "inspector/core/input_origins.h"
+#include "inspector/result_table.h"
+#include "inspector/run_control.h"
+#include "inspector/timeline_window.h"
 #include "inspector/core/fonts.h"
 #include "inspector/floating_panel.h"
 #include "inspector/row_height_delegate.h"
@@ -76,23 +80,19 @@ void VemoraGui::build_panel_contents() {
     outer->setContentsMargins(4, 4, 4, 4);
     output_frame_ = new QGroupBox(content);
     auto* layout = new QVBoxLayout(output_frame_);
-    table_ = new QTreeWidget(output_frame_);
+    table_ = new QTreeView(output_frame_);
+    result_table_ = new ResultTable(*context_, table_, this);
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
     row_height_delegate_ = new RowHeightDelegate(table_);
     row_height_delegate_->set_row_height(table_row_height(QFontMetrics(context_->text_font()).lineSpacing()));
     table_->setItemDelegate(row_height_delegate_);
-    table_->setColumnCount(static_cast<int>(TABLE_COLUMNS.size()));
     table_->header()->setStretchLastSection(false);
     table_->header()->setSectionsMovable(true);
     table_->header()->setMinimumSectionSize(1);
     for (size_t i = 0; i < TABLE_COLUMNS.size(); ++i) {
       const int column = static_cast<int>(i);
       table_->setColumnWidth(column, TABLE_COLUMNS[i].width);
-      table_->headerItem()->setTextAlignment(
-          column, (TABLE_COLUMNS[i].right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-      table_->headerItem()->setText(column, _t("columns", TABLE_COLUMNS[i].id, TABLE_COLUMNS[i].id));
-      table_->headerItem()->setToolTip(column, _t("tooltips", TABLE_COLUMNS[i].id, TABLE_COLUMNS[i].id));
     }
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->header()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -119,8 +119,25 @@ void VemoraGui::build_panel_contents() {
     layout->addWidget(table_, 1);
     layout->addLayout(footer);
     outer->addWidget(output_frame_);
+    result_table_->attach_save_button(save_csv_button_);
     _apply_table_column_layout(nullptr, nullptr);
   }
+  run_control_ = new RunControl(*context_, *result_table_, result_text_, run_button_, original_output_button_, this);
+  run_control_->input_text = [this] { return input_panel_->input_text()->toPlainText(); };
+  run_control_->collect_lines = [this] { return input_panel_->_collect_lines(); };
+  run_control_->update_required = [this] { return context_->update_gate_blocks(); };
+  // The picture shows what the table holds, under the table's object filter,
+  // and a click on a mark finds the row in the table.
+  timeline_window_ = new TimelineWindow(*context_, this);
+  connect(result_table_, &ResultTable::display_finished, this, [this] {
+    timeline_window_->set_rows(result_table_->model().shared_rows());
+    timeline_window_->set_object_filter(result_table_->object_filter_key());
+  });
+  connect(timeline_window_, &TimelineWindow::row_selected, this,
+          [this](int row_index) { result_table_->select_row(row_index); });
+  result_table_->origin_for_line = [this](std::optional<int> line) {
+    return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
+  };
   const std::vector<std::pair<QWidget*, const char*>> registered{
       {result_frame_, "wamo_result_frame"}, {result_text_, "result_text"}, {output_frame_, "output_frame"},
       {save_csv_button_, "save_csv"},    {discovered_line_, "discovered_line"},
@@ -278,9 +295,15 @@ void VemoraGui::_update_workspace_panel_titles() {
   const int observations = input_panel_ ? input_panel_->observation_count() : 0;
   panel("input_window")
       ->set_title(input_panel_title(panel_base_title("input_window"), context_->language(), observations, QString(), std::nullopt));
+  std::optional<int> found;
+  std::optional<TableCounts> counts;
+  if (run_control_ && run_control_->rows()) {
+    found = run_control_->_found_return_count();
+    counts = run_control_->table_counts();
+  }
   panel("wamo_result_window")
-      ->set_title(result_panel_title(panel_base_title("wamo_result_window"), context_->language(), std::nullopt));
-  panel("output_window")->set_title(table_panel_title(panel_base_title("output_window"), context_->language(), std::nullopt));
+      ->set_title(result_panel_title(panel_base_title("wamo_result_window"), context_->language(), found));
+  panel("output_window")->set_title(table_panel_title(panel_base_title("output_window"), context_->language(), counts));
 }
 
 std::vector<std::string> VemoraGui::_table_display_columns() const {

@@ -4,18 +4,32 @@
 # loopback port, points every service address at it, analyses the 410
 # observations of 2024 PT5 and shows the summary and the discovery winner.
 # Nothing leaves 127.0.0.1; the program root (cache, reports) is a temp folder.
+#
+# scripts/demo.sh --gui opens the inspector window instead (build/, or
+# VEMORA_BUILD_DIR): type 2024 PT5, press Download or paste lines and press
+# Run WAMO; closing the window stops the simulator.
 set -euo pipefail
+gui=0
+if [ "${1:-}" = "--gui" ]; then gui=1; fi
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 scripts/setup.sh
 
 # VEMORA_BUILD_DIR reuses an existing build folder as it is configured.
-build="${VEMORA_BUILD_DIR:-build-release}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF \
-    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
+if [ "$gui" = 1 ]; then
+  build="${VEMORA_BUILD_DIR:-build}"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$build" -j2 --target vemora_gui vemora_sim
+else
+  build="${VEMORA_BUILD_DIR:-build-release}"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF \
+      -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$build" -j2 --target vemora_cli vemora_sim
 fi
-cmake --build "$build" -j2 --target vemora_cli vemora_sim
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_demo.XXXXXX")
 sim_pid=""
@@ -49,6 +63,15 @@ export VEMORA_UPDATE_PAGE_URL="$base"
 export VEMORA_ROOT="$work/root"
 unset WAMO_CACHE_DB WAMO_ENABLE_CACHE WAMO_DISABLE_CACHE
 mkdir -p "$VEMORA_ROOT"
+
+if [ "$gui" = 1 ]; then
+  echo "demo: opening the inspector; type 2024 PT5 and press Download (or paste lines and press Run WAMO)"
+  echo "demo: examples/demo/NEOs.jl_2024PT5.txt holds the object's 410 lines"
+  # Its own home, so the layout and the single-instance lock stay in the demo folder.
+  mkdir -p "$work/home"
+  HOME="$work/home" "$repo/$build/bin/vemora_gui" || true
+  exit 0
+fi
 
 out="$work/out"
 mkdir -p "$out"

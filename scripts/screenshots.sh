@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the inspector window under a virtual X server: the default
 # layout in English and German, with one panel maximised, with a file loaded
-# into the input panel (and its progress window), and with a message box.
+# into the input panel (and its progress window), with a message box, and runs
+# against vemora_sim (running, finished, a two-object table, German).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -53,7 +54,8 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+sim_pid=""
+trap 'if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 # Each shot runs a private copy of the program in its own empty home: the
 # program's folder is one of the layout-file locations and holds the logs, so
@@ -61,6 +63,15 @@ trap 'rm -rf "$work"' EXIT
 shoot() {
   local name=$1
   shift
+  shoot_with "$name" LC_ALL=C.UTF-8 --screenshot "$out/$name.png" --startup-report "$@"
+}
+
+# shoot_with name VAR=value... -- program options
+shoot_with() {
+  local name=$1
+  shift
+  local envs=()
+  while [[ $# -gt 0 && $1 == *=* ]]; do envs+=("$1"); shift; done
   local sandbox=$work/$name
   mkdir -p "$sandbox/home" "$sandbox/cwd"
   mkdir -m 700 "$sandbox/run"
@@ -68,9 +79,9 @@ shoot() {
   (
     cd "$sandbox/cwd"
     env -u LOCALAPPDATA -u VEMORA_ROOT HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/run" \
-      XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share" LC_ALL=C.UTF-8 \
+      XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share" "${envs[@]}" \
       xvfb-run -a -s "-screen 0 1600x1000x24" \
-      "$sandbox/vemora_gui" --screenshot "$out/$name.png" --startup-report "$@"
+      "$sandbox/vemora_gui" "$@"
   )
 }
 
@@ -85,4 +96,22 @@ line='     K24P05T ZC2024 07 31.12719204 55 34.985-63 12 30.74         19.84oW~8
 for _ in $(seq 12000); do echo "$line"; done >"$large"
 shoot de_input_loaded_large --lang de --load-file "$large" --progress-screenshot "$out/de_input_progress.png"
 shoot en_file_error_box --lang en --load-file "$work/no_such_file.txt" --box-screenshot "$out/en_file_error_box.png"
+
+# Runs against the simulator on the demo data.
+"$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$repo/examples/demo" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/sim.port" ] && break; sleep 0.05; done
+base="http://127.0.0.1:$(cat "$work/sim.port")"
+wamo="VEMORA_WAMO_URL=$base/api/wamo"
+slow_wamo() {  # the next WAMO answer comes 4 s late
+  python3 -c "import urllib.request as u; u.urlopen(u.Request('$base/admin/fault', b'{\"kind\": \"delay\", \"service\": \"wamo\", \"delay_ms\": 4000, \"count\": 1}', {'Content-Type': 'application/json'}))"
+}
+cat "$repo/examples/demo/NEOs.jl_2024PT5.txt" "$repo/examples/demo/NEOs.jl_2024BX1.txt" > "$work/two_objects.txt"
+slow_wamo
+shoot_with en_run "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+  --shot-running "$out/en_run_running.png" --shot-finished "$out/en_run_finished.png"
+shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects.txt" --run \
+  --shot-finished "$out/en_two_objects.png"
+shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+  --shot-finished "$out/de_run_finished.png"
 echo "screenshots in $out"

@@ -53,7 +53,7 @@ std::string row_object_designation(const WamoMatchRow& row) {
     const std::string_view value = trim(*field);
     if (value.empty() || value == "-") continue;
     const std::string_view bare = strip_parentheses(value);
-    if (!bare.empty()) return std::string(bare);
+    return bare.empty() ? std::string("-") : std::string(bare);
   }
   std::string_view line = row.input_line;
   std::string_view head = line.substr(0, std::min<std::size_t>(12, line.size()));
@@ -69,7 +69,11 @@ std::string row_object_key(const WamoMatchRow& row) { return lower(row_object_de
 std::string table_station(const WamoMatchRow& row) {
   std::string_view line = row.input_line;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  std::string_view station = line.size() >= 80 ? trim(line.substr(77, 3)) : trim(row.station);
+  if (line.size() >= 80) {
+    const std::string_view columns = trim(line.substr(77, 3));
+    if (!columns.empty()) return std::string(columns);
+  }
+  const std::string_view station = trim(row.station);
   return station.empty() ? std::string("-") : std::string(station);
 }
 

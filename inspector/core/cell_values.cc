@@ -6,6 +6,7 @@
 #include "engine/loser_distance.h"
 #include "engine/obs80.h"
 #include "engine/writers.h"
+#include "timeline/row_values.h"
 
 namespace vemora::inspector {
 namespace {
@@ -160,16 +161,8 @@ std::string _format_elongation(const std::optional<double>& degrees) {
 
 bool _is_invalid_wamo_row(const WamoMatchRow& row) { return row.source == "found" && !row.wamo_code_is_valid; }
 
-std::string _row_object_designation(const WamoMatchRow& row) {
-  for (const std::string* field : {&row.identified_as, &row.iau_desig}) {
-    const std::string_view value = trim_view(*field);
-    if (!value.empty() && value != "-") return or_dash(std::string(strip_parentheses(value)));
-  }
-  std::string_view line = row.input_line;
-  std::string_view head = line.substr(0, std::min<std::size_t>(12, line.size()));
-  if (line.size() < 12 || trim_view(head).empty()) head = line;
-  return or_dash(std::string(without_trailing_stars(first_token(head))));
-}
+// One rule for the table, the reports and the timeline picture.
+std::string _row_object_designation(const WamoMatchRow& row) { return timeline::row_object_designation(row); }
 
 bool _is_wamo_code(std::string_view text) {
   text = trim_view(text);
@@ -263,13 +256,7 @@ std::string _display_published_mps(const WamoMatchRow& row) {
   return or_dash(std::string(value));
 }
 
-std::string _extract_station_from_row(const WamoMatchRow& row) {
-  if (row.input_line.size() >= 80) {
-    const std::string_view station = trim_view(std::string_view(row.input_line).substr(77, 3));
-    if (!station.empty()) return std::string(station);
-  }
-  return or_dash(std::string(trim_view(row.station)));
-}
+std::string _extract_station_from_row(const WamoMatchRow& row) { return timeline::table_station(row); }
 
 std::string _format_opposition_no(const WamoMatchRow& row) {
   return row.opposition_no ? std::to_string(*row.opposition_no) : std::string("-");

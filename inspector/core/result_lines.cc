@@ -157,14 +157,15 @@ std::vector<std::string> _extract_original_output_lines(const std::vector<WamoMa
 }
 
 ResultTextPlan plan_result_text(std::vector<std::string> lines, std::string_view ades_notice, std::string_view lang,
-                                std::size_t max_lines) {
+                                std::size_t max_lines, std::optional<std::size_t> total_lines) {
   ResultTextPlan plan;
+  std::size_t total = total_lines.value_or(lines.size());
   if (!ades_notice.empty()) {
     lines.insert(lines.begin(), std::string(ades_notice));
     plan.line_offset = 1;
+    ++total;
   }
-  if (lines.size() > max_lines) {
-    const std::size_t total = lines.size();
+  if (total > max_lines) {
     lines.resize(max_lines);
     lines.push_back(run_text("output_note", lang,
                              {{"n", std::to_string(max_lines)}, {"N", std::to_string(total)}}));

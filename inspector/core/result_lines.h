@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,9 @@ struct ResultTextPlan {
   std::string placeholder;         // shown while a chunked write runs
   int line_offset = 0;             // 1 when the notice leads
 };
+// `lines` may hold only the first result lines when `total_lines` says how
+// many there are, so a large run formats no more than it shows.
 ResultTextPlan plan_result_text(std::vector<std::string> lines, std::string_view ades_notice, std::string_view lang,
-                                std::size_t max_lines = 2000);
+                                std::size_t max_lines = 2000, std::optional<std::size_t> total_lines = std::nullopt);
 
 }  // namespace vemora::inspector

@@ -493,5 +493,23 @@ TEST(RowGeometry, FixedColumnsFillTheCoordinatesAndTheOppositionContext) {
   EXPECT_TRUE(row.opposition_index.has_value());
 }
 
+TEST_F(WorkflowTest, StopRequestEndsTheRunBeforeTheNextBatch) {
+  auto& wamo = serve(keyed_answer());
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back(obs_line(i));
+  bool stop = false;
+  EXPECT_THROW(run(lines, 10,
+                   [&](WorkflowOptions& options) {
+                     options.progress_callback = [&](const ProgressEvent& event) {
+                       events.push_back(event);
+                       if (progress_event_name(event) == "batch_end") stop = true;
+                     };
+                     options.stop_requested = [&] { return stop; };
+                   }),
+               WorkflowStopped);
+  EXPECT_EQ(wamo.requests.size(), 1u);
+  EXPECT_EQ(event_names().back(), "batch_end");
+}
+
 }  // namespace
 }  // namespace vemora

@@ -244,7 +244,10 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.text().toStdString(), read_file(path));
     QVERIFY(w.input().ades_notice().isEmpty());
     QVERIFY(w.input().ades_report_text().isEmpty());
-    QVERIFY(w.dialogs->shown.empty());
+    // The load starts a run, which finds no obs80 line; nothing else is said.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dialogs->shown.empty(), 2000);
+    QCOMPARE(w.dialogs->shown.size(), size_t(1));
+    QCOMPARE(w.dialogs->shown[0].text, QString("Please enter at least one obs80 line."));
   }
 
   void schemaless_address_is_tried_with_https_then_http() {
@@ -262,6 +265,8 @@ class InputPanelTest : public QObject {
     w.input().file_entry()->setEditText("ftp.example.test/none.txt");
     w.input()._load_file();
     QVERIFY(w.settle());
+    // The first load started a run, whose WAMO requests go through the same transport.
+    std::erase_if(routing->urls, [](const std::string& url) { return url.find("/api/wamo") != std::string::npos; });
     QCOMPARE(routing->urls, (std::vector<std::string>{"ftp://ftp.example.test/none.txt",
                                                        "https://ftp.example.test/none.txt",
                                                        "http://ftp.example.test/none.txt"}));
@@ -515,6 +520,8 @@ class InputPanelTest : public QObject {
     QVERIFY(started.wait(20000));
     QVERIFY2(ticks > 50, qPrintable(QString("timer ran %1 times during the transfer").arg(ticks)));
     QVERIFY(!w.context().busy());
+    // The filled input starts a run, which holds the button until it ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.context().run_active(), 30000);
     QVERIFY(w.input().download_button()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
   }

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "inspector/core/layout_file.h"
 #include "inspector/core/table_columns.h"
@@ -60,7 +60,8 @@ class VemoraGuiTest : public QObject {
     };
     QVERIFY(has_text("English"));
     QVERIFY(has_text("WAMO starten"));
-    QCOMPARE(w.gui->table()->headerItem()->text(table_column_index("is_discovery")), QString("Entdeckung"));
+    QCOMPARE(w.gui->table()->model()->headerData(table_column_index("is_discovery"), Qt::Horizontal).toString(),
+             QString("Entdeckung"));
     w.gui->_toggle_language();
     QCOMPARE(w.gui->language(), QString("en"));
     QVERIFY(has_text("Deutsch"));
@@ -84,7 +85,7 @@ class VemoraGuiTest : public QObject {
 
   void font_step_keeps_column_widths() {
     Window w;
-    QTreeWidget* table = w.gui->table();
+    QTreeView* table = w.gui->table();
     const int reason = table_column_index("reason");
     table->setColumnWidth(reason, 333);
     w.gui->_adjust_font(1);

@@ -123,7 +123,7 @@ class TableRowsTest : public QObject {
         {"wamo_code", {0, 2, 3, 1}},         {"opposition_no", {2, 3, 1, 0}},
         {"elongation", {2, 0, 1, 3}},        {"identified_as", {3, 0, 1, 2}},
         {"source", {3, 0, 1, 2}},            {"input_origin", {0, 1, 3, 2}},
-        {"station", {1, 2, 0, 3}},           {"reason", {2, 1, 0, 3}},
+        {"station", {1, 2, 0, 3}},           {"reason", {3, 2, 1, 0}},
         {"published_in_mps", {3, 1, 2, 0}},  {"object_marker", {0, 1, 2, 3}},
         {"no_such_column", {0, 1, 2, 3}},
     };

@@ -1,0 +1,117 @@
+#include "inspector/run_control_probe.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeView>
+
+#include "inspector/input_panel.h"
+#include "inspector/result_table.h"
+#include "inspector/run_control.h"
+#include "inspector/vemora_gui.h"
+
+namespace vemora::inspector {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long peak_rss_kb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Measures the longest stretch in which the event loop did not come round.
+struct GapWatch {
+  QTimer timer;
+  Clock::time_point last = Clock::now();
+  std::vector<std::pair<Clock::time_point, double>> gaps;  // end of each gap, its length in ms
+  GapWatch() {
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      gaps.emplace_back(now, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    });
+    timer.start();
+  }
+  double max_between(Clock::time_point from, Clock::time_point to) const {
+    double most = 0;
+    for (const auto& [end, ms] : gaps)
+      if (end > from && end <= to) most = std::max(most, ms);
+    return most;
+  }
+};
+
+void start(VemoraGui& window, const RunProbeRequest& request);
+
+void begin(VemoraGui& window, const RunProbeRequest& request) {
+  if (!request.input_file.isEmpty()) {
+    QFile file(request.input_file);
+    if (file.open(QIODevice::ReadOnly)) window.input_panel().input_text()->setPlainText(QString::fromUtf8(file.readAll()));
+  }
+  // The input text is laid out at its first paint; the run starts after it.
+  QTimer::singleShot(500, &window, [&window, request] { start(window, request); });
+}
+
+void start(VemoraGui& window, const RunProbeRequest& request) {
+  auto gaps = std::make_shared<GapWatch>();
+  const auto started = Clock::now();
+  QObject::connect(&window.run_control(), &RunControl::run_finished, &window, [&window, request, gaps, started] {
+    // The table counts as shown once the event loop has painted it.
+    QTimer::singleShot(0, &window, [&window, request, gaps, started] {
+      window.table()->viewport()->repaint();
+      const auto shown = Clock::now();
+      if (request.report) {
+        auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        const RunControl& run = window.run_control();
+        std::printf("run_probe rows=%zu held=%d engine_ms=%.0f engine_to_table_ms=%.1f max_gap_during_run_ms=%.1f "
+                    "max_gap_after_engine_ms=%.1f peak_rss_kb=%ld\n",
+                    run.rows() ? run.rows()->size() : 0, window.result_table().held_count(),
+                    ms(run.engine_returned_at() - started), ms(shown - run.engine_returned_at()),
+                    gaps->max_between(started, run.engine_returned_at()),
+                    gaps->max_between(run.engine_returned_at(), shown), peak_rss_kb());
+        std::fflush(stdout);
+      }
+      if (!request.shot_finished.isEmpty()) {
+        QTimer::singleShot(800, &window, [&window, request] {
+          window.grab().save(request.shot_finished, "PNG");
+          window.close();
+        });
+      } else if (request.quit_after_run) {
+        window.close();
+      }
+    });
+  });
+  if (request.run) window.run_control()._start_query();
+  if (!request.shot_running.isEmpty()) {
+    QTimer::singleShot(1500, &window, [&window, request] { window.grab().save(request.shot_running, "PNG"); });
+  }
+  if (request.close_after_ms > 0) QTimer::singleShot(request.close_after_ms, &window, [&window] { window.close(); });
+}
+
+}  // namespace
+
+void start_run_probe(VemoraGui& window, const RunProbeRequest& request) {
+  if (!window.layout_restoring()) {
+    begin(window, request);
+    return;
+  }
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = QObject::connect(&window, &VemoraGui::layout_restored, &window, [&window, request, once] {
+    QObject::disconnect(*once);
+    begin(window, request);
+  });
+}
+
+}  // namespace vemora::inspector
