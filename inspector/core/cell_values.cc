@@ -37,12 +37,6 @@ std::string upper(std::string_view text) {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-std::string_view strip_parentheses(std::string_view text) {
-  while (!text.empty() && (text.front() == '(' || text.front() == ')')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == '(' || text.back() == ')')) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view first_token(std::string_view text) {
   text = trim_view(text);
   std::size_t end = 0;
