@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
   QCommandLineOption run_report("run-report");
   QCommandLineOption shot_running("shot-running", "", "file");
   QCommandLineOption shot_finished("shot-finished", "", "file");
+  QCommandLineOption shot_timeline("shot-timeline", "", "file");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
-                     input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished});
+                     input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
+                     shot_timeline});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
                    parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
-                   parser.value(shot_finished)});
+                   parser.value(shot_finished), parser.value(shot_timeline)});
     }
     rc = QApplication::exec();
   }

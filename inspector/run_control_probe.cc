@@ -17,6 +17,7 @@
 #include "inspector/input_panel.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
+#include "inspector/timeline_window.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {
@@ -83,9 +84,11 @@ void start(VemoraGui& window, const RunProbeRequest& request) {
                     gaps->max_between(run.engine_returned_at(), shown), peak_rss_kb());
         std::fflush(stdout);
       }
-      if (!request.shot_finished.isEmpty()) {
+      if (!request.shot_timeline.isEmpty()) window.timeline_window().show_window();
+      if (!request.shot_finished.isEmpty() || !request.shot_timeline.isEmpty()) {
         QTimer::singleShot(800, &window, [&window, request] {
-          window.grab().save(request.shot_finished, "PNG");
+          if (!request.shot_finished.isEmpty()) window.grab().save(request.shot_finished, "PNG");
+          if (!request.shot_timeline.isEmpty()) window.timeline_window().tool_window()->grab().save(request.shot_timeline, "PNG");
           window.close();
         });
       } else if (request.quit_after_run) {

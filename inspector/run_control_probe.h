@@ -17,6 +17,7 @@ struct RunProbeRequest {
   bool report = false;
   QString shot_running;   // a picture of the window 1.5 s into the run
   QString shot_finished;  // and once the table is shown; then it closes
+  QString shot_timeline;  // the timeline window of the finished run
 };
 
 void start_run_probe(VemoraGui& window, const RunProbeRequest& request);

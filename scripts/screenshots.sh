@@ -2,7 +2,8 @@
 # Screenshots of the inspector window under a virtual X server: the default
 # layout in English and German, with one panel maximised, with a file loaded
 # into the input panel (and its progress window), with a message box, and runs
-# against vemora_sim (running, finished, a two-object table, German).
+# against vemora_sim (running, finished with its timeline window, a two-object
+# table, German).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -109,7 +110,8 @@ slow_wamo() {  # the next WAMO answer comes 4 s late
 cat "$repo/examples/demo/NEOs.jl_2024PT5.txt" "$repo/examples/demo/NEOs.jl_2024BX1.txt" > "$work/two_objects.txt"
 slow_wamo
 shoot_with en_run "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
-  --shot-running "$out/en_run_running.png" --shot-finished "$out/en_run_finished.png"
+  --shot-running "$out/en_run_running.png" --shot-finished "$out/en_run_finished.png" \
+  --shot-timeline "$out/en_timeline.png"
 shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects.txt" --run \
   --shot-finished "$out/en_two_objects.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
