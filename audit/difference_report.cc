@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/html_escape.h"
 #include "audit/runtime_paths.h"
 #include "audit/station_difference.h"
 #include "base/service_urls.h"
@@ -18,7 +19,6 @@ namespace vemora::audit {
 namespace {
 
 using compare::ComparisonRow;
-using compare::esc;
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::string_view CRLF = "\r\n";
@@ -67,32 +67,32 @@ std::string sbx_link(const ComparisonRow& row) {
     url = service_url(Service::kSbx).value_or("") + "/object/" + percent_encode(row_field(row, "object"));
   }
   const std::string label = first_non_empty(row, {"sbx_discovery", "sbx_error", "sbx_object"}, "SBX öffnen");
-  return "<a href=\"" + esc(url) + "\">" + esc(label) + "</a>";
+  return "<a href=\"" + html_escape(url) + "\">" + html_escape(label) + "</a>";
 }
 
 std::string difference_row_html(const ComparisonRow& row) {
   const std::string basis = text(row, "mpc_comparison_basis") + ": " + text(row, "mpc_comparison_value");
-  std::string mpc_cell = esc(text(row, "mpc_station_code") + " " + text(row, "mpc_station_name") + " | " + basis);
+  std::string mpc_cell = html_escape(text(row, "mpc_station_code") + " " + text(row, "mpc_station_name") + " | " + basis);
   if (lower_ascii_text(basis).find("fallback matched discovery day only") != std::string::npos) {
     mpc_cell += " <span class=\"badge badge-fallback\">Datum-Fallback</span>";
   }
   const std::string wamo_cell =
-      esc(text(row, "wamo_station") + " " + text(row, "wamo_station_name") + " | Beobachtung " +
+      html_escape(text(row, "wamo_station") + " " + text(row, "wamo_station_name") + " | Beobachtung " +
           text(row, "wamo_observation") + " | Einsendung " + text(row, "wamo_submission"));
-  std::string cause_cell = esc(row_field(row, "difference_reason"));
+  std::string cause_cell = html_escape(row_field(row, "difference_reason"));
   if (lower_ascii_text(trim_ascii(row_field(row, "future_observation_warning"))) == "yes") {
     cause_cell += " <span class=\"badge badge-future\">OBS80-Zukunftsdatum</span>";
   }
-  const std::string error_cell = esc(first_non_empty(row, {"future_observation_detail", "cli_error", "mpc_error"}, ""));
+  const std::string error_cell = html_escape(first_non_empty(row, {"future_observation_detail", "cli_error", "mpc_error"}, ""));
 
   std::string out = "<tr>";
-  out += "<td><a href=\"" + esc(row_field(row, "mpc_url")) + "\">" + esc(row_field(row, "object")) + "</a></td>";
+  out += "<td><a href=\"" + html_escape(row_field(row, "mpc_url")) + "\">" + html_escape(row_field(row, "object")) + "</a></td>";
   out += "<td>" + mpc_cell + "</td>";
   out += "<td>" + wamo_cell + "</td>";
-  out += "<td>" + esc(row_field(row, "verdict")) + "</td>";
+  out += "<td>" + html_escape(row_field(row, "verdict")) + "</td>";
   out += "<td>" + cause_cell + "</td>";
   out += "<td>" + sbx_link(row) + "</td>";
-  out += "<td>" + esc(row_field(row, "wamo_reason")) + "</td>";
+  out += "<td>" + html_escape(row_field(row, "wamo_reason")) + "</td>";
   out += "<td>" + error_cell + "</td>";
   out += "</tr>\n";
   return out;
@@ -154,13 +154,13 @@ std::string difference_html(const std::vector<ComparisonRow>& rows, std::int64_t
   out += STYLE;
   out += "</style>\n</head>\n<body>\n<h1>Vemora Rückwärts-Audit</h1>\n";
   out += "<p>" +
-         esc("Erzeugt: " + generated + " | Startnummer: " + std::to_string(start_number) +
+         html_escape("Erzeugt: " + generated + " | Startnummer: " + std::to_string(start_number) +
              " | geprüfte Nummern: " + std::to_string(checked) + " | Einträge: " + std::to_string(rows.size()) +
              " | 2N-Modus: zwei verschiedene Stationen in einer Nacht zählen = nein") +
          "</p>\n";
-  out += "<p>" + esc(EXPLANATION) + "</p>\n";
+  out += "<p>" + html_escape(EXPLANATION) + "</p>\n";
   out += "<table>\n<thead><tr>";
-  for (std::string_view header : HEADERS) out += "<th>" + esc(header) + "</th>";
+  for (std::string_view header : HEADERS) out += "<th>" + html_escape(header) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
   if (rows.empty()) {
     out += "<tr><td colspan=\"8\">Noch keine unterschiedlichen Stationscodes gefunden.</td></tr>\n";

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/html_escape.h"
 #include "base/time.h"
 #include "sources/sbx.h"
 
@@ -25,7 +26,7 @@ std::string joined(const ComparisonRow& row, std::initializer_list<std::string_v
     const std::string& value = field(row, name);
     if (value.empty()) continue;
     if (!out.empty()) out += " | ";
-    out += esc(value);
+    out += html_escape(value);
   }
   return out;
 }
@@ -141,35 +142,35 @@ std::string html_report_text(const std::vector<ComparisonRow>& rows, const Repor
   out += STYLE;
   out += "</style>\n</head>\n<body>\n<h1>Vemora CLI Zufallstest</h1>\n";
   out += "<p class=\"meta\">" +
-         esc("Erzeugt: " + run.generated + " | Bereich: " + std::to_string(run.min_object) + "-" +
+         html_escape("Erzeugt: " + run.generated + " | Bereich: " + std::to_string(run.min_object) + "-" +
              std::to_string(run.max_object) + " | Anzahl: " + std::to_string(rows.size()) +
              " | Seed: " + std::to_string(run.seed)) +
          "</p>\n";
-  out += "<div class=\"legend\"><span class=\"badge match\">" + esc("Passend: " + std::to_string(counts.match)) +
-         "</span><span class=\"badge warning\">" + esc("Warnung: " + std::to_string(counts.warning)) +
-         "</span><span class=\"badge mismatch\">" + esc("Unstimmigkeit: " + std::to_string(counts.mismatch)) +
+  out += "<div class=\"legend\"><span class=\"badge match\">" + html_escape("Passend: " + std::to_string(counts.match)) +
+         "</span><span class=\"badge warning\">" + html_escape("Warnung: " + std::to_string(counts.warning)) +
+         "</span><span class=\"badge mismatch\">" + html_escape("Unstimmigkeit: " + std::to_string(counts.mismatch)) +
          "</span></div>\n";
   out += "<table id=\"resultTable\">\n<thead>\n<tr>";
   for (const Column& column : COLUMNS) {
-    out += "<th title=\"" + esc(column.tooltip) + "\">" + esc(column.header) + "</th>";
+    out += "<th title=\"" + html_escape(column.tooltip) + "\">" + html_escape(column.header) + "</th>";
   }
   out += "</tr>\n</thead>\n<tbody>\n";
   for (const auto& row : rows) {
-    out += "<tr class=\"" + esc(field(row, "status")) + "\">";
-    out += "<td><a href=\"" + esc(field(row, "mpc_url")) + "\">" + esc(field(row, "object")) + "</a></td>";
+    out += "<tr class=\"" + html_escape(field(row, "status")) + "\">";
+    out += "<td><a href=\"" + html_escape(field(row, "mpc_url")) + "\">" + html_escape(field(row, "object")) + "</a></td>";
     out += "<td>" + joined(row, {"mpc_date", "mpc_site", "mpc_discoverer", "mpc_circumstances"}) + "</td>";
     out += "<td>" + joined(row, {"wamo_station", "wamo_station_name", "wamo_observation", "wamo_submission"}) + "</td>";
     out += "<td>" +
            joined(row, {"mpc_comparison_basis", "mpc_comparison_value", "mpc_station_code", "mpc_station_name"}) +
            "</td>";
-    out += "<td>" + esc(field(row, "winner_count")) + "</td>";
-    out += "<td>" + esc(field(row, "verdict")) + "</td>";
+    out += "<td>" + html_escape(field(row, "winner_count")) + "</td>";
+    out += "<td>" + html_escape(field(row, "verdict")) + "</td>";
     const std::string& sbx_text = first_non_empty(row, {"sbx_discovery", "sbx_error", "sbx_object"});
     out +=
-        "<td><a href=\"" + esc(sbx_link_target(row)) + "\">" + esc(sbx_text.empty() ? "SBX" : sbx_text) + "</a></td>";
-    out += "<td>" + esc(field(row, "wamo_reason")) + "</td>";
-    out += "<td>" + esc(first_non_empty(row, {"cli_error", "mpc_error"})) + "</td>";
-    out += "<td><a href=\"" + esc(field(row, "detail_rel")) + "\">TXT</a> <a href=\"" + esc(field(row, "table_rel")) +
+        "<td><a href=\"" + html_escape(sbx_link_target(row)) + "\">" + html_escape(sbx_text.empty() ? "SBX" : sbx_text) + "</a></td>";
+    out += "<td>" + html_escape(field(row, "wamo_reason")) + "</td>";
+    out += "<td>" + html_escape(first_non_empty(row, {"cli_error", "mpc_error"})) + "</td>";
+    out += "<td><a href=\"" + html_escape(field(row, "detail_rel")) + "\">TXT</a> <a href=\"" + html_escape(field(row, "table_rel")) +
            "\">CSV</a></td>";
     out += "</tr>\n";
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/html_escape.h"
 #include "compare/child_process.h"
 #include "sources/mpc_discovery.h"
 #include "sources/mpc_page_text.h"
@@ -211,22 +212,6 @@ std::string difference_reason(const ComparisonRow& row) {
   }
   if (field(row, "future_observation_detail").empty()) return reason;
   return reason.empty() ? "OBS80-Zukunftsdatum" : "OBS80-Zukunftsdatum; " + reason;
-}
-
-std::string esc(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#x27;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace vemora::compare

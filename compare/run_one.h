@@ -31,7 +31,4 @@ void apply_downgrades(ComparisonRow& row);
 // The short reason of the report's difference column, from the finished row.
 std::string difference_reason(const ComparisonRow& row);
 
-// HTML text of a value, quotes included; used for every value in a report.
-std::string esc(std::string_view value);
-
 }  // namespace vemora::compare

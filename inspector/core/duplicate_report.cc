@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "base/html_escape.h"
 #include "base/utf8.h"
 #include "inspector/core/duplicate_key.h"
 #include "inspector/core/text_lines.h"
@@ -127,22 +128,6 @@ std::string _duplicate_report_text(const std::vector<DuplicatePair>& pairs, std:
 
 std::string duplicate_report_txt_file(const std::vector<DuplicatePair>& pairs, std::string_view lang) {
   return _duplicate_report_text(pairs, lang) + "\n";
-}
-
-std::string html_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#x27;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string duplicate_report_html_file(const std::vector<DuplicatePair>& pairs, std::string_view lang) {

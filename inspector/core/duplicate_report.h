@@ -63,6 +63,4 @@ std::string _duplicate_report_text(const std::vector<DuplicatePair>& pairs, std:
 std::string duplicate_report_txt_file(const std::vector<DuplicatePair>& pairs, std::string_view lang);
 std::string duplicate_report_html_file(const std::vector<DuplicatePair>& pairs, std::string_view lang);
 
-std::string html_escape(std::string_view text);
-
 }  // namespace vemora::inspector

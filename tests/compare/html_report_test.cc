@@ -163,10 +163,5 @@ INSTANTIATE_TEST_SUITE_P(
                       "th:nth-child(1), td:nth-child(1), th:nth-child(5), td:nth-child(5) { text-align: right; "
                       "white-space: nowrap; }"));
 
-TEST(HtmlReport, EscapeCoversQuotes) {
-  EXPECT_EQ(esc("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#x27;");
-  EXPECT_EQ(esc(""), "");
-}
-
 }  // namespace
 }  // namespace vemora::compare
