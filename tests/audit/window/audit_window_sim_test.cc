@@ -129,7 +129,11 @@ class AuditWindowSimTest : public QObject {
     const int pause_at = statuses.indexOf(QString("Pausiert. Mit Fortsetzen weiterlaufen lassen."));
     const int resume_at = statuses.indexOf(QString("Fortgesetzt ..."));
     QVERIFY(pause_at > 0 && resume_at > pause_at);
-    QVERIFY(statuses.indexOf(QString::fromUtf8("Prüfe 4 (3)")) > resume_at);
+    // The next number may already be under way when the pause lands (the
+    // window shows statuses up to one poll late), so only its check is
+    // asked for here; that a pause holds the worker is tested with a fake.
+    QVERIFY(statuses.contains(QString::fromUtf8("Prüfe 4 (3)")));
+    QVERIFY(resume_at < statuses.size() - 1);
     QCOMPARE(statuses.last(), QString::fromUtf8("Fertig. Start 6, geprüft 4."));
 
     const QString first = QString::fromUtf8(
