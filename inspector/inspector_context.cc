@@ -51,6 +51,21 @@ void InspectorContext::_show_status_notice(const QString& message, int duration_
   emit status_notice_requested(message, duration_ms);
 }
 
+void InspectorContext::register_feature(const QString& name, std::function<void()> action) {
+  if (action) features_[name] = std::move(action);
+  else features_.erase(name);
+  emit features_changed();
+}
+
+bool InspectorContext::run_feature(const QString& name) const {
+  auto it = features_.find(name);
+  if (it == features_.end()) return false;
+  // A copy: the action may register or replace features while it runs.
+  auto action = it->second;
+  action();
+  return true;
+}
+
 void InspectorContext::start_query_soon() {
   QTimer::singleShot(10, this, [this] { emit start_query_requested(); });
 }

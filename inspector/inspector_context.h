@@ -1,13 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QFont>
 #include <QObject>
 #include <QString>
 
+#include "base/time.h"
 #include "inspector/core/log_file.h"
 #include "inspector/core/settings.h"
 #include "inspector/dialogs.h"
@@ -22,6 +25,7 @@ struct MpecContextInfo {
   bool active = false;
   QString object_designation;  // as the circular names it
   QString object_field;        // the 12 obs80 object columns of its lines
+  std::optional<UtcTime> issue_time;  // when the circular was issued, if known
 };
 
 // The state every concern of the window shares, and the requests one concern
@@ -84,10 +88,21 @@ class InspectorContext : public QObject {
   const std::string& mpc_page_content() const { return mpc_page_content_; }
   void set_mpc_page_content(std::string page) { mpc_page_content_ = std::move(page); }
 
-  // The MPEC context, inactive until it is built.
+  // The MPEC context, inactive until it is built. Whoever owns it emits
+  // mpec_context_changed() after every change (loaded, appended, cleared).
   std::function<MpecContextInfo()> mpec_context_info = [] { return MpecContextInfo{}; };
+  void notify_mpec_context_changed() { emit mpec_context_changed(); }
   const QString& mpec_extra_info() const { return mpec_extra_info_; }
   void set_mpec_extra_info(const QString& info) { mpec_extra_info_ = info; }
+
+  // Features a menu entry or button starts by name ("discovery_audit",
+  // "faq", ...). The concern that carries a feature out registers it when it
+  // is built; an entry whose feature nobody registered is shown disabled, so
+  // the menu can list every entry before every concern exists.
+  void register_feature(const QString& name, std::function<void()> action);
+  bool has_feature(const QString& name) const { return features_.count(name) != 0; }
+  // Runs the feature; false when none is registered under that name.
+  bool run_feature(const QString& name) const;
 
   // Requests.
   void save_layout() { emit save_layout_requested(); }
@@ -125,6 +140,8 @@ class InspectorContext : public QObject {
   void footer_text_changed(const QString& text);
   void widget_registered(QWidget* widget, const QString& tooltip_key);
   void input_cursor_line_changed(int line);
+  void features_changed();
+  void mpec_context_changed();
 
  private:
   QString language_ = "en";
@@ -143,6 +160,7 @@ class InspectorContext : public QObject {
   bool busy_ = false;
   QString mpec_extra_info_;
   std::string mpc_page_content_;
+  std::map<QString, std::function<void()>> features_;
 };
 
 }  // namespace vemora::inspector

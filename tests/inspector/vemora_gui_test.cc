@@ -11,6 +11,7 @@
 
 #include "inspector/core/layout_file.h"
 #include "inspector/core/table_columns.h"
+#include "inspector/inspector_context.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
 
@@ -148,6 +149,24 @@ class VemoraGuiTest : public QObject {
     QCOMPARE(w.saved()["output_window_visible"].get<bool>(), false);
     w.gui->_arrange_floating_windows_evenly();
     QVERIFY(w.gui->panel_widget("output_window")->isVisible());
+  }
+
+  void features_run_by_name_and_report_absence() {
+    InspectorContext context;
+    QSignalSpy changed(&context, &InspectorContext::features_changed);
+    int runs = 0;
+    QVERIFY(!context.has_feature("faq"));
+    QVERIFY(!context.run_feature("faq"));
+    context.register_feature("faq", [&] { ++runs; });
+    QVERIFY(context.has_feature("faq"));
+    QVERIFY(context.run_feature("faq"));
+    QCOMPARE(runs, 1);
+    // An action may replace itself while it runs.
+    context.register_feature("again", [&] { context.register_feature("again", nullptr); ++runs; });
+    QVERIFY(context.run_feature("again"));
+    QVERIFY(!context.has_feature("again"));
+    QCOMPARE(runs, 2);
+    QCOMPARE(changed.size(), 3);
   }
 
   void last_visible_column_cannot_be_hidden() {
