@@ -1,6 +1,10 @@
 #include "inspector/dialogs.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vemora::inspector {
@@ -36,6 +40,25 @@ DialogAnswer Dialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, c
 
 QString Dialogs::open_file_name(QWidget* parent, const QString& title, const QString& filters) {
   return QFileDialog::getOpenFileName(parent, title, QString(), filters);
+}
+
+std::optional<int> Dialogs::ask_integer(QWidget* parent, const QString& title, const QString& prompt, int initial,
+                                        int minimum) {
+  bool ok = false;
+  const int value = QInputDialog::getInt(parent, title, prompt, std::max(initial, minimum), minimum,
+                                         std::numeric_limits<int>::max(), 1, &ok);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+std::optional<double> Dialogs::ask_real(QWidget* parent, const QString& title, const QString& prompt, double initial,
+                                        double minimum) {
+  bool ok = false;
+  // Six decimals: a delay of a few days in years still reads back as entered.
+  const double value = QInputDialog::getDouble(parent, title, prompt, std::max(initial, minimum), minimum, 1.0e9, 6,
+                                               &ok);
+  if (!ok) return std::nullopt;
+  return value;
 }
 
 }  // namespace vemora::inspector

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 class QWidget;
@@ -21,6 +23,11 @@ class Dialogs {
   virtual DialogAnswer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text);
   // Empty when the user cancelled. `filters` as QFileDialog takes them.
   virtual QString open_file_name(QWidget* parent, const QString& title, const QString& filters);
+  // A number typed by the user, at least `minimum`; nothing when cancelled.
+  virtual std::optional<int> ask_integer(QWidget* parent, const QString& title, const QString& prompt, int initial,
+                                         int minimum);
+  virtual std::optional<double> ask_real(QWidget* parent, const QString& title, const QString& prompt,
+                                         double initial, double minimum);
 };
 
 }  // namespace vemora::inspector

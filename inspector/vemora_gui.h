@@ -35,9 +35,11 @@ namespace vemora::inspector {
 class FloatingPanel;
 class InputPanel;
 class InspectorContext;
+class MainMenu;
 class ObjectDownload;
 class ResultTable;
 class RowHeightDelegate;
+class SettingsCommands;
 class UpdateCheck;
 class RunControl;
 class TimelineWindow;
@@ -56,6 +58,8 @@ class TimelineWindow;
 //   run_control.*            runs, progress and the WAMO output text
 //   result_table*            the result table and its CSV export
 //   timeline_window.*        the discovery timeline of the table's rows
+//   main_menu.*              the menu bar
+//   settings_commands.*      the Settings menu's dialogs, cache commands and start-up warning
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -139,6 +143,8 @@ class VemoraGui : public QMainWindow {
   ResultTable& result_table() const { return *result_table_; }
   RunControl& run_control() const { return *run_control_; }
   TimelineWindow& timeline_window() const { return *timeline_window_; }
+  MainMenu& main_menu() const { return *main_menu_; }
+  SettingsCommands& settings_commands() const { return *settings_commands_; }
 
  signals:
   void layout_restored();
@@ -175,6 +181,8 @@ class VemoraGui : public QMainWindow {
   ResultTable* result_table_ = nullptr;
   RunControl* run_control_ = nullptr;
   TimelineWindow* timeline_window_ = nullptr;
+  SettingsCommands* settings_commands_ = nullptr;
+  MainMenu* main_menu_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

@@ -28,6 +28,7 @@
 
 #include "base/program_root.h"
 #include "inspector/core/app_info.h"
+#include "inspector/core/developer_entry.h"
 #include "inspector/core/fonts.h"
 #include "inspector/core/table_columns.h"
 #include "inspector/core/ui_texts.h"
@@ -37,6 +38,8 @@
 #include "inspector/timeline_window.h"
 #include "inspector/vemora_gui.h"
 #include "inspector/input_panel.h"
+#include "inspector/main_menu.h"
+#include "inspector/settings_commands.h"
 #include "inspector/inspector_context.h"
 #include "inspector/object_download.h"
 #include "inspector/update_check.h"
@@ -451,29 +454,31 @@ void VemoraGui::build_ui() {
 }
 
 void VemoraGui::build_menu() {
-  QMenuBar* bar = menuBar();
-  bar->clear();
-  QMenu* file = bar->addMenu(_t("labels", "menu_file"));
-  file->addAction(_t("labels", "exit"), this, [this] { close(); });
-
-  QMenu* view = bar->addMenu(_t("labels", "menu_view"));
-  for (const auto& panel_def : PANEL_DEFINITIONS) {
-    const QString key = panel_def.key;
-    view->addAction(_t("labels", panel_def.title_label), this, [this, key] { _show_floating_window(key, true); });
+  if (!main_menu_) {
+    settings_commands_ = new SettingsCommands(*context_, *input_panel_, this);
+    MainMenuCommands commands;
+    commands.run = [this] {
+      if (run_control_) run_control_->_start_query();
+    };
+    commands.show_panel = [this](const QString& key) { _show_floating_window(key, true); };
+    commands.show_timeline = [this] {
+      if (timeline_window_) timeline_window_->show_window();
+    };
+    commands.fit_windows = [this] { _hide_all_floating_windows(); };
+    commands.show_all_windows = [this] { _show_all_floating_windows(); };
+    commands.arrange_windows_evenly = [this] { _arrange_floating_windows_evenly(); };
+    commands.exit = [this] { close(); };
+    commands.about = [this] { _show_about_info(); };
+    main_menu_ = new MainMenu(*context_, *settings_commands_, menuBar(), std::move(commands),
+                              _show_developer_release_problem_cases(process_environment()), this);
+    // The restore may have changed every setting the menu shows; the warning
+    // waits until the restored window has been painted.
+    connect(this, &VemoraGui::layout_restored, main_menu_, [this] {
+      main_menu_->refresh();
+      QTimer::singleShot(0, settings_commands_, [this] { settings_commands_->_warn_nonzero_submission_delay_if_needed(); });
+    });
   }
-  view->addSeparator();
-  view->addAction(_t("labels", "hide_all_windows"), this, [this] { _hide_all_floating_windows(); });
-  view->addAction(_t("labels", "show_all_windows"), this, [this] { _show_all_floating_windows(); });
-  view->addAction(_t("labels", "arrange_windows_evenly"), this, [this] { _arrange_floating_windows_evenly(); });
-  view->addSeparator();
-  view->addAction(_t("labels", "timeline_window"), this, [this] {
-    if (timeline_window_) timeline_window_->show_window();
-  });
-
-  QMenu* help = bar->addMenu(_t("labels", "help"));
-  help->addAction(_t("labels", "about", "About / version"), this, [this] { _show_about_info(); });
-  for (QMenu* menu : {file, view, help}) menu->setFont(context_->text_font());
-  bar->setFont(context_->text_font());
+  main_menu_->_menu_update_labels();
 }
 
 QWidget* VemoraGui::build_control_bar() {

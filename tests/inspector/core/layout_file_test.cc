@@ -274,6 +274,49 @@ class LayoutFileTest : public QObject {
     QCOMPARE(st.input_progress_threshold, threshold);
   }
 
+  void unsound_setting_values_fall_back_and_the_next_save_is_sound() {
+    struct Case {
+      const char* data;
+      int number_limit;
+      int file_limit;
+      int threshold;
+      double delay;
+    };
+    const Case cases[] = {
+        {R"({"number_history_limit": -4, "file_history_limit": "x", "input_progress_threshold": "abc",)"
+         R"( "max_submission_delay_years": -3})",
+         30, 30, 1000, 0.0},
+        {R"({"number_history_limit": 7.5, "file_history_limit": 5000000000, "input_progress_threshold": null,)"
+         R"( "max_submission_delay_years": "2.5"})",
+         30, 30, 1000, 0.0},
+        {R"({"number_history_limit": 0, "file_history_limit": 3, "input_progress_threshold": 0,)"
+         R"( "max_submission_delay_years": true})",
+         0, 3, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+      InspectorSettings st;
+      Histories h;
+      restore_layout_values(json::parse(c.data), st, h);
+      LayoutSnapshot snapshot;
+      snapshot.settings = st;
+      const json saved = json::parse(layout_text(collect_layout(snapshot)));
+      QCOMPARE(saved["number_history_limit"].get<int>(), c.number_limit);
+      QCOMPARE(saved["file_history_limit"].get<int>(), c.file_limit);
+      QCOMPARE(saved["input_progress_threshold"].get<int>(), c.threshold);
+      QVERIFY(saved["max_submission_delay_years"].is_number());
+      QCOMPARE(saved["max_submission_delay_years"].get<double>(), c.delay);
+      QCOMPARE(saved["rule_profile"].get<std::string>(), std::string("standard"));
+    }
+    // NaN and numbers beyond a double are no JSON: such a file is not a
+    // layout at all and the defaults stay.
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "layout.json";
+    for (const char* delay : {"NaN", "1e400"}) {
+      std::ofstream(file) << R"({"font_size": 11, "max_submission_delay_years": )" << delay << "}";
+      QVERIFY(!read_layout_object(file));
+    }
+  }
+
   void problem_filter_sets_problem_rows_only() {
     InspectorSettings st;
     Histories h;
