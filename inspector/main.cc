@@ -9,6 +9,7 @@
 #include "inspector/core/single_instance_lock.h"
 #include "inspector/run_control.h"
 #include "inspector/run_control_probe.h"
+#include "inspector/menu_screenshot.h"
 #include "inspector/screenshot.h"
 #include "inspector/vemora_gui.h"
 
@@ -38,9 +39,10 @@ int main(int argc, char** argv) {
   QCommandLineOption shot_running("shot-running", "", "file");
   QCommandLineOption shot_finished("shot-finished", "", "file");
   QCommandLineOption shot_timeline("shot-timeline", "", "file");
+  QCommandLineOption menu_screenshots("menu-screenshots", "", "prefix");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
-                     shot_timeline});
+                     shot_timeline, menu_screenshots});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
                                                    parser.value(progress_screenshot), parser.value(box_screenshot)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
+    if (parser.isSet(menu_screenshots))
+      vemora::inspector::take_menu_screenshots_when_ready(window, parser.value(menu_screenshots));
     if (parser.isSet(input_file) || parser.isSet(run)) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),

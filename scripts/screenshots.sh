@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the inspector window under a virtual X server: the default
 # layout in English and German, with one panel maximised, with a file loaded
-# into the input panel (and its progress window), with a message box, and runs
+# into the input panel (and its progress window), with a message box, each menu
+# open in English and German, and runs
 # against vemora_sim (running, finished with its timeline window, a two-object
 # table, German).
 #
@@ -97,6 +98,9 @@ line='     K24P05T ZC2024 07 31.12719204 55 34.985-63 12 30.74         19.84oW~8
 for _ in $(seq 12000); do echo "$line"; done >"$large"
 shoot de_input_loaded_large --lang de --load-file "$large" --progress-screenshot "$out/de_input_progress.png"
 shoot en_file_error_box --lang en --load-file "$work/no_such_file.txt" --box-screenshot "$out/en_file_error_box.png"
+# Each menu of the bar opened in turn (en_menu_menu_file.png, ...).
+shoot_with en_menus LC_ALL=C.UTF-8 --menu-screenshots "$out/en_menu"
+shoot_with de_menus LC_ALL=de_DE.UTF-8 --menu-screenshots "$out/de_menu"
 
 # Runs against the simulator on the demo data.
 "$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$repo/examples/demo" >"$work/sim.log" 2>&1 &

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace vemora::inspector {
+
+class VemoraGui;
+
+// Once the layout restore has finished: opens each menu of the bar in turn
+// and saves the screen as prefix + "_" + the menu's key + ".png", then closes
+// the window. For the screenshot script.
+void take_menu_screenshots_when_ready(VemoraGui& window, const QString& prefix);
+
+}  // namespace vemora::inspector
