@@ -20,6 +20,12 @@ MainMenu::MainMenu(InspectorContext& context, SettingsCommands& settings, QMenuB
       bar_(bar),
       commands_(std::move(commands)),
       definition_(main_menu_definition(developer_entry)) {
+  // Concerns torn down after the bar may still unregister their features.
+  connect(bar, &QObject::destroyed, this, [this] {
+    menus_.clear();
+    entries_.clear();
+    entry_of_.clear();
+  });
   connect(&context_, &InspectorContext::features_changed, this, [this] { refresh(); });
   connect(&context_, &InspectorContext::font_changed, this, [this] {
     if (bar_) bar_->setFont(context_.text_font());
@@ -89,6 +95,7 @@ void MainMenu::_build_main_menu() {
 }
 
 void MainMenu::refresh() {
+  if (!bar_) return;
   const std::string mode = effective_table_filter_mode(context_.settings());
   for (auto& [action, entry] : entry_of_) {
     action->setEnabled(available(entry));
