@@ -33,9 +33,11 @@ class QTreeView;
 namespace vemora::inspector {
 
 class FloatingPanel;
+class HelpWindows;
 class InputPanel;
 class InspectorContext;
 class ObjectDownload;
+class OriginalOutputWindow;
 class ResultTable;
 class RowHeightDelegate;
 class UpdateCheck;
@@ -56,6 +58,8 @@ class TimelineWindow;
 //   run_control.*            runs, progress and the WAMO output text
 //   result_table*            the result table and its CSV export
 //   timeline_window.*        the discovery timeline of the table's rows
+//   help_windows.*           quick help, help and FAQ windows (F1, Help button)
+//   original_output_window.* the "View WAMO Output" window
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -139,6 +143,8 @@ class VemoraGui : public QMainWindow {
   ResultTable& result_table() const { return *result_table_; }
   RunControl& run_control() const { return *run_control_; }
   TimelineWindow& timeline_window() const { return *timeline_window_; }
+  HelpWindows& help_windows() const { return *help_windows_; }
+  OriginalOutputWindow& original_output() const { return *original_output_; }
 
  signals:
   void layout_restored();
@@ -175,6 +181,8 @@ class VemoraGui : public QMainWindow {
   ResultTable* result_table_ = nullptr;
   RunControl* run_control_ = nullptr;
   TimelineWindow* timeline_window_ = nullptr;
+  HelpWindows* help_windows_ = nullptr;
+  OriginalOutputWindow* original_output_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;
