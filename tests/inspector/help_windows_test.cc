@@ -20,40 +20,25 @@
 #include "inspector/core/help_document.h"
 #include "inspector/core/help_texts.h"
 #include "inspector/default_program.h"
-#include "inspector/dialogs.h"
 #include "inspector/help_windows.h"
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"
 #include "inspector/original_output_window.h"
 #include "inspector/run_control.h"
 #include "inspector/vemora_gui.h"
+#include "tests/inspector/recording_dialogs.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
+using vemora::inspector::testing::RecordingDialogs;
 using vemora::sim::testing::SimProcess;
 
 namespace {
 
 const fs::path DEMO = fs::path(VEMORA_TEST_DATA_DIR) / ".." / ".." / "examples" / "demo";
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
-
-struct Shown {
-  QString kind, title, text;
-};
-
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<Shown> shown;
-  void information(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"information", title, text});
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"warning", title, text});
-  }
-  void error(QWidget*, const QString& title, const QString& text) override { shown.push_back({"error", title, text}); }
-};
 
 // Opens nothing; answers with `failure`.
 class RecordingProgram : public DefaultProgram {
