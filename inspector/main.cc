@@ -7,6 +7,7 @@
 
 #include "inspector/core/app_info.h"
 #include "inspector/core/single_instance_lock.h"
+#include "inspector/help_screenshot.h"
 #include "inspector/run_control.h"
 #include "inspector/run_control_probe.h"
 #include "inspector/menu_screenshot.h"
@@ -42,7 +43,11 @@ int main(int argc, char** argv) {
   QCommandLineOption menu_screenshots("menu-screenshots", "", "prefix");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
-                     shot_timeline, menu_screenshots});
+                     shot_timeline});
+  parser.addOption(menu_screenshots);
+  QCommandLineOption help_shot("help-shot", "", "file");
+  QCommandLineOption help_search("help-search", "", "text");
+  parser.addOptions({help_shot, help_search});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -65,6 +70,8 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(menu_screenshots))
       vemora::inspector::take_menu_screenshots_when_ready(window, parser.value(menu_screenshots));
+    if (parser.isSet(help_shot))
+      vemora::inspector::take_help_screenshot_when_ready(window, parser.value(help_search), parser.value(help_shot));
     if (parser.isSet(input_file) || parser.isSet(run)) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),

@@ -33,10 +33,12 @@ class QTreeView;
 namespace vemora::inspector {
 
 class FloatingPanel;
+class HelpWindows;
 class InputPanel;
 class InspectorContext;
 class MainMenu;
 class ObjectDownload;
+class OriginalOutputWindow;
 class ResultTable;
 class RowHeightDelegate;
 class SettingsCommands;
@@ -60,6 +62,8 @@ class TimelineWindow;
 //   timeline_window.*        the discovery timeline of the table's rows
 //   main_menu.*              the menu bar
 //   settings_commands.*      the Settings menu's dialogs, cache commands and start-up warning
+//   help_windows.*           quick help, help and FAQ windows (F1, Help button)
+//   original_output_window.* the "View WAMO Output" window
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -145,6 +149,8 @@ class VemoraGui : public QMainWindow {
   TimelineWindow& timeline_window() const { return *timeline_window_; }
   MainMenu& main_menu() const { return *main_menu_; }
   SettingsCommands& settings_commands() const { return *settings_commands_; }
+  HelpWindows& help_windows() const { return *help_windows_; }
+  OriginalOutputWindow& original_output() const { return *original_output_; }
 
  signals:
   void layout_restored();
@@ -183,6 +189,8 @@ class VemoraGui : public QMainWindow {
   TimelineWindow* timeline_window_ = nullptr;
   SettingsCommands* settings_commands_ = nullptr;
   MainMenu* main_menu_ = nullptr;
+  HelpWindows* help_windows_ = nullptr;
+  OriginalOutputWindow* original_output_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

@@ -521,9 +521,10 @@ QWidget* VemoraGui::build_control_bar() {
   rows->addLayout(options_row);
   rows->addWidget(mpec_status_);
 
-  // Runs and help arrive with their own features; until then their buttons
-  // are shown but cannot be pressed.
-  for (QPushButton* b : {run_button_, original_output_button_, help_button_}) b->setEnabled(false);
+  // Run control enables its buttons once it exists and a run has results.
+  for (QPushButton* b : {run_button_, original_output_button_}) b->setEnabled(false);
+  connect(original_output_button_, &QPushButton::clicked, this, [this] { context_->run_feature("original_output"); });
+  connect(help_button_, &QPushButton::clicked, this, [this] { context_->run_feature("comprehensive_help"); });
   connect(language_button_, &QPushButton::clicked, this, [this] { _toggle_language(); });
   connect(font_increase_, &QPushButton::clicked, this, [this] { _adjust_font(1); });
   connect(font_decrease_, &QPushButton::clicked, this, [this] { _adjust_font(-1); });

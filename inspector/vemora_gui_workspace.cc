@@ -21,6 +21,8 @@
 #include "inspector/timeline_window.h"
 #include "inspector/core/fonts.h"
 #include "inspector/floating_panel.h"
+#include "inspector/help_windows.h"
+#include "inspector/original_output_window.h"
 #include "inspector/row_height_delegate.h"
 #include "inspector/vemora_gui.h"
 #include "inspector/input_panel.h"
@@ -126,6 +128,9 @@ void VemoraGui::build_panel_contents() {
   run_control_->input_text = [this] { return input_panel_->input_text()->toPlainText(); };
   run_control_->collect_lines = [this] { return input_panel_->_collect_lines(); };
   run_control_->update_required = [this] { return context_->update_gate_blocks(); };
+  original_output_ = new OriginalOutputWindow(*context_, *run_control_, this);
+  original_output_->apply_text_styles = [this](QPlainTextEdit* view) { _apply_text_tag_styles(view, "output"); };
+  help_windows_ = new HelpWindows(*context_, this);
   // The picture shows what the table holds, under the table's object filter,
   // and a click on a mark finds the row in the table.
   timeline_window_ = new TimelineWindow(*context_, this);

@@ -4,7 +4,7 @@
 # into the input panel (and its progress window), with a message box, each menu
 # open in English and German, and runs
 # against vemora_sim (running, finished with its timeline window, a two-object
-# table, German).
+# table, German), and the help window with a search (with its page in Chromium).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -101,6 +101,17 @@ shoot en_file_error_box --lang en --load-file "$work/no_such_file.txt" --box-scr
 # Each menu of the bar opened in turn (en_menu_menu_file.png, ...).
 shoot_with en_menus LC_ALL=C.UTF-8 --menu-screenshots "$out/en_menu"
 shoot_with de_menus LC_ALL=de_DE.UTF-8 --menu-screenshots "$out/de_menu"
+
+# The comprehensive help with a search, and its exported page in Chromium when installed.
+shoot_with en_help LC_ALL=C.UTF-8 --help-shot "$out/en_help_search.png" --help-search winner
+shoot_with de_help LC_ALL=de_DE.UTF-8 --help-shot "$out/de_help_search.png" --help-search Winner
+if [[ -x /usr/bin/chromium && -s $work/en_help/reports/wamo_help.html ]]; then
+  /usr/bin/chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/chromium" \
+    --window-size=1280,2400 --screenshot="$out/en_help_page.png" "file://$work/en_help/reports/wamo_help.html" \
+    >/dev/null 2>&1 && echo "screenshot written: $out/en_help_page.png" >&2
+else
+  echo "no /usr/bin/chromium or no help page: skipping en_help_page.png" >&2
+fi
 
 # Runs against the simulator on the demo data.
 "$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$repo/examples/demo" >"$work/sim.log" 2>&1 &

@@ -10,7 +10,8 @@
 namespace vemora::inspector::testing {
 
 // Answers every box and input dialog at once from a script and remembers what
-// was shown, so no test ever waits for a click.
+// was shown, so no test ever waits for a click. File dialogs choose
+// `file_to_choose`.
 class RecordingDialogs : public Dialogs {
  public:
   struct Shown {
@@ -22,6 +23,7 @@ class RecordingDialogs : public Dialogs {
   std::vector<DialogAnswer> answers;              // kYes when empty
   std::vector<std::optional<int>> integers;       // cancelled when empty
   std::vector<std::optional<double>> reals;       // cancelled when empty
+  QString file_to_choose;                         // cancelled when empty
   // Initial value and minimum the last input dialog offered.
   double last_initial = -1;
   double last_minimum = -1;
@@ -39,7 +41,7 @@ class RecordingDialogs : public Dialogs {
   }
   QString open_file_name(QWidget*, const QString& title, const QString&) override {
     record("file_dialog", title, QString());
-    return QString();
+    return file_to_choose;
   }
   std::optional<int> ask_integer(QWidget*, const QString& title, const QString& prompt, int initial,
                                  int minimum) override {

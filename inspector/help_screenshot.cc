@@ -1,0 +1,46 @@
+#include "inspector/help_screenshot.h"
+
+#include <cstdio>
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
+
+#include "inspector/help_windows.h"
+#include "inspector/inspector_context.h"
+#include "inspector/vemora_gui.h"
+
+namespace vemora::inspector {
+
+void take_help_screenshot_when_ready(VemoraGui& window, const QString& search, const QString& file) {
+  QObject::connect(
+      &window, &VemoraGui::layout_restored, &window,
+      [&window, search, file] {
+        window.context().run_feature("comprehensive_help");
+        HelpSectionsWindow* help = window.help_windows().help_window();
+        if (!help) {
+          std::fprintf(stderr, "screenshot failed: no help window\n");
+          window.close();
+          return;
+        }
+        help->search_field()->setText(search);
+        QTimer::singleShot(500, &window, [&window, file] {
+          HelpSectionsWindow* shown = window.help_windows().help_window();
+          const bool ok = shown && shown->grab().save(file, "PNG");
+          std::fprintf(stderr, "%s %s\n", ok ? "screenshot written:" : "screenshot failed:",
+                       file.toLocal8Bit().constData());
+          if (shown) {
+            const WrittenPage page = shown->export_html();
+            if (page.error.empty()) {
+              std::fprintf(stderr, "help page written: %s\n", page.path.string().c_str());
+            } else {
+              std::fprintf(stderr, "help page failed: %s\n", page.error.c_str());
+            }
+          }
+          window.close();
+        });
+      },
+      Qt::SingleShotConnection);
+}
+
+}  // namespace vemora::inspector
