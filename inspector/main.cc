@@ -10,6 +10,7 @@
 #include "inspector/run_control.h"
 #include "inspector/run_control_probe.h"
 #include "inspector/screenshot.h"
+#include "inspector/station_views_probe.h"
 #include "inspector/vemora_gui.h"
 
 using vemora::inspector::SingleInstanceLock;
@@ -38,9 +39,10 @@ int main(int argc, char** argv) {
   QCommandLineOption shot_running("shot-running", "", "file");
   QCommandLineOption shot_finished("shot-finished", "", "file");
   QCommandLineOption shot_timeline("shot-timeline", "", "file");
+  QCommandLineOption shot_station_views("shot-station-views", "", "file");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
-                     shot_timeline});
+                     shot_timeline, shot_station_views});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
                                                    parser.value(progress_screenshot), parser.value(box_screenshot)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
+    if (parser.isSet(shot_station_views))
+      vemora::inspector::shoot_station_views_after_run(window, parser.value(shot_station_views));
     if (parser.isSet(input_file) || parser.isSet(run)) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),

@@ -40,6 +40,8 @@ class ResultTable;
 class RowHeightDelegate;
 class UpdateCheck;
 class RunControl;
+class StationViews;
+class TableToolTips;
 class TimelineWindow;
 
 // The inspector window is the composition root: it builds the shell (menu,
@@ -56,6 +58,8 @@ class TimelineWindow;
 //   run_control.*            runs, progress and the WAMO output text
 //   result_table*            the result table and its CSV export
 //   timeline_window.*        the discovery timeline of the table's rows
+//   table_tooltips.*         cell and heading tooltips of the result table
+//   station_views.*          station names, the station cache refresh and the stations without longitude
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -139,6 +143,8 @@ class VemoraGui : public QMainWindow {
   ResultTable& result_table() const { return *result_table_; }
   RunControl& run_control() const { return *run_control_; }
   TimelineWindow& timeline_window() const { return *timeline_window_; }
+  StationViews& station_views() const { return *station_views_; }
+  TableToolTips& table_tooltips() const { return *table_tooltips_; }
 
  signals:
   void layout_restored();
@@ -175,6 +181,8 @@ class VemoraGui : public QMainWindow {
   ResultTable* result_table_ = nullptr;
   RunControl* run_control_ = nullptr;
   TimelineWindow* timeline_window_ = nullptr;
+  StationViews* station_views_ = nullptr;
+  TableToolTips* table_tooltips_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;
