@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +147,19 @@ void move_over(QWidget* viewport, const QPoint& pos) {
   QApplication::sendEvent(viewport, &move);
 }
 
+// Beside the pointer, 12 pixels right and below, unless that would leave the screen.
+void check_beside_pointer(const QPoint& global) {
+  QLabel* popup = shown_popup();
+  QVERIFY(popup);
+  const QRect area = popup->screen()->availableGeometry();
+  const QPoint wanted = global + QPoint(12, 12);
+  if (area.contains(QRect(wanted, popup->size()))) {
+    QCOMPARE(popup->pos(), wanted);
+  } else {
+    QVERIFY(area.contains(popup->geometry()));
+  }
+}
+
 QString expected(const std::string& text) { return tooltip_sentence_lines(QString::fromStdString(text)); }
 
 }  // namespace
@@ -169,7 +183,7 @@ class TableToolTipsTest : public QObject {
     const QPoint heading(header->sectionViewportPosition(station) + 5, header->height() / 2);
     move_over(header->viewport(), heading);
     QCOMPARE(popup_text(), QString("Station from original obs80 columns 78-80."));
-    QCOMPARE(shown_popup()->pos(), header->viewport()->mapToGlobal(heading) + QPoint(12, 12));
+    check_beside_pointer(header->viewport()->mapToGlobal(heading));
     // Over the header but past the last column: nothing.
     move_over(header->viewport(), QPoint(header->length() + 20, header->height() / 2));
     QVERIFY(!shown_popup());
@@ -189,11 +203,11 @@ class TableToolTipsTest : public QObject {
     QCOMPARE(popup_text(), expected("Yes/No by MPC rule: earliest timetag per opposition.\nyes\n" + margin));
 
     // The popup follows the pointer inside the same cell.
-    QLabel* before = shown_popup();
+    const QPoint first = shown_popup()->pos();
+    check_beside_pointer(view->viewport()->mapToGlobal(at));
     move_over(view->viewport(), at + QPoint(3, 1));
-    QVERIFY(shown_popup());
-    QCOMPARE(shown_popup()->pos(), view->viewport()->mapToGlobal(at + QPoint(3, 1)) + QPoint(12, 12));
-    Q_UNUSED(before);
+    check_beside_pointer(view->viewport()->mapToGlobal(at + QPoint(3, 1)));
+    QVERIFY(shown_popup()->pos() != first);
 
     // The source cell explains its value.
     move_over(view->viewport(), view->visualRect(model.index(winner, source)).center());
