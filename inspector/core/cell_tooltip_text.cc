@@ -8,32 +8,12 @@
 #include <fmt/format.h>
 
 #include "inspector/core/cell_values.h"
+#include "inspector/core/text_lines.h"
 
 namespace vemora::inspector {
 namespace {
 
 bool german(std::string_view lang) { return lang == "de"; }
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 long long micros(const UtcTime& t) { return t.time_since_epoch().count(); }
 
@@ -90,7 +70,7 @@ std::string _source_value_tooltip(std::string_view value, std::string_view lang)
        "WAMO oder der Parser hält die Zeile für formal problematisch."},
       {"error", "The query or analysis produced an error.", "Bei der Abfrage oder Auswertung gab es einen Fehler."},
   };
-  const std::string key = lower(trim(value));
+  const std::string key = lower_ascii_text_copy(trim_text(value));
   for (const auto& e : EXPLANATIONS)
     if (key == e.value) return german(lang) ? e.de : e.en;
   return {};
@@ -115,9 +95,9 @@ std::string _station_summary_tooltip(const std::vector<WamoMatchRow>& rows, cons
   std::map<std::string, Station> stations;
   for (const auto& row : rows) {
     if (any_found && row.source != "found") continue;
-    const std::string shown(trim(_extract_station_from_row(row)));
+    const std::string shown = trim_text(_extract_station_from_row(row));
     if (shown.empty() || shown == "-") continue;
-    Station& station = stations[upper(shown)];
+    Station& station = stations[upper_ascii_text(shown)];
     ++station.count;
     const std::string date = _format_station_date(row);
     if (date.empty()) continue;
@@ -138,8 +118,8 @@ std::string _station_summary_tooltip(const std::vector<WamoMatchRow>& rows, cons
   for (std::size_t i = 0; i < shown; ++i) {
     const auto& [code, station] = order[i];
     std::string label = code;
-    if (auto name = names.find(code); name != names.end() && !trim(name->second).empty())
-      label += " - " + std::string(trim(name->second));
+    if (auto name = names.find(code); name != names.end() && !trim_text(name->second).empty())
+      label += " - " + trim_text(name->second);
     const std::string period = station->earliest.empty() ? "-" : station->earliest + "-" + station->latest;
     text += fmt::format(fmt::runtime(german(lang) ? "\n{}: {} Beobachtungen ({})" : "\n{}: {} observations ({})"), label,
                         station->count, period);
@@ -191,7 +171,7 @@ std::string MarginExplainer::_discovery_margin_tooltip(const WamoMatchRow& row, 
 
   const long long difference = t - group.winner_time;
   const std::string d = _format_margin_duration(std::abs(static_cast<double>(difference)) / 1e6, lang);
-  const std::string reason = lower(row.reason);
+  const std::string reason = lower_ascii_text_copy(row.reason);
   const bool loser = reason.find("losing candidate") != std::string::npos || reason.find("verlierer") != std::string::npos;
   if (loser && difference >= 0) {
     return fmt::format(fmt::runtime(de ? "Knappheit: verloren mit {} Abstand zum Winner. Referenz: {}."
@@ -215,9 +195,9 @@ std::string format_issue_time(const UtcTime& time) {
 std::string _cell_tooltip_text(std::string_view column, std::string_view header_tooltip, std::string_view value,
                                const WamoMatchRow* row, const CellTooltipContext& context) {
   const bool de = german(context.lang);
-  const std::string_view shown = trim(value);
+  const std::string shown = trim_text(value);
   std::string text(header_tooltip);
-  if (!shown.empty()) text += "\n" + std::string(shown);
+  if (!shown.empty()) text += "\n" + shown;
 
   if (column == "station" && row != nullptr && context.station_summary) {
     add_line(text, context.station_summary());
@@ -238,8 +218,8 @@ std::string _cell_tooltip_text(std::string_view column, std::string_view header_
     add_line(text, de ? "Ersatzwert: WAMO nennt kein Einsendedatum; das Beobachtungsdatum wird verwendet."
                       : "Fallback value: WAMO has no submission date; the observation date is used.");
   } else if (column == "elongation" && row != nullptr) {
-    const std::string missing = lower(shown);
-    if (missing.empty() || missing == "-" || missing == "n/a") add_line(text, std::string(trim(row->reason)));
+    const std::string missing = lower_ascii_text_copy(shown);
+    if (missing.empty() || missing == "-" || missing == "n/a") add_line(text, trim_text(row->reason));
   }
   return text;
 }

@@ -5,24 +5,12 @@
 #include <fmt/format.h>
 
 #include "base/html_escape.h"
+#include "inspector/core/text_lines.h"
 
 namespace vemora::inspector {
 namespace {
 
 bool german(std::string_view lang) { return lang == "de"; }
-
-std::string trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 constexpr std::string_view PAGE_STYLE =
     "body { font-family: \"Segoe UI\", Arial, sans-serif; margin: 24px; color: #151515; }\n"
@@ -45,8 +33,8 @@ StationCacheCounts station_cache_counts(const ObservatoryMetadata& stations) {
 ObservatoryCodes station_names_from_metadata(const ObservatoryMetadata& stations) {
   ObservatoryCodes names;
   for (const auto& [code, meta] : stations) {
-    std::string name = trim(meta.name);
-    if (!name.empty()) names[upper(trim(code))] = std::move(name);
+    std::string name = trim_text(meta.name);
+    if (!name.empty()) names[upper_ascii_text(trim_text(code))] = std::move(name);
   }
   return names;
 }
@@ -81,7 +69,7 @@ std::string station_cache_read_error_text(std::string_view error, std::string_vi
 std::vector<std::pair<std::string, std::string>> stations_without_longitude(const ObservatoryMetadata& stations) {
   std::vector<std::pair<std::string, std::string>> list;
   for (const auto& [code, meta] : stations)
-    if (!meta.longitude_deg) list.emplace_back(upper(trim(code)), trim(meta.name));
+    if (!meta.longitude_deg) list.emplace_back(upper_ascii_text(trim_text(code)), trim_text(meta.name));
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return list;
 }
