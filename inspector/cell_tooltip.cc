@@ -1,6 +1,10 @@
 #include "inspector/cell_tooltip.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include "inspector/core/app_info.h"
 
@@ -16,7 +20,9 @@ void CellToolTip::show(const QString& text, int x, int y, const QString& key) {
   if (popup_ && key == key_) return;
   hide();
   auto* label = new QLabel(tooltip_sentence_lines(text));
-  label->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  // Transparent for input: a popup pushed under the pointer must not take
+  // the pointer away from the widget it explains.
+  label->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
   label->setAttribute(Qt::WA_DeleteOnClose);
   label->setAttribute(Qt::WA_ShowWithoutActivating);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -26,7 +32,16 @@ void CellToolTip::show(const QString& text, int x, int y, const QString& key) {
   label->setFont(font_);
   label->setStyleSheet("QLabel { background: #ffffe0; color: black; border: 1px solid black; padding: 2px 4px; }");
   label->adjustSize();
-  label->move(x, y);
+  // Kept on the screen, as a popup beside a pointer near the edge would be cut off.
+  QPoint at(x, y);
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - label->width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - label->height())));
+  }
+  label->move(at);
   label->show();
   popup_ = label;
   key_ = key;

@@ -12,6 +12,7 @@
 #include "inspector/run_control_probe.h"
 #include "inspector/menu_screenshot.h"
 #include "inspector/screenshot.h"
+#include "inspector/station_views_probe.h"
 #include "inspector/vemora_gui.h"
 
 using vemora::inspector::SingleInstanceLock;
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   QCommandLineOption help_shot("help-shot", "", "file");
   QCommandLineOption help_search("help-search", "", "text");
   parser.addOptions({help_shot, help_search});
+  QCommandLineOption shot_station_views("shot-station-views", "", "file");
+  parser.addOption(shot_station_views);
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
       vemora::inspector::take_menu_screenshots_when_ready(window, parser.value(menu_screenshots));
     if (parser.isSet(help_shot))
       vemora::inspector::take_help_screenshot_when_ready(window, parser.value(help_search), parser.value(help_shot));
+    if (parser.isSet(shot_station_views))
+      vemora::inspector::shoot_station_views_after_run(window, parser.value(shot_station_views));
     if (parser.isSet(input_file) || parser.isSet(run)) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),

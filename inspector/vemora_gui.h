@@ -44,6 +44,8 @@ class RowHeightDelegate;
 class SettingsCommands;
 class UpdateCheck;
 class RunControl;
+class StationViews;
+class TableToolTips;
 class TimelineWindow;
 
 // The inspector window is the composition root: it builds the shell (menu,
@@ -64,6 +66,8 @@ class TimelineWindow;
 //   settings_commands.*      the Settings menu's dialogs, cache commands and start-up warning
 //   help_windows.*           quick help, help and FAQ windows (F1, Help button)
 //   original_output_window.* the "View WAMO Output" window
+//   table_tooltips.*         cell and heading tooltips of the result table
+//   station_views.*          station names, the station cache refresh and the stations without longitude
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -151,6 +155,8 @@ class VemoraGui : public QMainWindow {
   SettingsCommands& settings_commands() const { return *settings_commands_; }
   HelpWindows& help_windows() const { return *help_windows_; }
   OriginalOutputWindow& original_output() const { return *original_output_; }
+  StationViews& station_views() const { return *station_views_; }
+  TableToolTips& table_tooltips() const { return *table_tooltips_; }
 
  signals:
   void layout_restored();
@@ -191,6 +197,8 @@ class VemoraGui : public QMainWindow {
   MainMenu* main_menu_ = nullptr;
   HelpWindows* help_windows_ = nullptr;
   OriginalOutputWindow* original_output_ = nullptr;
+  StationViews* station_views_ = nullptr;
+  TableToolTips* table_tooltips_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

@@ -18,6 +18,8 @@
 #include "inspector/core/input_origins.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
+#include "inspector/station_views.h"
+#include "inspector/table_tooltips.h"
 #include "inspector/timeline_window.h"
 #include "inspector/core/fonts.h"
 #include "inspector/floating_panel.h"
@@ -140,6 +142,8 @@ void VemoraGui::build_panel_contents() {
   });
   connect(timeline_window_, &TimelineWindow::row_selected, this,
           [this](int row_index) { result_table_->select_row(row_index); });
+  station_views_ = new StationViews(*context_, this);
+  table_tooltips_ = new TableToolTips(*context_, table_, result_table_->model(), tooltip_, *station_views_, this);
   result_table_->origin_for_line = [this](std::optional<int> line) {
     return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
   };

@@ -4,7 +4,9 @@
 # into the input panel (and its progress window), with a message box, each menu
 # open in English and German, and runs
 # against vemora_sim (running, finished with its timeline window, a two-object
-# table, German), and the help window with a search (with its page in Chromium).
+# table, German), and the feature windows each shot below names (help with a
+# search and its page in Chromium, a station tooltip, the stations without
+# longitude, ...).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -131,4 +133,16 @@ shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects
   --shot-finished "$out/en_two_objects.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/de_run_finished.png"
+# A station cell's tooltip with the run's station list, and the page of
+# stations without longitude the window writes into its reports folder,
+# rendered by Chromium when there is one.
+shoot_with en_station_views "$wamo" "VEMORA_MPC_URL=$base" LC_ALL=C.UTF-8 \
+  --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run --shot-station-views "$out/en_station_tooltip.png"
+page=$work/en_station_views/reports/stations_without_longitude.html
+if command -v chromium >/dev/null && [ -s "$page" ]; then
+  chromium --headless=new --no-sandbox --disable-gpu --no-first-run --hide-scrollbars \
+    --user-data-dir="$work/chromium" --window-size=1000,800 \
+    --screenshot="$out/en_stations_without_longitude.png" "file://$page" >/dev/null 2>&1 ||
+    echo "chromium could not render $page" >&2
+fi
 echo "screenshots in $out"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include <fmt/format.h>
@@ -493,24 +494,26 @@ ObservatoryMetadata get_observatory_metadata(bool refresh, std::chrono::millisec
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) stale = _load_metadata_cache(path);
 
-    ObservatoryMetadata fetched;
-    std::string url;
     try {
-      url = obs_codes_url();
-      fetched = parse_observatory_metadata(fetch_mpc_text(MPC_OBS_CODES_PATH, timeout));
+      return fetch_observatory_metadata(timeout);
     } catch (const std::exception&) {
       return stale;
     }
-    if (fetched.empty()) return stale;
-    try {
-      write_cache(path, fetched, url);
-    } catch (const std::exception&) {
-      // The fetched list is still good; the next start fetches again.
-    }
-    return fetched;
   } catch (const std::exception&) {
     return stale;
   }
+}
+
+ObservatoryMetadata fetch_observatory_metadata(std::chrono::milliseconds timeout) {
+  const std::string url = obs_codes_url();
+  ObservatoryMetadata fetched = parse_observatory_metadata(fetch_mpc_text(MPC_OBS_CODES_PATH, timeout));
+  if (fetched.empty()) throw std::runtime_error("The observatory list at " + url + " names no station.");
+  try {
+    write_cache(get_station_cache_path(), fetched, url);
+  } catch (const std::exception&) {
+    // The fetched list is still good; the next start fetches again.
+  }
+  return fetched;
 }
 
 ObservatoryCodes get_observatory_codes(bool refresh, std::chrono::milliseconds timeout) {

@@ -35,6 +35,10 @@ std::filesystem::path get_station_cache_path();
 // an empty map. Never throws for network, HTTP, parse or cache failures.
 ObservatoryMetadata get_observatory_metadata(bool refresh = false,
                                              std::chrono::milliseconds timeout = DEFAULT_OBSERVATORY_TIMEOUT);
+// Fetches the list and rewrites the cache, without falling back: throws when
+// the list cannot be fetched or names no station, so a refresh the user asked
+// for can say that it failed instead of showing the stale cache as new.
+ObservatoryMetadata fetch_observatory_metadata(std::chrono::milliseconds timeout);
 // Code to name, entries with an empty name dropped.
 ObservatoryCodes get_observatory_codes(bool refresh = false,
                                        std::chrono::milliseconds timeout = DEFAULT_OBSERVATORY_TIMEOUT);

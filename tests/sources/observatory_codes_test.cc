@@ -15,6 +15,7 @@
 #include "engine/nights.h"
 #include "engine/response_cache.h"
 #include "net/http.h"
+#include "sources/mpc_site.h"
 
 namespace vemora {
 namespace {
@@ -435,6 +436,30 @@ TEST_F(ObservatoryCacheTest, HttpErrorOrEmptyListKeepsTheStaleCache) {
     EXPECT_EQ(read_file(cache_path()), before);
   }
   EXPECT_EQ(fake_->requests.size(), 2u);
+}
+
+// The refresh a user asks for must not pass the stale cache off as new.
+TEST_F(ObservatoryCacheTest, FetchThrowsWhereTheCachedReadFallsBack) {
+  write_cache("2025-02-28T00:00:00+00:00", core_stations());
+  const std::string before = read_file(cache_path());
+  fake_->fail = true;
+  EXPECT_THROW(fetch_observatory_metadata(seconds(30)), net::HttpError);
+  fake_->fail = false;
+  fake_->serve(real_list(), 503);
+  EXPECT_THROW(fetch_observatory_metadata(seconds(30)), MpcPageError);
+  fake_->serve("<html>Maintenance</html>");
+  try {
+    fetch_observatory_metadata(seconds(30));
+    ADD_FAILURE() << "an empty list was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "The observatory list at http://127.0.0.1:9/mpc/iau/lists/ObsCodes.html names no station.");
+  }
+  EXPECT_EQ(read_file(cache_path()), before);
+
+  fake_->serve(real_list());
+  EXPECT_EQ(fetch_observatory_metadata(seconds(30)).size(), 2703u);
+  EXPECT_EQ(fake_->requests.back().timeout, milliseconds(30000));
+  EXPECT_EQ(_load_metadata_cache(cache_path()).size(), 2703u);
 }
 
 TEST_F(ObservatoryCacheTest, RefreshFetchesDespiteFreshCacheWithTheGivenTimeout) {

@@ -1,0 +1,54 @@
+#include "inspector/station_views_probe.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include "inspector/core/table_columns.h"
+#include "inspector/default_program.h"
+#include "inspector/inspector_context.h"
+#include "inspector/result_table.h"
+#include "inspector/run_control.h"
+#include "inspector/station_views.h"
+#include "inspector/vemora_gui.h"
+
+namespace vemora::inspector {
+namespace {
+
+// The script renders the page itself; nothing is to start a browser meanwhile.
+class OpenNothing : public DefaultProgram {
+ public:
+  QString open(const QUrl&) override { return {}; }
+};
+
+}  // namespace
+
+void shoot_station_views_after_run(VemoraGui& window, const QString& file) {
+  QObject::connect(&window.run_control(), &RunControl::run_finished, &window, [&window, file] {
+    QTimer::singleShot(800, &window, [&window, file] {
+      QTreeView* view = window.table();
+      ResultTableModel& model = window.result_table().model();
+      if (model.rendered() > 0) {
+        const QModelIndex index = model.index(0, table_column_index("station"));
+        view->scrollTo(index);
+        const QPoint pos = view->visualRect(index).center();
+        QMouseEvent move(QEvent::MouseMove, pos, view->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+      }
+      // The popup is a window of its own, so the picture is of the screen.
+      QTimer::singleShot(400, &window, [&window, file] {
+        if (QScreen* screen = window.screen()) screen->grabWindow(0).save(file, "PNG");
+        window.station_views().set_default_program(std::make_shared<OpenNothing>());
+        window.context().run_feature("stations_missing_longitude");
+        window.close();
+      });
+    });
+  });
+}
+
+}  // namespace vemora::inspector
