@@ -7,6 +7,7 @@
 
 #include "inspector/core/app_info.h"
 #include "inspector/core/single_instance_lock.h"
+#include "inspector/mpec_context_probe.h"
 #include "inspector/run_control.h"
 #include "inspector/run_control_probe.h"
 #include "inspector/screenshot.h"
@@ -38,9 +39,11 @@ int main(int argc, char** argv) {
   QCommandLineOption shot_running("shot-running", "", "file");
   QCommandLineOption shot_finished("shot-finished", "", "file");
   QCommandLineOption shot_timeline("shot-timeline", "", "file");
+  QCommandLineOption download("download", "", "value");
+  QCommandLineOption shot_mpec_info("shot-mpec-info", "", "file");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
-                     shot_timeline});
+                     shot_timeline, download, shot_mpec_info});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
                    parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
                    parser.value(shot_finished), parser.value(shot_timeline)});
+    }
+    if (parser.isSet(download)) {
+      vemora::inspector::start_mpec_probe(
+          window, {parser.value(download), parser.value(shot_finished), parser.value(shot_mpec_info)});
     }
     rc = QApplication::exec();
   }
