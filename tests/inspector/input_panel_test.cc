@@ -27,33 +27,18 @@
 #include "inspector/object_download.h"
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
-#include "tests/inspector/recording_dialogs.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::sim::testing::SimProcess;
-using vemora::inspector::testing::RecordingDialogs;
+using vemora::inspector::testing::DialogWindow;
 
 namespace {
 
-struct Window {
-  QTemporaryDir dir;
-  std::unique_ptr<VemoraGui> gui;
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-
-  Window() {
-    const fs::path file = fs::path(dir.path().toStdString()) / "layout.json";
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
-    gui->context().set_dialogs(dialogs);
-  }
-  InputPanel& input() { return gui->input_panel(); }
-  InspectorContext& context() { return gui->context(); }
-  QString text() { return input().input_text()->toPlainText(); }
+struct Window : DialogWindow {
   std::vector<std::string> kinds() { return input().origins().kinds; }
 
   // Loads the file field and waits for the run the load asks for.

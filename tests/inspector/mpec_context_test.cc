@@ -23,13 +23,13 @@
 #include "inspector/run_control.h"
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
-#include "tests/inspector/recording_dialogs.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
-using vemora::inspector::testing::RecordingDialogs;
+using vemora::inspector::testing::DialogWindow;
 using vemora::sim::testing::SimProcess;
 
 namespace {
@@ -107,29 +107,10 @@ class RecordingProgram : public DefaultProgram {
   }
 };
 
-struct Window {
-  QTemporaryDir dir;
-  std::unique_ptr<VemoraGui> gui;
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-
-  Window() {
-    const fs::path file = fs::path(dir.path().toStdString()) / "layout.json";
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
-    gui->context().set_dialogs(dialogs);
-  }
-  InputPanel& input() { return gui->input_panel(); }
-  InspectorContext& context() { return gui->context(); }
+struct Window : DialogWindow {
   MpecContext& mpec() { return gui->mpec_context(); }
   MpecContextState state() { return mpec().state(); }
-  QString text() { return input().input_text()->toPlainText(); }
-  QString status_line() {
-    for (QLabel* label : gui->findChildren<QLabel*>())
-      if (label->frameShape() == QFrame::Panel) return label->text();
-    return {};
-  }
+  QString status_line() { return status_label() ? status_label()->text() : QString(); }
   QString input_title() {
     return static_cast<FloatingPanel*>(gui->panel_widget("input_window"))->title_label()->text();
   }
