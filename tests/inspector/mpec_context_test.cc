@@ -1,4 +1,5 @@
 #include <httplib.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -379,6 +380,30 @@ class MpecContextTest : public QObject {
     QVERIFY(w.dialogs->shown.empty());
     QVERIFY(w.context().run_feature("mpec_load_object_data"));
     QCOMPARE(w.dialogs->shown.back().text, QString("No MPEC object detected. Please load an MPEC first."));
+  }
+
+  void file_appended_to_the_circular_takes_its_object_field() {
+    Window w;
+    QVERIFY(w.download(MPEC_R71));
+    QTemporaryDir files;
+    const std::string path = files.path().toStdString() + "/more.txt";
+    const std::vector<std::string> lines = object_lines();
+    std::ofstream(path, std::ios::binary) << lines[0] << "\n" << lines[1] << "\n";
+    w.dialogs->answers = {DialogAnswer::kYes, DialogAnswer::kYes};
+    QVERIFY(w.run_after([&] {
+      w.input().file_entry()->setEditText(QString::fromStdString(path));
+      w.input()._load_file();
+    }));
+    QCOMPARE(w.dialogs->shown.size(), size_t(2));
+    QCOMPARE(w.dialogs->shown[0].title, QString("Load file into MPEC context?"));
+    QVERIFY(w.dialogs->shown[1].text.contains("appended obs80 lines are renamed to 99942."));
+    const std::vector<std::string> input = non_empty_lines(w.text());
+    QCOMPARE(input.size(), size_t(26));
+    QCOMPARE(input[24], "99942       " + lines[0].substr(12));
+    QCOMPARE(input[25], "99942       " + lines[1].substr(12));
+    QCOMPARE(w.input().origins().kinds.back(), std::string("appended_file"));
+    QCOMPARE(w.input().origins().labels.back(), path + ", Objekt 99942");
+    QCOMPARE(w.state().loaded_line_count, 24);  // the context stays
   }
 
   void circular_without_observations_fails() {
