@@ -26,6 +26,7 @@
 #include "inspector/core/download_errors.h"
 #include "inspector/core/duplicate_key.h"
 #include "inspector/core/input_source.h"
+#include "inspector/core/mpec_lines.h"
 #include "inspector/core/settings.h"
 #include "inspector/core/text_lines.h"
 #include "inspector/core/workspace_model.h"
@@ -503,7 +504,10 @@ void InputPanel::finish_file_load(const QString& path, SourceRead read, TextCoun
   const MpecContextInfo mpec = context_.mpec_context_info();
   bool appending = false;
   QString origin_label = path;
-  if (mpec.active) {
+  // A circular named in the number field counts even before its lines are here.
+  const bool mpec_active = mpec.issue_time || !mpec.object_designation.isEmpty() ||
+                           _looks_like_mpec_reference(number_entry_->currentText().toStdString());
+  if (mpec_active) {
     const DialogAnswer answer = context_.dialogs().ask_yes_no_cancel(
         window_, context_.tr2("Load file into MPEC context?", "Datei zu MPEC laden?"),
         context_.tr2("An MPEC context is active.\n\nYes: append this file to the existing MPEC data.\nNo: load this "
@@ -522,19 +526,7 @@ void InputPanel::finish_file_load(const QString& path, SourceRead read, TextCoun
                        "Sollen alle Daten wie ein Objekt betrachtet werden?\n\nJa: zugeladene obs80-Zeilen werden auf " +
                            object + " umbenannt.\nNein: die Originalbezeichnungen der Datei bleiben unverändert."));
       if (rename == DialogAnswer::kYes) {
-        std::string field12 = field.toStdString();
-        field12.resize(12, ' ');
-        std::string renamed;
-        for (std::string_view line : split_lines_keep_ends(content)) {
-          const std::string_view text = strip_line_end(line);
-          if (!is_blank(text) && text.size() >= 12) {
-            renamed += field12;
-            renamed += line.substr(12);
-          } else {
-            renamed += line;
-          }
-        }
-        content = std::move(renamed);
+        content = _rewrite_obs80_object_field(content, field.toStdString());
         origin_label = path + ", Objekt " + object;
       }
     }
@@ -579,8 +571,10 @@ void InputPanel::_load_downloaded_content(const std::string& raw_content, const 
   if (labels) given.labels = *labels;
   DedupeResult deduped = _dedupe_input_content(filtered, origins || labels ? &given : nullptr);
   last_duplicate_lines_ = deduped.removed;
+  last_duplicate_pairs_.clear();
+  for (const std::string& removed : deduped.removed) last_duplicate_pairs_.emplace_back(std::string(), removed);
   if (!deduped.removed.empty()) {
-    if (origin == "mpec" || origin == "mpc_object") mpec_hidden_duplicates_ += static_cast<int>(deduped.removed.size());
+    if (origin == "mpec" || origin == "mpc_object") emit mpec_duplicates_hidden(static_cast<int>(deduped.removed.size()));
     context_._log(QString("download duplicate input rows removed: count=%1").arg(deduped.removed.size()));
   }
   const std::string& content = deduped.content;
@@ -642,6 +636,11 @@ void InputPanel::_append_downloaded_content(const std::string& raw_content, cons
         context_.start_query_soon();
       },
       context_.tr2("Loading appended data into input window", "Ergänzte Daten werden ins Eingabefenster geladen"));
+}
+
+void InputPanel::set_last_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs) {
+  last_duplicate_lines_ = std::move(lines);
+  last_duplicate_pairs_ = std::move(pairs);
 }
 
 std::vector<std::string> InputPanel::_collect_lines() const {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "inspector/core/duplicate_report.h"
 #include "inspector/core/input_origins.h"
 
 class QComboBox;
@@ -110,7 +111,9 @@ class InputPanel : public QObject {
   const QString& ades_notice() const { return ades_notice_; }
   const QString& ades_report_text() const { return ades_report_text_; }
   const std::vector<std::string>& last_duplicate_lines() const { return last_duplicate_lines_; }
-  int mpec_hidden_duplicates() const { return mpec_hidden_duplicates_; }
+  // For each last duplicate line, the line it repeats; empty when not known.
+  const std::vector<DuplicatePair>& last_duplicate_pairs() const { return last_duplicate_pairs_; }
+  void set_last_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs);
   bool filling() const { return fill_.active; }
   LoadProgressWindow* progress_window() const;
 
@@ -126,6 +129,8 @@ class InputPanel : public QObject {
   void chunk_inserted(int done, int total);
   // A chunked fill has put its last line into the input text.
   void fill_finished(int lines);
+  // A download for the MPEC context dropped this many repeated lines.
+  void mpec_duplicates_hidden(int count);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -175,7 +180,7 @@ class InputPanel : public QObject {
   QString ades_notice_;
   QString ades_report_text_;
   std::vector<std::string> last_duplicate_lines_;
-  int mpec_hidden_duplicates_ = 0;
+  std::vector<DuplicatePair> last_duplicate_pairs_;
   FillJob fill_;
   unsigned fill_generation_ = 0;
   QPointer<LoadProgressWindow> progress_window_;

@@ -8,6 +8,7 @@
 #include "inspector/core/app_info.h"
 #include "inspector/core/single_instance_lock.h"
 #include "inspector/help_screenshot.h"
+#include "inspector/mpec_context_probe.h"
 #include "inspector/run_control.h"
 #include "inspector/run_control_probe.h"
 #include "inspector/menu_screenshot.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
   parser.addOptions({help_shot, help_search});
   QCommandLineOption shot_station_views("shot-station-views", "", "file");
   parser.addOption(shot_station_views);
+  QCommandLineOption download("download", "", "value");
+  QCommandLineOption shot_mpec_info("shot-mpec-info", "", "file");
+  parser.addOptions({download, shot_mpec_info});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
                    parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
                    parser.value(shot_finished), parser.value(shot_timeline)});
+    }
+    if (parser.isSet(download)) {
+      vemora::inspector::start_mpec_probe(
+          window, {parser.value(download), parser.value(shot_finished), parser.value(shot_mpec_info)});
     }
     rc = QApplication::exec();
   }

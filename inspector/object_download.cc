@@ -128,6 +128,7 @@ void ObjectDownload::finish(const QString& number, ObjectDownloadResult result) 
   }
   context_.clear_mpec_context(false);
   context_.set_mpec_extra_info(QString::fromStdString(result.mpec_extra_info));
+  if (!result.mpec_extra_info.empty()) context_.notify_mpec_context_changed();
   const QString discovered =
       result.discovered_line.empty() ? pending : QString::fromStdString(result.discovered_line);
   input_._load_downloaded_content(result.content, discovered, "number", number, QString::fromStdString(result.origin),

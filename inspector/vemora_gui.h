@@ -37,6 +37,7 @@ class HelpWindows;
 class InputPanel;
 class InspectorContext;
 class MainMenu;
+class MpecContext;
 class ObjectDownload;
 class OriginalOutputWindow;
 class ResultTable;
@@ -58,6 +59,7 @@ class TimelineWindow;
 //   vemora_gui_layout.cc     the layout file
 //   input_panel.*            fields, histories, input text, loading
 //   object_download.*        the Download button
+//   mpec_context.*           the MPEC context, its status line and info window
 //   update_check.*           the daily update check and the gate of runs and downloads
 //   run_control.*            runs, progress and the WAMO output text
 //   result_table*            the result table and its CSV export
@@ -147,6 +149,7 @@ class VemoraGui : public QMainWindow {
   InspectorContext& context() const { return *context_; }
   InputPanel& input_panel() const { return *input_panel_; }
   ObjectDownload& object_download() const { return *object_download_; }
+  MpecContext& mpec_context() const { return *mpec_context_; }
   UpdateCheck& update_check() const { return *update_check_; }
   ResultTable& result_table() const { return *result_table_; }
   RunControl& run_control() const { return *run_control_; }
@@ -187,6 +190,7 @@ class VemoraGui : public QMainWindow {
   InspectorContext* context_ = nullptr;
   InputPanel* input_panel_ = nullptr;
   ObjectDownload* object_download_ = nullptr;
+  MpecContext* mpec_context_ = nullptr;
   // A member, not a child: it must let go of the context's log before the
   // children (the context among them) are torn down.
   std::unique_ptr<UpdateCheck> update_check_;

@@ -41,6 +41,7 @@
 #include "inspector/main_menu.h"
 #include "inspector/settings_commands.h"
 #include "inspector/inspector_context.h"
+#include "inspector/mpec_context.h"
 #include "inspector/object_download.h"
 #include "inspector/update_check.h"
 
@@ -166,11 +167,19 @@ void VemoraGui::connect_concerns() {
 
   input_panel_ = new InputPanel(*context_, this);
   object_download_ = new ObjectDownload(*context_, *input_panel_, this);
+  mpec_context_ = new MpecContext(*context_, *input_panel_, this);
+  connect(object_download_, &ObjectDownload::mpec_download_requested, mpec_context_, &MpecContext::_download_mpec);
+  connect(mpec_context_, &MpecContext::status_text_changed, this, [this](const QString& text) {
+    status_line_text_ = text;
+    if (!status_notice_timer_.isActive() && !context_->busy()) show_status_line_text(text);
+  });
   update_check_ = std::make_unique<UpdateCheck>(*context_, this);
 }
 
 void VemoraGui::show_status_line_text(const QString& text) {
-  if (mpec_status_) mpec_status_->setText(text);
+  if (!mpec_status_) return;
+  mpec_status_->setText(text);
+  mpec_context_->_fit_mpec_status_line();
 }
 
 VemoraGui::~VemoraGui() {
@@ -368,7 +377,7 @@ bool VemoraGui::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == mpec_status_ && event->type() == QEvent::MouseButtonRelease) {
-    // The duplicate report this line opens is not part of the build yet.
+    context_->run_feature("duplicate_report");
     return false;
   }
   if (workspace_area_ && watched == workspace_area_->viewport() && event->type() == QEvent::Resize) {
@@ -515,6 +524,7 @@ QWidget* VemoraGui::build_control_bar() {
   mpec_status_->setPalette(status_palette);
   mpec_status_->setTextFormat(Qt::PlainText);
   mpec_status_->installEventFilter(this);
+  mpec_context_->attach_status_label(mpec_status_);
 
   rows->addLayout(number_row);
   rows->addLayout(file_row);

@@ -29,6 +29,7 @@
 #include "inspector/vemora_gui.h"
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"
+#include "inspector/mpec_context.h"
 
 namespace vemora::inspector {
 namespace {
@@ -144,6 +145,7 @@ void VemoraGui::build_panel_contents() {
           [this](int row_index) { result_table_->select_row(row_index); });
   station_views_ = new StationViews(*context_, this);
   table_tooltips_ = new TableToolTips(*context_, table_, result_table_->model(), tooltip_, *station_views_, this);
+  mpec_context_->table_rows = [this] { return result_table_->model().shared_rows(); };
   result_table_->origin_for_line = [this](std::optional<int> line) {
     return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
   };
@@ -302,8 +304,15 @@ QString VemoraGui::panel_base_title(const QString& key) const {
 void VemoraGui::_update_workspace_panel_titles() {
   if (panels_.empty()) return;
   const int observations = input_panel_ ? input_panel_->observation_count() : 0;
+  const MpecContextInfo mpec = context_->mpec_context_info();
+  std::optional<QDateTime> issue;
+  if (mpec.issue_time)
+    issue = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(mpec.issue_time->time_since_epoch()).count(), Qt::UTC);
   panel("input_window")
-      ->set_title(input_panel_title(panel_base_title("input_window"), context_->language(), observations, QString(), std::nullopt));
+      ->set_title(input_panel_title(panel_base_title("input_window"), context_->language(), observations,
+                                    mpec_context_->_format_mpec_object_for_title(), issue));
+  mpec_context_->_update_mpec_status_line();
   std::optional<int> found;
   std::optional<TableCounts> counts;
   if (run_control_ && run_control_->rows()) {

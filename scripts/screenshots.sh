@@ -6,7 +6,7 @@
 # against vemora_sim (running, finished with its timeline window, a two-object
 # table, German), and the feature windows each shot below names (help with a
 # search and its page in Chromium, a station tooltip, the stations without
-# longitude, ...).
+# longitude, an MPEC loaded with its status line and info window, ...).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -145,4 +145,15 @@ if command -v chromium >/dev/null && [ -s "$page" ]; then
     --screenshot="$out/en_stations_without_longitude.png" "file://$page" >/dev/null 2>&1 ||
     echo "chromium could not render $page" >&2
 fi
+# An MPEC with its object data appended: the status line, then the MPEC info window.
+mpec_data=$repo/tests/data/inspector/mpec_sim
+"$build/bin/vemora_sim" --port 0 --port-file "$work/mpec_sim.port" --data "$mpec_data" >"$work/mpec_sim.log" 2>&1 &
+mpec_sim_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/mpec_sim.port" ] && break; sleep 0.05; done
+mpec_base="http://127.0.0.1:$(cat "$work/mpec_sim.port")"
+shoot_with en_mpec "VEMORA_WAMO_URL=$mpec_base/api/wamo" "VEMORA_MPC_URL=$mpec_base" \
+  "VEMORA_MPC_ALT_URL=$mpec_base/alt" "VEMORA_SBX_URL=$mpec_base" LC_ALL=C.UTF-8 --download "MPEC 2024-P99" \
+  --shot-finished "$out/en_mpec_loaded.png" --shot-mpec-info "$out/en_mpec_info.png"
+kill "$mpec_sim_pid" 2>/dev/null || true
+wait "$mpec_sim_pid" 2>/dev/null || true
 echo "screenshots in $out"

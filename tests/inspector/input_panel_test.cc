@@ -23,68 +23,22 @@
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"
 #include "inspector/load_progress_window.h"
+#include "inspector/mpec_context.h"
 #include "inspector/object_download.h"
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::sim::testing::SimProcess;
+using vemora::inspector::testing::DialogWindow;
 
 namespace {
 
-// Answers every question at once from a script and remembers what was shown.
-class RecordingDialogs : public Dialogs {
- public:
-  struct Shown {
-    QString kind;
-    QString title;
-    QString text;
-  };
-  std::vector<Shown> shown;
-  std::vector<DialogAnswer> answers;
-  QString file_to_choose;
-
-  void information(QWidget*, const QString& title, const QString& text) override { shown.push_back({"information", title, text}); }
-  void warning(QWidget*, const QString& title, const QString& text) override { shown.push_back({"warning", title, text}); }
-  void error(QWidget*, const QString& title, const QString& text) override { shown.push_back({"error", title, text}); }
-  DialogAnswer ask_yes_no(QWidget*, const QString& title, const QString& text) override { return answer("question", title, text); }
-  DialogAnswer ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) override {
-    return answer("question3", title, text);
-  }
-  QString open_file_name(QWidget*, const QString& title, const QString&) override {
-    shown.push_back({"file_dialog", title, QString()});
-    return file_to_choose;
-  }
-
- private:
-  DialogAnswer answer(const QString& kind, const QString& title, const QString& text) {
-    shown.push_back({kind, title, text});
-    if (answers.empty()) return DialogAnswer::kYes;
-    DialogAnswer a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
-
-struct Window {
-  QTemporaryDir dir;
-  std::unique_ptr<VemoraGui> gui;
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-
-  Window() {
-    const fs::path file = fs::path(dir.path().toStdString()) / "layout.json";
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
-    gui->context().set_dialogs(dialogs);
-  }
-  InputPanel& input() { return gui->input_panel(); }
-  InspectorContext& context() { return gui->context(); }
-  QString text() { return input().input_text()->toPlainText(); }
+struct Window : DialogWindow {
   std::vector<std::string> kinds() { return input().origins().kinds; }
 
   // Loads the file field and waits for the run the load asks for.
@@ -458,7 +412,7 @@ class InputPanelTest : public QObject {
     QVERIFY(w.load_download(obs_lines(2)));
     QCOMPARE(w.kinds(), (std::vector<std::string>{"mpec"}));  // the repeat went
     QCOMPARE(w.input().last_duplicate_lines().size(), size_t(1));
-    QCOMPARE(w.input().mpec_hidden_duplicates(), 1);
+    QCOMPARE(w.gui->mpec_context().state().hidden_duplicate_count, 1);
     QApplication::clipboard()->setText(QString::fromStdString(SECOND_LINE + "\n"));
     w.input().input_text()->moveCursor(QTextCursor::End);
     w.input().input_text()->paste();
