@@ -38,4 +38,13 @@ QString Dialogs::open_file_name(QWidget* parent, const QString& title, const QSt
   return QFileDialog::getOpenFileName(parent, title, QString(), filters);
 }
 
+QString Dialogs::save_file_name(QWidget* parent, const QString& title, const QString& filters,
+                                const QString& default_suffix) {
+  QFileDialog dialog(parent, title, QString(), filters);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(default_suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
 }  // namespace vemora::inspector

@@ -21,6 +21,9 @@ class Dialogs {
   virtual DialogAnswer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text);
   // Empty when the user cancelled. `filters` as QFileDialog takes them.
   virtual QString open_file_name(QWidget* parent, const QString& title, const QString& filters);
+  // Empty when the user cancelled; a name without extension gets `default_suffix` (no dot).
+  virtual QString save_file_name(QWidget* parent, const QString& title, const QString& filters,
+                                 const QString& default_suffix);
 };
 
 }  // namespace vemora::inspector

@@ -579,6 +579,7 @@ void InputPanel::_load_downloaded_content(const std::string& raw_content, const 
   if (labels) given.labels = *labels;
   DedupeResult deduped = _dedupe_input_content(filtered, origins || labels ? &given : nullptr);
   last_duplicate_lines_ = deduped.removed;
+  last_duplicate_pairs_.clear();
   if (!deduped.removed.empty()) {
     if (origin == "mpec" || origin == "mpc_object") mpec_hidden_duplicates_ += static_cast<int>(deduped.removed.size());
     context_._log(QString("download duplicate input rows removed: count=%1").arg(deduped.removed.size()));
@@ -801,6 +802,23 @@ void InputPanel::on_pasted() {
     context_.update_panel_titles();
     context_.refit_workspace(true);
   });
+}
+
+void InputPanel::remember_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs,
+                                     int hidden_count) {
+  last_duplicate_lines_ = std::move(lines);
+  last_duplicate_pairs_ = std::move(pairs);
+  mpec_hidden_duplicates_ += hidden_count;
+}
+
+void InputPanel::replace_input_text(const std::string& content, InputOrigins origins) {
+  const bool previous_mark = programmatic_update_;
+  programmatic_update_ = true;
+  input_text_->setPlainText(text_of(content));
+  programmatic_update_ = previous_mark;
+  line_count_override_.reset();
+  content_width_cache_.reset();
+  origins_ = std::move(origins);
 }
 
 int InputPanel::observation_count() const {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "inspector/core/duplicate_report.h"
 #include "inspector/core/input_origins.h"
 
 class QComboBox;
@@ -110,7 +111,15 @@ class InputPanel : public QObject {
   const QString& ades_notice() const { return ades_notice_; }
   const QString& ades_report_text() const { return ades_report_text_; }
   const std::vector<std::string>& last_duplicate_lines() const { return last_duplicate_lines_; }
+  // The line each of them repeats; empty when that is not known.
+  const std::vector<DuplicatePair>& last_duplicate_pairs() const { return last_duplicate_pairs_; }
   int mpec_hidden_duplicates() const { return mpec_hidden_duplicates_; }
+  // The lines hidden or removed most recently, for the duplicate report;
+  // `hidden_count` is added to the MPEC status line's count.
+  void remember_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs, int hidden_count);
+  // Replaces the input text as the program does, not the user: nothing is
+  // cleared and no run starts on its own.
+  void replace_input_text(const std::string& content, InputOrigins origins);
   bool filling() const { return fill_.active; }
   LoadProgressWindow* progress_window() const;
 
@@ -175,6 +184,7 @@ class InputPanel : public QObject {
   QString ades_notice_;
   QString ades_report_text_;
   std::vector<std::string> last_duplicate_lines_;
+  std::vector<DuplicatePair> last_duplicate_pairs_;
   int mpec_hidden_duplicates_ = 0;
   FillJob fill_;
   unsigned fill_generation_ = 0;

@@ -40,6 +40,7 @@ class ResultTable;
 class RowHeightDelegate;
 class UpdateCheck;
 class RunControl;
+class Reports;
 class TimelineWindow;
 
 // The inspector window is the composition root: it builds the shell (menu,
@@ -56,6 +57,7 @@ class TimelineWindow;
 //   run_control.*            runs, progress and the WAMO output text
 //   result_table*            the result table and its CSV export
 //   timeline_window.*        the discovery timeline of the table's rows
+//   reports.*                audit, review, legend, duplicate and ADES reports
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -139,6 +141,7 @@ class VemoraGui : public QMainWindow {
   ResultTable& result_table() const { return *result_table_; }
   RunControl& run_control() const { return *run_control_; }
   TimelineWindow& timeline_window() const { return *timeline_window_; }
+  Reports& reports() const { return *reports_; }
 
  signals:
   void layout_restored();
@@ -175,6 +178,7 @@ class VemoraGui : public QMainWindow {
   ResultTable* result_table_ = nullptr;
   RunControl* run_control_ = nullptr;
   TimelineWindow* timeline_window_ = nullptr;
+  Reports* reports_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

@@ -16,6 +16,7 @@
 #include "inspector/core/panel_titles.h"
 #include "inspector/core/table_columns.h"
 #include "inspector/core/input_origins.h"
+#include "inspector/reports.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
 #include "inspector/timeline_window.h"
@@ -135,6 +136,7 @@ void VemoraGui::build_panel_contents() {
   });
   connect(timeline_window_, &TimelineWindow::row_selected, this,
           [this](int row_index) { result_table_->select_row(row_index); });
+  reports_ = new Reports(*context_, *run_control_, *result_table_, *input_panel_, this);
   result_table_->origin_for_line = [this](std::optional<int> line) {
     return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
   };
