@@ -13,7 +13,6 @@
 #include "inspector/background_task.h"
 #include "inspector/core/discovery_audit.h"
 #include "inspector/core/report_dialogs.h"
-#include "inspector/core/report_files.h"
 #include "inspector/inspector_context.h"
 #include "inspector/report_output.h"
 #include "inspector/run_control.h"
@@ -25,7 +24,7 @@ constexpr int WINDOW_WIDTH = 980;
 constexpr int WINDOW_HEIGHT = 600;
 // Lines per pass of the fill, and the time a pass may take before it yields
 // to the event loop.
-constexpr std::size_t FILL_CHUNK_LINES = 2000;
+constexpr std::size_t FILL_CHUNK_LINES = 500;
 constexpr int FILL_BUDGET_MS = 30;
 
 }  // namespace
@@ -160,20 +159,14 @@ void DiscoveryAuditWindow::export_file(bool csv) {
                                        csv ? discovery_audit_csv_dialog(lang) : discovery_audit_txt_dialog(lang));
   if (path.isEmpty()) return;
   const auto snap = std::make_shared<Snapshot>(snapshot());
-  const std::filesystem::path target = path.toStdString();
   // Built and written away from the window: a large run's audit takes a while.
-  run_in_background<std::string>(
-      this,
-      [snap, target, csv] {
-        const std::string bytes = csv ? discovery_audit_csv(_build_discovery_audit_rows(*snap->input().rows, snap->lang))
-                                      : discovery_audit_txt(_build_discovery_audit_text(snap->input()));
-        return write_report_file(target, bytes);
+  write_report_in_background(
+      this, context_, path,
+      [snap, csv] {
+        return csv ? discovery_audit_csv(_build_discovery_audit_rows(*snap->input().rows, snap->lang))
+                   : discovery_audit_txt(_build_discovery_audit_text(snap->input()));
       },
-      [this, path](TaskOutcome<std::string> outcome) {
-        std::string error = outcome.value ? *outcome.value : path.toStdString() + ": the report could not be built";
-        if (!error.empty()) context_._show_status_notice(report_write_failed_notice(context_, error), 6000);
-        emit exported(path, error.empty());
-      });
+      [this, path](bool ok) { emit exported(path, ok); });
 }
 
 }  // namespace vemora::inspector

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "base/program_root.h"
+#include "inspector/background_task.h"
 #include "inspector/core/report_files.h"
 #include "inspector/inspector_context.h"
 
@@ -35,6 +36,18 @@ bool write_report_or_notify(InspectorContext& context, const std::filesystem::pa
   // The notice goes to the log as well.
   context._show_status_notice(report_write_failed_notice(context, error), 6000);
   return false;
+}
+
+void write_report_in_background(QObject* owner, InspectorContext& context, const QString& path,
+                                std::function<std::string()> build, std::function<void(bool ok)> done) {
+  const std::filesystem::path target = path.toStdString();
+  run_in_background<std::string>(
+      owner, [build = std::move(build), target] { return write_report_file(target, build()); },
+      [&context, path, done = std::move(done)](TaskOutcome<std::string> outcome) {
+        const std::string error = outcome.value ? *outcome.value : path.toStdString() + ": the report could not be built";
+        if (!error.empty()) context._show_status_notice(report_write_failed_notice(context, error), 6000);
+        done(error.empty());
+      });
 }
 
 std::filesystem::path reports_folder_path() { return program_root() / "reports"; }

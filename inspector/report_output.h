@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "inspector/core/report_dialogs.h"
 
+class QObject;
 class QWidget;
 
 namespace vemora::inspector {
@@ -30,6 +32,13 @@ QString report_write_failed_notice(InspectorContext& context, const std::string&
 // Writes the report; a failure is logged and shown as a status notice naming
 // the path. Returns whether the file was written.
 bool write_report_or_notify(InspectorContext& context, const std::filesystem::path& path, std::string_view bytes);
+
+// Builds the report on a pool thread and writes it to `path`; a failure is
+// logged and shown as a status notice naming the path. `done` gets whether the
+// file was written, on the window thread, unless `owner` is gone by then.
+// `build` must own everything it reads.
+void write_report_in_background(QObject* owner, InspectorContext& context, const QString& path,
+                                std::function<std::string()> build, std::function<void(bool ok)> done);
 
 // The reports folder, created when missing; when it cannot be made (a file in
 // its way, no permission) the failure is logged and shown as a status notice.

@@ -333,6 +333,23 @@ class ReportWindowsTest : public QObject {
     std::fflush(stdout);
     QCOMPARE(audit.text_view()->document()->blockCount(), ROWS + 10);
     QVERIFY2(longest < 1000, qPrintable(QString("longest gap %1 ms").arg(longest)));
+
+    // The review report of the same run is built away from the window too.
+    ReviewReportSave& review = w.reports().review_report();
+    QSignalSpy saved(&review, &ReviewReportSave::saved);
+    w.dialogs->save_answers = {QString::fromStdString(w.path("review.txt").string())};
+    longest = 0;
+    last = clock.elapsed();
+    const qint64 asked = clock.elapsed();
+    review._save_review_report();
+    const qint64 returned = clock.elapsed();
+    QVERIFY(saved.wait(120000));
+    std::printf("review_report rows=%d call_ms=%lld written_ms=%lld longest_gap_ms=%lld\n", ROWS,
+                static_cast<long long>(returned - asked), static_cast<long long>(clock.elapsed() - asked),
+                static_cast<long long>(longest));
+    std::fflush(stdout);
+    QCOMPARE(report_table_lines(read_file(w.path("review.txt"))).size(), ROWS + 1);
+    QVERIFY2(longest < 1000, qPrintable(QString("longest gap %1 ms").arg(longest)));
   }
 
   void review_report_follows_the_filter_in_run_order() {
@@ -346,8 +363,11 @@ class ReportWindowsTest : public QObject {
     // Only the winners, with the filter named in the status line.
     _set_table_filter(w.context().settings(), "winner");
     const QString path = QString::fromStdString(w.path("review.txt").string());
+    QSignalSpy saved(&w.reports().review_report(), &ReviewReportSave::saved);
     w.dialogs->save_answers = {path};
     w.context().run_feature("review_report");
+    QVERIFY(saved.wait(20000));
+    QCOMPARE(saved.back()[1].toBool(), true);
     QCOMPARE(w.dialogs->save_titles.back(), QString("Save review report"));
     const std::string report = read_file(path.toStdString());
     QVERIFY(report.rfind("WAMO review report\n" + std::string(72, '=') + "\nShowing 1 of ", 0) == 0);
@@ -365,6 +385,7 @@ class ReportWindowsTest : public QObject {
     w.gui->result_table()._sort_table("delta");
     w.dialogs->save_answers = {path};
     w.context().run_feature("review_report");
+    QVERIFY(saved.wait(20000));
     table = report_table_lines(read_file(path.toStdString()));
     QCOMPARE(table.size(), static_cast<qsizetype>(rows.size()) + 1);
     const TableContext& cells = w.gui->result_table().model().context();
@@ -375,12 +396,16 @@ class ReportWindowsTest : public QObject {
     // Cancel writes nothing; a folder that is a file gives a notice, not a crash.
     fs::remove(path.toStdString());
     w.context().run_feature("review_report");
+    QTest::qWait(100);
+    QCOMPARE(saved.size(), 2);
     QVERIFY(!fs::exists(path.toStdString()));
     std::ofstream(w.path("blocker")) << "x";
     QSignalSpy notices(&w.context(), &InspectorContext::status_notice_requested);
     const QString blocked = QString::fromStdString((w.path("blocker") / "review.txt").string());
     w.dialogs->save_answers = {blocked};
     w.context().run_feature("review_report");
+    QVERIFY(saved.wait(20000));
+    QCOMPARE(saved.back()[1].toBool(), false);
     QVERIFY(!notices.isEmpty());
     QVERIFY(notices.back()[0].toString().startsWith("Report not written: " + blocked));
   }
@@ -405,9 +430,14 @@ class ReportWindowsTest : public QObject {
     QPointer<QWidget> guard(legend);
     legend->findChild<QPushButton*>()->click();
     QTRY_VERIFY(guard.isNull());
-    // Every call opens a new window.
+    // One object: one entry per opposition with the year of its first observation.
+    auto rows = vemora::inspector::testing::two_opposition_run();
+    rows.erase(rows.begin() + 3, rows.begin() + 5);
+    QVERIFY(w.run_rows(rows, SUMMARY));
     QWidget* again = w.reports().color_legend()._show_opposition_color_legend();
-    QVERIFY(again != nullptr);
+    labels.clear();
+    for (QLabel* label : again->findChildren<QLabel*>()) labels << label->text();
+    QCOMPARE(labels.mid(1), (QStringList{"Opposition 1 (2024)", "Opposition 2 (2025)", "winner blink", "current line"}));
     again->close();
   }
 };
