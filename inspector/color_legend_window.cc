@@ -11,6 +11,7 @@
 #include "inspector/core/color_legend.h"
 #include "inspector/core/report_dialogs.h"
 #include "inspector/inspector_context.h"
+#include "inspector/report_text_window.h"
 #include "inspector/result_table.h"
 
 namespace vemora::inspector {
@@ -30,11 +31,8 @@ ColorLegendWindow::ColorLegendWindow(InspectorContext& context, ResultTable& tab
 
 QWidget* ColorLegendWindow::_show_opposition_color_legend() {
   const std::string lang = context_.language().toStdString();
-  auto* legend = new QWidget(window_ ? window_->window() : nullptr, Qt::Window);
-  legend->setObjectName(QStringLiteral("color_legend_window"));
-  legend->setAttribute(Qt::WA_DeleteOnClose);
-  legend->setAttribute(Qt::WA_QuitOnClose, false);
-  legend->setWindowTitle(QString::fromStdString(color_legend_window_title(lang)));
+  auto* legend = new_report_window(window_, QStringLiteral("color_legend_window"),
+                                   QString::fromStdString(color_legend_window_title(lang)));
   legend->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
   legend->setFont(context_.text_font());
   auto* layout = new QVBoxLayout(legend);
@@ -65,12 +63,7 @@ QWidget* ColorLegendWindow::_show_opposition_color_legend() {
   scroll->setWidget(list);
   layout->addWidget(scroll, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = new QPushButton("OK", legend);
-  connect(ok, &QPushButton::clicked, legend, &QWidget::close);
-  buttons->addWidget(ok);
-  layout->addLayout(buttons);
+  add_closing_button(legend, layout, "OK");
 
   legend->show();
   legend->raise();

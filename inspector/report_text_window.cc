@@ -21,13 +21,28 @@ constexpr int MIN_POINT_SIZE = 8;
 
 }  // namespace
 
-QWidget* show_report_text_window(InspectorContext& context, QWidget* parent, const QString& title,
-                                 const QString& text) {
+QWidget* new_report_window(QWidget* parent, const QString& object_name, const QString& title) {
   auto* window = new QWidget(parent ? parent->window() : nullptr, Qt::Window);
-  window->setObjectName(QStringLiteral("report_text_window"));
+  window->setObjectName(object_name);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setAttribute(Qt::WA_QuitOnClose, false);
   window->setWindowTitle(title);
+  return window;
+}
+
+QPushButton* add_closing_button(QWidget* window, QVBoxLayout* layout, const QString& text) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* button = new QPushButton(text, window);
+  QObject::connect(button, &QPushButton::clicked, window, &QWidget::close);
+  buttons->addWidget(button);
+  layout->addLayout(buttons);
+  return button;
+}
+
+QWidget* show_report_text_window(InspectorContext& context, QWidget* parent, const QString& title,
+                                 const QString& text) {
+  auto* window = new_report_window(parent, QStringLiteral("report_text_window"), title);
   window->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
   window->setStyleSheet(QStringLiteral("QWidget#report_text_window { background: #ece9d8; }"));
   auto* layout = new QVBoxLayout(window);
@@ -42,13 +57,7 @@ QWidget* show_report_text_window(InspectorContext& context, QWidget* parent, con
   view->setFont(font);
   view->setPlainText(text);
   layout->addWidget(view, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* exit = new QPushButton(context.tr2("Exit", "Beenden"), window);
-  exit->setObjectName(QStringLiteral("exit"));
-  QObject::connect(exit, &QPushButton::clicked, window, &QWidget::close);
-  buttons->addWidget(exit);
-  layout->addLayout(buttons);
+  add_closing_button(window, layout, context.tr2("Exit", "Beenden"))->setObjectName(QStringLiteral("exit"));
   window->show();
   window->raise();
   return window;
