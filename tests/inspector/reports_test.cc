@@ -85,12 +85,14 @@ class ReportDialogs : public Dialogs {
   }
 };
 
+// Records what it was asked to open and answers with `failure` (empty: opened).
 class RecordingProgram : public DefaultProgram {
  public:
   std::vector<QUrl> opened;
+  QString failure;
   QString open(const QUrl& url) override {
     opened.push_back(url);
-    return {};
+    return failure;
   }
 };
 
@@ -557,6 +559,13 @@ class DuplicateReportsTest : public QObject {
     QCOMPARE(program->opened.size(), size_t(1));
     QCOMPARE(program->opened[0], QUrl::fromLocalFile(QString::fromStdString((w.root / "reports").string())));
     QVERIFY(fs::is_directory(w.root / "reports"));
+    // No file manager: the box names the folder.
+    const std::size_t boxes = w.dialogs->shown.size();
+    program->failure = "the system could not open it";
+    w.context().run_feature("reports_folder");
+    QCOMPARE(w.dialogs->shown.size(), boxes + 1);
+    QCOMPARE(w.dialogs->shown.back().title, QString("Open reports folder"));
+    QCOMPARE(w.dialogs->shown.back().text, QString::fromStdString((w.root / "reports").string()));
 
     // A folder nobody may write to (root may write anywhere, so only as a user).
     if (::geteuid() != 0) {
