@@ -28,6 +28,9 @@ class Dialogs {
                                          int minimum);
   virtual std::optional<double> ask_real(QWidget* parent, const QString& title, const QString& prompt,
                                          double initial, double minimum);
+  // Empty when the user cancelled; a name without extension gets `default_suffix` (no dot).
+  virtual QString save_file_name(QWidget* parent, const QString& title, const QString& filters,
+                                 const QString& default_suffix);
 };
 
 }  // namespace vemora::inspector

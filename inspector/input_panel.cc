@@ -802,6 +802,22 @@ void InputPanel::on_pasted() {
   });
 }
 
+void InputPanel::remember_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs,
+                                     int hidden_count) {
+  set_last_duplicates(std::move(lines), std::move(pairs));
+  if (hidden_count > 0) emit mpec_duplicates_hidden(hidden_count);
+}
+
+void InputPanel::replace_input_text(const std::string& content, InputOrigins origins) {
+  const bool previous_mark = programmatic_update_;
+  programmatic_update_ = true;
+  input_text_->setPlainText(text_of(content));
+  programmatic_update_ = previous_mark;
+  line_count_override_.reset();
+  content_width_cache_.reset();
+  origins_ = std::move(origins);
+}
+
 int InputPanel::observation_count() const {
   if (line_count_override_) return *line_count_override_;
   return input_text_ ? count_non_empty_lines(input_text_->toPlainText().toStdString()) : 0;

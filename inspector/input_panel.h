@@ -114,6 +114,12 @@ class InputPanel : public QObject {
   // For each last duplicate line, the line it repeats; empty when not known.
   const std::vector<DuplicatePair>& last_duplicate_pairs() const { return last_duplicate_pairs_; }
   void set_last_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs);
+  // The lines hidden or removed most recently, for the duplicate report;
+  // `hidden_count` goes to the MPEC status line's count.
+  void remember_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs, int hidden_count);
+  // Replaces the input text as the program does, not the user: nothing is
+  // cleared and no run starts on its own.
+  void replace_input_text(const std::string& content, InputOrigins origins);
   bool filling() const { return fill_.active; }
   LoadProgressWindow* progress_window() const;
 

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   QCommandLineOption download("download", "", "value");
   QCommandLineOption shot_mpec_info("shot-mpec-info", "", "file");
   parser.addOptions({download, shot_mpec_info});
+  QCommandLineOption shot_feature("shot-feature", "", "feature=file");
+  parser.addOption(shot_feature);
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
                    parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
-                   parser.value(shot_finished), parser.value(shot_timeline)});
+                   parser.value(shot_finished), parser.value(shot_timeline), parser.values(shot_feature)});
     }
     if (parser.isSet(download)) {
       vemora::inspector::start_mpec_probe(

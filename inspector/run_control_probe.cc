@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "inspector/inspector_context.h"
 #include "inspector/input_panel.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
@@ -56,6 +57,29 @@ struct GapWatch {
 
 void start(VemoraGui& window, const RunProbeRequest& request);
 
+// Runs the first "feature=file" of `shots`, pictures the top-level window it
+// opened and closes it, then goes on with the rest. The picture is taken by a
+// timer set before the feature runs, because a feature may end in a modal box.
+void shoot_features(VemoraGui& window, QStringList shots) {
+  if (shots.isEmpty()) {
+    window.close();
+    return;
+  }
+  const QString shot = shots.takeFirst();
+  const QString feature = shot.section('=', 0, 0);
+  const QString file = shot.section('=', 1);
+  const QWidgetList before = QApplication::topLevelWidgets();
+  QTimer::singleShot(800, &window, [&window, shots, file, before] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible() || widget == &window || before.contains(widget)) continue;
+      widget->grab().save(file, "PNG");
+      widget->close();
+    }
+    QTimer::singleShot(200, &window, [&window, shots] { shoot_features(window, shots); });
+  });
+  window.context().run_feature(feature);
+}
+
 void begin(VemoraGui& window, const RunProbeRequest& request) {
   if (!request.input_file.isEmpty()) {
     QFile file(request.input_file);
@@ -83,6 +107,10 @@ void start(VemoraGui& window, const RunProbeRequest& request) {
                     gaps->max_between(started, run.engine_returned_at()),
                     gaps->max_between(run.engine_returned_at(), shown), peak_rss_kb());
         std::fflush(stdout);
+      }
+      if (!request.shot_features.isEmpty()) {
+        QTimer::singleShot(800, &window, [&window, request] { shoot_features(window, request.shot_features); });
+        return;
       }
       if (!request.shot_timeline.isEmpty()) window.timeline_window().show_window();
       if (!request.shot_finished.isEmpty() || !request.shot_timeline.isEmpty()) {

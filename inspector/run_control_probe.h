@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vemora::inspector {
 
@@ -18,6 +19,9 @@ struct RunProbeRequest {
   QString shot_running;   // a picture of the window 1.5 s into the run
   QString shot_finished;  // and once the table is shown; then it closes
   QString shot_timeline;  // the timeline window of the finished run
+  // "feature=file": after the run, each feature in turn, and a picture of the
+  // window (or box) it opened; then the window closes.
+  QStringList shot_features;
 };
 
 void start_run_probe(VemoraGui& window, const RunProbeRequest& request);

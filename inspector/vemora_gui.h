@@ -47,6 +47,7 @@ class UpdateCheck;
 class RunControl;
 class StationViews;
 class TableToolTips;
+class Reports;
 class TimelineWindow;
 
 // The inspector window is the composition root: it builds the shell (menu,
@@ -70,6 +71,7 @@ class TimelineWindow;
 //   original_output_window.* the "View WAMO Output" window
 //   table_tooltips.*         cell and heading tooltips of the result table
 //   station_views.*          station names, the station cache refresh and the stations without longitude
+//   reports.*                audit, review, legend, duplicate and ADES reports
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -160,6 +162,7 @@ class VemoraGui : public QMainWindow {
   OriginalOutputWindow& original_output() const { return *original_output_; }
   StationViews& station_views() const { return *station_views_; }
   TableToolTips& table_tooltips() const { return *table_tooltips_; }
+  Reports& reports() const { return *reports_; }
 
  signals:
   void layout_restored();
@@ -203,6 +206,7 @@ class VemoraGui : public QMainWindow {
   OriginalOutputWindow* original_output_ = nullptr;
   StationViews* station_views_ = nullptr;
   TableToolTips* table_tooltips_ = nullptr;
+  Reports* reports_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

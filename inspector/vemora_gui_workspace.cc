@@ -16,6 +16,7 @@
 #include "inspector/core/panel_titles.h"
 #include "inspector/core/table_columns.h"
 #include "inspector/core/input_origins.h"
+#include "inspector/reports.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
 #include "inspector/station_views.h"
@@ -146,6 +147,7 @@ void VemoraGui::build_panel_contents() {
   station_views_ = new StationViews(*context_, this);
   table_tooltips_ = new TableToolTips(*context_, table_, result_table_->model(), tooltip_, *station_views_, this);
   mpec_context_->table_rows = [this] { return result_table_->model().shared_rows(); };
+  reports_ = new Reports(*context_, *run_control_, *result_table_, *input_panel_, this);
   result_table_->origin_for_line = [this](std::optional<int> line) {
     return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
   };

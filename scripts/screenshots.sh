@@ -6,7 +6,8 @@
 # against vemora_sim (running, finished with its timeline window, a two-object
 # table, German), and the feature windows each shot below names (help with a
 # search and its page in Chromium, a station tooltip, the stations without
-# longitude, an MPEC loaded with its status line and info window, ...).
+# longitude, an MPEC loaded with its status line and info window, the report
+# windows, ...).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -131,6 +132,13 @@ shoot_with en_run "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.
   --shot-timeline "$out/en_timeline.png"
 shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects.txt" --run \
   --shot-finished "$out/en_two_objects.png"
+# The report windows of a finished run: the discovery audit, the colour
+# legend, and the duplicate report after removing the three repeated lines.
+{ cat "$repo/examples/demo/NEOs.jl_2024PT5.txt"; head -n 3 "$repo/examples/demo/NEOs.jl_2024PT5.txt"; } > "$work/with_duplicates.txt"
+shoot_with en_reports "$wamo" LC_ALL=C.UTF-8 --input-file "$work/with_duplicates.txt" --run \
+  --shot-feature "discovery_audit=$out/en_discovery_audit.png" --shot-feature "color_legend=$out/en_color_legend.png" \
+  --shot-feature "remove_input_duplicates=$out/en_duplicates_removed_box.png" \
+  --shot-feature "duplicate_report=$out/en_duplicate_report.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/de_run_finished.png"
 # A station cell's tooltip with the run's station list, and the page of

@@ -1,0 +1,65 @@
+#include "inspector/report_output.h"
+
+#include <QWidget>
+#include <system_error>
+
+#include <QStringList>
+
+#include "base/program_root.h"
+#include "inspector/background_task.h"
+#include "inspector/core/report_files.h"
+#include "inspector/inspector_context.h"
+
+namespace vemora::inspector {
+
+QString report_dialog_filters(const SaveDialogSpec& spec) {
+  QStringList filters;
+  for (const auto& [name, pattern] : spec.file_types)
+    filters << QString::fromStdString(name) + " (" + (pattern == "*.*" ? QString("*") : QString::fromStdString(pattern)) + ")";
+  return filters.join(";;");
+}
+
+QString ask_report_file(InspectorContext& context, QWidget* parent, const SaveDialogSpec& spec) {
+  QString suffix = QString::fromStdString(spec.default_suffix);
+  if (suffix.startsWith('.')) suffix.remove(0, 1);
+  return context.dialogs().save_file_name(parent, QString::fromStdString(spec.title), report_dialog_filters(spec),
+                                          suffix);
+}
+
+QString report_write_failed_notice(InspectorContext& context, const std::string& error) {
+  return context.tr2("Report not written: %1", "Bericht nicht geschrieben: %1").arg(QString::fromStdString(error));
+}
+
+bool write_report_or_notify(InspectorContext& context, const std::filesystem::path& path, std::string_view bytes) {
+  const std::string error = write_report_file(path, bytes);
+  if (error.empty()) return true;
+  // The notice goes to the log as well.
+  context._show_status_notice(report_write_failed_notice(context, error), 6000);
+  return false;
+}
+
+void write_report_in_background(QObject* owner, InspectorContext& context, const QString& path,
+                                std::function<std::string()> build, std::function<void(bool ok)> done) {
+  const std::filesystem::path target = path.toStdString();
+  run_in_background<std::string>(
+      owner, [build = std::move(build), target] { return write_report_file(target, build()); },
+      [&context, path, done = std::move(done)](TaskOutcome<std::string> outcome) {
+        const std::string error = outcome.value ? *outcome.value : path.toStdString() + ": the report could not be built";
+        if (!error.empty()) context._show_status_notice(report_write_failed_notice(context, error), 6000);
+        done(error.empty());
+      });
+}
+
+std::filesystem::path reports_folder_path() { return program_root() / "reports"; }
+
+std::optional<std::filesystem::path> reports_folder_or_notify(InspectorContext& context) {
+  try {
+    return reports_folder();
+  } catch (const std::filesystem::filesystem_error& e) {
+    context._show_status_notice(
+        report_write_failed_notice(context, reports_folder_path().string() + ": " + e.code().message()), 6000);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vemora::inspector

@@ -1,0 +1,25 @@
+#include "inspector/reports.h"
+
+#include <QWidget>
+
+#include "inspector/ades_report_window.h"
+#include "inspector/color_legend_window.h"
+#include "inspector/discovery_audit_window.h"
+#include "inspector/duplicate_reports.h"
+#include "inspector/release_problem_cases.h"
+#include "inspector/reports_folder.h"
+#include "inspector/review_report_save.h"
+
+namespace vemora::inspector {
+
+Reports::Reports(InspectorContext& context, RunControl& run, ResultTable& table, InputPanel& input, QWidget* window)
+    : QObject(window),
+      discovery_audit_(new DiscoveryAuditWindow(context, run, window)),
+      review_report_(new ReviewReportSave(context, run, table, input, window)),
+      color_legend_(new ColorLegendWindow(context, table, window)),
+      duplicates_(new DuplicateReports(context, input, window)),
+      ades_report_(new AdesReportWindow(context, input, window)),
+      reports_folder_(new ReportsFolder(context, window)),
+      release_problem_cases_(new ReleaseProblemCases(context, window)) {}
+
+}  // namespace vemora::inspector
