@@ -41,6 +41,10 @@ class RowHeightDelegate;
 class UpdateCheck;
 class RunControl;
 class TimelineWindow;
+class TableFilter;
+class CrossViewMarks;
+class PositionSync;
+class DiscovererCheck;
 
 // The inspector window is the composition root: it builds the shell (menu,
 // control bar, texts, fonts, tooltips, log), the floating-panel workspace and
@@ -56,6 +60,10 @@ class TimelineWindow;
 //   run_control.*            runs, progress and the WAMO output text
 //   result_table*            the result table and its CSV export
 //   timeline_window.*        the discovery timeline of the table's rows
+//   table_filter.*           the Window menu's table filters and their footer part
+//   cross_view_marks.*       line colours, winner blink and current lines in the text views
+//   position_sync.*          "Set same position" across the views and the table
+//   discoverer_check.*       the red footer when MPC and WAMO disagree on the discoverer
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -139,6 +147,10 @@ class VemoraGui : public QMainWindow {
   ResultTable& result_table() const { return *result_table_; }
   RunControl& run_control() const { return *run_control_; }
   TimelineWindow& timeline_window() const { return *timeline_window_; }
+  TableFilter& table_filter() const { return *table_filter_; }
+  CrossViewMarks& cross_view_marks() const { return *cross_view_marks_; }
+  PositionSync& position_sync() const { return *position_sync_; }
+  DiscovererCheck& discoverer_check() const { return *discoverer_check_; }
 
  signals:
   void layout_restored();
@@ -175,6 +187,10 @@ class VemoraGui : public QMainWindow {
   ResultTable* result_table_ = nullptr;
   RunControl* run_control_ = nullptr;
   TimelineWindow* timeline_window_ = nullptr;
+  TableFilter* table_filter_ = nullptr;
+  CrossViewMarks* cross_view_marks_ = nullptr;
+  PositionSync* position_sync_ = nullptr;
+  DiscovererCheck* discoverer_check_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

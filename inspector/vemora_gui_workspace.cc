@@ -19,6 +19,10 @@
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
 #include "inspector/timeline_window.h"
+#include "inspector/table_filter.h"
+#include "inspector/cross_view_marks.h"
+#include "inspector/position_sync.h"
+#include "inspector/discoverer_check.h"
 #include "inspector/core/fonts.h"
 #include "inspector/floating_panel.h"
 #include "inspector/row_height_delegate.h"
@@ -135,6 +139,20 @@ void VemoraGui::build_panel_contents() {
   });
   connect(timeline_window_, &TimelineWindow::row_selected, this,
           [this](int row_index) { result_table_->select_row(row_index); });
+  run_control_->ades_notice = [this] { return input_panel_->ades_notice(); };
+  table_filter_ = new TableFilter(*context_, *result_table_, *input_panel_, this);
+  cross_view_marks_ =
+      new CrossViewMarks(*context_, *result_table_, *run_control_, input_panel_->input_text(), result_text_, this);
+  position_sync_ = new PositionSync(*context_, *cross_view_marks_, *result_table_, table_, this);
+  discoverer_check_ = new DiscovererCheck(*context_, *run_control_, discovered_line_, this);
+  discoverer_check_->restore_footer_text = [this] { input_panel_->_set_discovered_line_text(); };
+  connect(discoverer_check_, &DiscovererCheck::hover_text_changed, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      dynamic_tooltips_.erase(discovered_line_);
+    } else {
+      dynamic_tooltips_[discovered_line_] = text;
+    }
+  });
   result_table_->origin_for_line = [this](std::optional<int> line) {
     return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
   };

@@ -4,7 +4,9 @@
 
 #include "engine/obs80.h"
 #include "inspector/core/text_lines.h"
+#include "sources/mpc_discovery.h"
 #include "sources/mpc_page_text.h"
+#include "sources/mpc_station.h"
 
 namespace vemora::inspector {
 namespace {
@@ -47,6 +49,25 @@ std::string mpc_discovery_day(std::string_view date) {
     return out;
   }
   return {};
+}
+
+void read_mpc_discoverer(DiscovererFacts& facts, std::string_view page, const std::vector<WamoMatchRow>& rows,
+                         const ObservatoryCodes& station_names) {
+  const MpcDiscovery mpc = parse_mpc_discovery(page);
+  std::vector<CsvRow> wamo_rows;
+  for (const WamoMatchRow& row : rows) {
+    if (!row.observation_datetime) continue;
+    wamo_rows.push_back(CsvRow{{"observation_utc", _format_time_iso(row.observation_datetime)},
+                               {"station", wamo_station_code(row)}});
+  }
+  const StationInference inferred = infer_mpc_discovery_station(mpc, page, wamo_rows, station_names);
+  facts.mpc_code = inferred.code;
+  facts.mpc_name = inferred.name;
+  facts.mpc_site = mpc.site;
+  facts.mpc_by = mpc.by;
+  facts.mpc_date = mpc.date;
+  facts.basis_label = inferred.basis_label;
+  facts.basis_value = inferred.basis_value;
 }
 
 std::optional<DiscovererMismatch> compare_discoverer(const DiscovererFacts& facts, std::string_view lang) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/match_row.h"
+#include "sources/observatory_codes.h"
 
 namespace vemora::inspector {
 
@@ -27,6 +28,12 @@ struct DiscovererFacts {
   std::string wamo_code;  // trimmed and upper-cased
   std::string wamo_day;   // YYYY-MM-DD
 };
+
+// The MPC side read from the object page: its discovery lines and the station
+// the inference finds, which weighs the stations of every row with an
+// observation time. Throws what the page reader and the inference throw.
+void read_mpc_discoverer(DiscovererFacts& facts, std::string_view page, const std::vector<WamoMatchRow>& rows,
+                         const ObservatoryCodes& station_names);
 
 // The two alternating footer texts and the footer's hover text.
 struct DiscovererMismatch {
