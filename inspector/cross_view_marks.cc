@@ -40,7 +40,7 @@ void TextLineMarks::format_block(int block_number, const LineMark* mark) {
     if (mark->star) range.format.setFontWeight(QFont::Bold);
     formats.push_back(range);
   }
-  if (formats.isEmpty() && block.layout()->formats().isEmpty()) return;
+  if (formats == block.layout()->formats()) return;  // a display that changed nothing here costs nothing
   block.layout()->setFormats(formats);
   document->markContentsDirty(block.position(), block.length());
 }

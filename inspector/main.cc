@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
   QCommandLineOption shot_running("shot-running", "", "file");
   QCommandLineOption shot_finished("shot-finished", "", "file");
   QCommandLineOption shot_timeline("shot-timeline", "", "file");
+  QCommandLineOption download("download", "", "object");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
-                     shot_timeline});
+                     shot_timeline, download});
   parser.process(app);
 
   SingleInstanceLock lock;
@@ -61,11 +62,11 @@ int main(int argc, char** argv) {
                                                    parser.value(progress_screenshot), parser.value(box_screenshot)};
       vemora::inspector::take_screenshot_when_ready(window, request);
     }
-    if (parser.isSet(input_file) || parser.isSet(run)) {
+    if (parser.isSet(input_file) || parser.isSet(run) || parser.isSet(download)) {
       vemora::inspector::start_run_probe(
           window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
                    parser.isSet(quit_after_run), parser.isSet(run_report), parser.value(shot_running),
-                   parser.value(shot_finished), parser.value(shot_timeline)});
+                   parser.value(shot_finished), parser.value(shot_timeline), parser.value(download)});
     }
     rc = QApplication::exec();
   }

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeView>
 
 #include "inspector/input_panel.h"
+#include "inspector/object_download.h"
 #include "inspector/result_table.h"
 #include "inspector/run_control.h"
 #include "inspector/timeline_window.h"
@@ -97,6 +99,10 @@ void start(VemoraGui& window, const RunProbeRequest& request) {
     });
   });
   if (request.run) window.run_control()._start_query();
+  if (!request.download.isEmpty()) {
+    window.input_panel().number_entry()->setEditText(request.download);
+    window.object_download()._download_object_data();
+  }
   if (!request.shot_running.isEmpty()) {
     QTimer::singleShot(1500, &window, [&window, request] { window.grab().save(request.shot_running, "PNG"); });
   }

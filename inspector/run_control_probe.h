@@ -18,6 +18,7 @@ struct RunProbeRequest {
   QString shot_running;   // a picture of the window 1.5 s into the run
   QString shot_finished;  // and once the table is shown; then it closes
   QString shot_timeline;  // the timeline window of the finished run
+  QString download;       // an object downloaded as the Download button does; its run follows
 };
 
 void start_run_probe(VemoraGui& window, const RunProbeRequest& request);

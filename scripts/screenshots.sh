@@ -3,7 +3,7 @@
 # layout in English and German, with one panel maximised, with a file loaded
 # into the input panel (and its progress window), with a message box, and runs
 # against vemora_sim (running, finished with its timeline window, a two-object
-# table, German).
+# table, German, a filtered table, the red footer of a discoverer mismatch).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -116,4 +116,21 @@ shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects
   --shot-finished "$out/en_two_objects.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/de_run_finished.png"
+# The table filtered to close losers, the mode coming from the layout file, with its footer.
+mkdir -p "$work/en_filtered/home/.wamo"
+echo '{"table_filter_mode": "close_loser", "problem_rows_only": false}' \
+  >"$work/en_filtered/home/.wamo/vemora_gui_layout.json"
+shoot_with en_filtered "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+  --shot-finished "$out/en_filtered_table.png"
+kill "$sim_pid" 2>/dev/null || true
+wait "$sim_pid" 2>/dev/null || true
+
+# The red footer: the page of object 2002 credits F51, WAMO's winner observed from 703.
+rm -f "$work/sim.port"
+"$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$repo/tests/data/compare/sim" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/sim.port" ] && break; sleep 0.05; done
+base="http://127.0.0.1:$(cat "$work/sim.port")"
+shoot_with en_discoverer "VEMORA_WAMO_URL=$base/api/wamo" "VEMORA_MPC_URL=$base" "VEMORA_MPC_ALT_URL=$base/alt" \
+  "VEMORA_SBX_URL=$base" LC_ALL=C.UTF-8 --download 2002 --shot-finished "$out/en_discoverer_footer.png"
 echo "screenshots in $out"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -386,15 +387,21 @@ class CrossViewTest : public QObject {
     QCOMPARE(w.rows().size(), size_t(5000));
 
     QElapsedTimer timer;
+    w.marks().marks(View::input)->clear_line_marks();
+    w.marks().marks(View::result)->clear_line_marks();
     timer.start();
     w.marks()._apply_row_highlights();
     const qint64 apply_ms = timer.elapsed();
+    timer.restart();
+    w.marks()._apply_row_highlights();
+    const qint64 again_ms = timer.elapsed();
     QVERIFY(w.marks().marks(View::input)->line_mark(99981));
 
     const auto& lines = w.run().row_lines();
-    int last = 0;
-    for (std::size_t i = 0; i < lines.input_line_by_row.size(); ++i)
-      if (lines.input_line_by_row[i] == 5000) last = static_cast<int>(i);
+    // The notes count among the non-empty lines: the last observation is the last line any row has.
+    const int last = static_cast<int>(std::max_element(lines.input_line_by_row.begin(), lines.input_line_by_row.end()) -
+                                      lines.input_line_by_row.begin());
+    QCOMPARE(lines.input_line_by_row[static_cast<std::size_t>(last)], 4999 * 11 + 1);
     timer.restart();
     w.click_line(w.input(), 99981);
     const qint64 first_click_ms = timer.elapsed();
@@ -403,8 +410,9 @@ class CrossViewTest : public QObject {
     const qint64 click_ms = timer.elapsed();
     QCOMPARE(w.marks().marks(View::input)->current_line(), std::optional<int>(99961));
     QCOMPARE(w.marks().row_index_at_input_line(99981), std::optional<int>(last));
-    qInfo("marks on 5000 rows: %lld ms; sync click in a 100001-line input: first %lld ms, next %lld ms", apply_ms,
-          first_click_ms, click_ms);
+    qInfo("marks on 5000 rows: %lld ms, the same marks again: %lld ms; sync click in a 100001-line input: first %lld "
+          "ms, next %lld ms",
+          apply_ms, again_ms, first_click_ms, click_ms);
     QVERIFY2(apply_ms < 1000, qPrintable(QString::number(apply_ms)));
     QVERIFY2(click_ms < 200, qPrintable(QString::number(click_ms)));
   }
