@@ -132,6 +132,7 @@ CrossViewMarks::CrossViewMarks(InspectorContext& context, ResultTable& table, Ru
       run_control_(run_control),
       input_(new TextLineMarks(input, this)),
       result_(new TextLineMarks(result, this)) {
+  result_->set_line_limit(RESULT_VIEW_LINES);
   connect(input->document(), &QTextDocument::contentsChanged, this, [this] { input_map_valid_ = false; });
   connect(&table_, &ResultTable::display_finished, this, [this] {
     if (table_.model().rows().size() <= static_cast<std::size_t>(MAX_TEXT_HIGHLIGHT_ROWS)) {
@@ -202,7 +203,9 @@ std::optional<int> CrossViewMarks::result_line_of_row(int row_index) const {
 std::optional<int> CrossViewMarks::result_view_line_of_row(int row_index) const {
   if (!run_control_.result()) return std::nullopt;  // the view shows run status, not result lines
   const auto line = result_line_of_row(row_index);
-  return line ? result_view_line(*line, result_notice_offset()) : std::nullopt;
+  const auto view_line = line ? result_view_line(*line, result_notice_offset()) : std::nullopt;
+  if (view_line && *view_line > RESULT_VIEW_LINES) return std::nullopt;
+  return view_line;
 }
 
 std::optional<int> CrossViewMarks::original_view_line_of_row(int row_index) const {
@@ -216,7 +219,7 @@ std::optional<int> CrossViewMarks::row_index_at_input_line(int physical) {
 }
 
 std::optional<int> CrossViewMarks::row_index_at_result_line(int view_line) const {
-  if (!run_control_.result()) return std::nullopt;
+  if (!run_control_.result() || view_line > RESULT_VIEW_LINES) return std::nullopt;
   const auto line = result_line_of_view_line(view_line, result_notice_offset());
   if (!line) return std::nullopt;
   return row_index_of_line(run_control_.row_lines().result_line_by_row, *line);

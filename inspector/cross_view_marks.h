@@ -22,6 +22,9 @@ class RunControl;
 
 inline constexpr const char* TEXT_WINNER_BACKGROUND = "#ffe08f";
 inline constexpr const char* CURRENT_LINE_BACKGROUND = "#b7d7ff";
+// The WAMO output view holds at most this many lines (the ADES notice among
+// them); a note about the rest follows, and it belongs to no row.
+inline constexpr int RESULT_VIEW_LINES = 2000;
 
 // The marks of one text view, by physical line (1-based). Colours and bold are
 // extra formats of the marked blocks' layouts (what a syntax highlighter

@@ -116,9 +116,9 @@ shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects
   --shot-finished "$out/en_two_objects.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/de_run_finished.png"
-# The table filtered to close losers, the mode coming from the layout file, with its footer.
+# The table filtered to the winners, the mode coming from the layout file, with its footer.
 mkdir -p "$work/en_filtered/home/.wamo"
-echo '{"table_filter_mode": "close_loser", "problem_rows_only": false}' \
+echo '{"table_filter_mode": "winner", "problem_rows_only": false}' \
   >"$work/en_filtered/home/.wamo/vemora_gui_layout.json"
 shoot_with en_filtered "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/en_filtered_table.png"

@@ -410,6 +410,12 @@ class CrossViewTest : public QObject {
     const qint64 click_ms = timer.elapsed();
     QCOMPARE(w.marks().marks(View::input)->current_line(), std::optional<int>(99961));
     QCOMPARE(w.marks().row_index_at_input_line(99981), std::optional<int>(last));
+
+    // The output holds 2000 result lines and a note on the rest, which is no row's line.
+    QTRY_VERIFY(w.marks().marks(View::result)->line_mark(2000));
+    QVERIFY(w.output()->document()->blockCount() > 2001);
+    QVERIFY(!w.marks().marks(View::result)->line_mark(2001));
+    QCOMPARE(w.marks().row_index_at_result_line(2001), std::nullopt);
     qInfo("marks on 5000 rows: %lld ms, the same marks again: %lld ms; sync click in a 100001-line input: first %lld "
           "ms, next %lld ms",
           apply_ms, again_ms, first_click_ms, click_ms);
