@@ -23,7 +23,6 @@ DiscovererCheck::DiscovererCheck(InspectorContext& context, RunControl& run_cont
   timer_.setInterval(FOOTER_BLINK_MS);
   connect(&timer_, &QTimer::timeout, this, &DiscovererCheck::tick);
   connect(&run_control_, &RunControl::run_finished, this, &DiscovererCheck::_update_mpc_wamo_footer_blink);
-  connect(&context_, &InspectorContext::clear_results_requested, this, &DiscovererCheck::_cancel_mpc_wamo_footer_blink);
   if (footer_) normal_style_ = footer_->styleSheet();
 }
 

@@ -20,7 +20,7 @@ class RunControl;
 
 // After a run over an MPC object download, compares the WAMO winner with the
 // discoverer the object page names, and lets the table footer blink red with
-// both sides while they disagree.
+// both sides while they disagree, until the result views are cleared.
 class DiscovererCheck : public QObject {
   Q_OBJECT
 

@@ -146,6 +146,7 @@ void VemoraGui::build_panel_contents() {
   position_sync_ = new PositionSync(*context_, *cross_view_marks_, *result_table_, table_, this);
   discoverer_check_ = new DiscovererCheck(*context_, *run_control_, discovered_line_, this);
   discoverer_check_->restore_footer_text = [this] { input_panel_->_set_discovered_line_text(); };
+  connect(result_table_, &ResultTable::cleared, discoverer_check_, &DiscovererCheck::_cancel_mpc_wamo_footer_blink);
   connect(discoverer_check_, &DiscovererCheck::hover_text_changed, this, [this](const QString& text) {
     if (text.isEmpty()) {
       dynamic_tooltips_.erase(discovered_line_);

@@ -349,8 +349,8 @@ class CrossViewTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.footer()->text(), "WAMO: " + day + " / 703", 2500);
     QTRY_COMPARE_WITH_TIMEOUT(w.footer()->text(), mpc, 2500);
 
-    // A clear stops it and gives the footer its colours back.
-    w.context()._clear_result_outputs();
+    // The clear of the next run stops it and gives the footer its colours back.
+    w.gui->run_control()._clear_result_outputs();
     QVERIFY(!check.blinking());
     QVERIFY(check.hover_text().isEmpty());
     QVERIFY(!w.footer()->styleSheet().contains("#c00000"));
