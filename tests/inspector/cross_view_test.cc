@@ -148,6 +148,23 @@ struct Sim {
   }
 };
 
+// n distinct uploadable lines WAMO does not know, each followed by `filler`
+// lines alternately of text and blank.
+QString unknown_lines(int n, int filler) {
+  const std::string model = demo_lines().front();
+  QString text;
+  for (int i = 0; i < n; ++i) {
+    std::string line = model;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%06d", i);
+    line.replace(0, 12, "     K99Z" + std::string(fraction).substr(2, 3));
+    line.replace(26, 6, fraction);
+    text += QString::fromStdString(line) + "\n";
+    for (int k = 0; k < filler; ++k) text += k % 2 ? "\n" : "# note\n";
+  }
+  return text;
+}
+
 std::vector<std::string> demo_sim() { return {"--data", DEMO.string()}; }
 
 }  // namespace
@@ -200,6 +217,27 @@ class CrossViewTest : public QObject {
     // A clear leaves the footer without the filter's part.
     w.context()._clear_result_outputs();
     QVERIFY(w.context().table_filter_status().isEmpty());
+  }
+
+  void interim_tables_pass_the_filter_too() {
+    Sim w(demo_sim());
+    // Slow batches, so the first batch's rows come back as an interim table.
+    QVERIFY(w.sim.admin_post("/admin/fault", {{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 1500}, {"count", 3}}));
+    _set_table_filter(w.context().settings(), "winner");
+    int interim_displays = 0;
+    int interim_held = 0;
+    connect(&w.table(), &ResultTable::display_finished, this, [&] {
+      if (w.run().result()) return;
+      ++interim_displays;
+      interim_held = std::max(interim_held, w.table().held_count());
+    });
+    QVERIFY(w.run_text(unknown_lines(2500, 0), 120000));
+    QVERIFY(interim_displays >= 1);
+    QCOMPARE(interim_held, 0);  // rows WAMO does not know are no winners
+    QCOMPARE(w.table().held_count(), 0);
+    _set_table_filter(w.context().settings(), "problem");
+    QVERIFY(w.context().run_feature("apply_table_filter"));
+    QCOMPARE(w.table().held_count(), 2500);  // and every one of them is a problem row
   }
 
   void output_click_selects_the_row_and_moves_the_input_cursor() {
@@ -371,18 +409,7 @@ class CrossViewTest : public QObject {
   void marks_and_sync_stay_fast_on_large_inputs() {
     Sim w(demo_sim());
     // 5000 distinct lines WAMO does not know, each followed by 19 lines of text.
-    const std::string model = demo_lines().front();
-    QString text;
-    for (int i = 0; i < 5000; ++i) {
-      std::string line = model;
-      char fraction[8];
-      std::snprintf(fraction, sizeof fraction, "%06d", i);
-      line.replace(0, 12, "     K99Z" + std::string(fraction).substr(2, 3));
-      line.replace(26, 6, fraction);
-      text += QString::fromStdString(line) + "\n";
-      for (int k = 0; k < 19; ++k) text += k % 2 ? "\n" : "# note\n";
-    }
-    QVERIFY(w.run_text(text, 240000));
+    QVERIFY(w.run_text(unknown_lines(5000, 19), 240000));
     QCOMPARE(w.input()->document()->blockCount(), 100001);
     QCOMPARE(w.rows().size(), size_t(5000));
 
