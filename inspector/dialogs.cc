@@ -59,6 +59,8 @@ std::optional<double> Dialogs::ask_real(QWidget* parent, const QString& title, c
                                                &ok);
   if (!ok) return std::nullopt;
   return value;
+}
+
 QString Dialogs::save_file_name(QWidget* parent, const QString& title, const QString& filters,
                                 const QString& default_suffix) {
   QFileDialog dialog(parent, title, QString(), filters);

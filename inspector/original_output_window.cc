@@ -85,13 +85,14 @@ void OriginalOutputWindow::create_window() {
 
 void OriginalOutputWindow::fill() {
   QString text;
-  for (const std::string& line : run_control_._get_original_output_lines()) {
+  const std::vector<std::string> lines = run_control_._get_original_output_lines();
+  for (const std::string& line : lines) {
     text += QString::fromStdString(line);
     text += '\n';
   }
   view_->setPlainText(text);
   if (apply_text_styles) apply_text_styles(view_);
-  emit filled(view_);
+  emit filled(view_, static_cast<int>(lines.size()));
 }
 
 void OriginalOutputWindow::retranslate() {

@@ -39,7 +39,7 @@ class OriginalOutputWindow : public QObject {
 
  signals:
   // The view holds the lines of the current result now.
-  void filled(QPlainTextEdit* view);
+  void filled(QPlainTextEdit* view, int line_count);
   // The view was emptied because the result went.
   void emptied();
   void closed();

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int CHUNK_ROWS = 150;
 constexpr int NOTICE_MS = 5000;
-constexpr int BLINK_MS = 500;
+constexpr int BLINK_MS = 1000;
 
 void sort_unique(std::vector<int>& lines) {
   std::sort(lines.begin(), lines.end());
@@ -45,6 +45,7 @@ ResultTable::ResultTable(InspectorContext& context, QTreeView* view, QWidget* wi
   connect(&blink_timer_, &QTimer::timeout, this, [this] {
     blink_on_ = !blink_on_;
     model_.set_winner_phase(blink_on_);
+    emit winner_phase_changed(blink_on_);
   });
   model_.set_language(context_.language(), false);
 }
@@ -86,6 +87,7 @@ void ResultTable::clear() {
   truncated_ = false;
   building_ = false;
   context_.set_table_row_count(0);
+  emit cleared();
 }
 
 void ResultTable::_display_rows_in_table(SharedRows rows, const RowLines& lines) {
@@ -112,6 +114,7 @@ void ResultTable::redisplay() {
     if (objects.index_by_key.count(object_filter_key_) == 0) object_filter_key_.clear();
     kept = filter_rows_by_object(all, object_filter_key_, objects);
   }
+  if (narrow_rows) narrow_rows(all, kept);
   TableContext context;
   if (origin_for_line) {
     context.input_origin = [this](int row_index) {
@@ -219,6 +222,7 @@ void ResultTable::finish_display() {
   model_.set_winner_phase(true);
   if (winner_count_ > 0) blink_timer_.start();
   emit display_finished();
+  emit winner_phase_changed(blink_on_);
 }
 
 void ResultTable::_sort_table(const std::string& column) {

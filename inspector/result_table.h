@@ -70,9 +70,18 @@ class ResultTable : public QObject {
   std::function<std::string(std::optional<int> line_number)> origin_for_line;
   // The save dialog; tests answer it without a window.
   std::function<QString(QWidget* parent, const QString& proposed)> save_file_name;
+  // Narrows the rows of a display (indices into the run's rows, in run order)
+  // before the object filter; the table filter installs it.
+  std::function<void(const std::vector<WamoMatchRow>& rows, std::vector<int>& kept)> narrow_rows;
+  // Shows the held rows again under the current filters.
+  void redisplay_rows() { redisplay(); }
+  bool winner_phase() const { return blink_on_; }
 
  signals:
   void display_finished();
+  // The winner rows' blink state changed (true: the bright phase).
+  void winner_phase_changed(bool on);
+  void cleared();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -49,6 +49,10 @@ class StationViews;
 class TableToolTips;
 class Reports;
 class TimelineWindow;
+class TableFilter;
+class CrossViewMarks;
+class PositionSync;
+class DiscovererCheck;
 
 // The inspector window is the composition root: it builds the shell (menu,
 // control bar, texts, fonts, tooltips, log), the floating-panel workspace and
@@ -72,6 +76,10 @@ class TimelineWindow;
 //   table_tooltips.*         cell and heading tooltips of the result table
 //   station_views.*          station names, the station cache refresh and the stations without longitude
 //   reports.*                audit, review, legend, duplicate and ADES reports
+//   table_filter.*           the Window menu's table filters and their footer part
+//   cross_view_marks.*       line colours, winner blink and current lines in the text views
+//   position_sync.*          "Set same position" across the views and the table
+//   discoverer_check.*       the red footer when MPC and WAMO disagree on the discoverer
 class VemoraGui : public QMainWindow {
   Q_OBJECT
 
@@ -163,6 +171,10 @@ class VemoraGui : public QMainWindow {
   StationViews& station_views() const { return *station_views_; }
   TableToolTips& table_tooltips() const { return *table_tooltips_; }
   Reports& reports() const { return *reports_; }
+  TableFilter& table_filter() const { return *table_filter_; }
+  CrossViewMarks& cross_view_marks() const { return *cross_view_marks_; }
+  PositionSync& position_sync() const { return *position_sync_; }
+  DiscovererCheck& discoverer_check() const { return *discoverer_check_; }
 
  signals:
   void layout_restored();
@@ -207,6 +219,10 @@ class VemoraGui : public QMainWindow {
   StationViews* station_views_ = nullptr;
   TableToolTips* table_tooltips_ = nullptr;
   Reports* reports_ = nullptr;
+  TableFilter* table_filter_ = nullptr;
+  CrossViewMarks* cross_view_marks_ = nullptr;
+  PositionSync* position_sync_ = nullptr;
+  DiscovererCheck* discoverer_check_ = nullptr;
 
   QString font_family_;
   std::vector<QPointer<QWidget>> font_widgets_;

@@ -22,6 +22,10 @@
 #include "inspector/station_views.h"
 #include "inspector/table_tooltips.h"
 #include "inspector/timeline_window.h"
+#include "inspector/table_filter.h"
+#include "inspector/cross_view_marks.h"
+#include "inspector/position_sync.h"
+#include "inspector/discoverer_check.h"
 #include "inspector/core/fonts.h"
 #include "inspector/floating_panel.h"
 #include "inspector/help_windows.h"
@@ -148,6 +152,23 @@ void VemoraGui::build_panel_contents() {
   table_tooltips_ = new TableToolTips(*context_, table_, result_table_->model(), tooltip_, *station_views_, this);
   mpec_context_->table_rows = [this] { return result_table_->model().shared_rows(); };
   reports_ = new Reports(*context_, *run_control_, *result_table_, *input_panel_, this);
+  run_control_->ades_notice = [this] { return input_panel_->ades_notice(); };
+  table_filter_ = new TableFilter(*context_, *result_table_, *input_panel_, this);
+  cross_view_marks_ =
+      new CrossViewMarks(*context_, *result_table_, *run_control_, input_panel_->input_text(), result_text_, this);
+  position_sync_ = new PositionSync(*context_, *cross_view_marks_, *result_table_, table_, this);
+  connect(original_output_, &OriginalOutputWindow::filled, cross_view_marks_,
+          [this](QPlainTextEdit* view, int line_count) { cross_view_marks_->attach_original_output(view, line_count); });
+  discoverer_check_ = new DiscovererCheck(*context_, *run_control_, discovered_line_, this);
+  discoverer_check_->restore_footer_text = [this] { input_panel_->_set_discovered_line_text(); };
+  connect(result_table_, &ResultTable::cleared, discoverer_check_, &DiscovererCheck::_cancel_mpc_wamo_footer_blink);
+  connect(discoverer_check_, &DiscovererCheck::hover_text_changed, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      dynamic_tooltips_.erase(discovered_line_);
+    } else {
+      dynamic_tooltips_[discovered_line_] = text;
+    }
+  });
   result_table_->origin_for_line = [this](std::optional<int> line) {
     return input_origin_for_line(input_panel_->origins(), line, context_->language().toStdString());
   };

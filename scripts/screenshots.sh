@@ -7,7 +7,7 @@
 # table, German), and the feature windows each shot below names (help with a
 # search and its page in Chromium, a station tooltip, the stations without
 # longitude, an MPEC loaded with its status line and info window, the report
-# windows, ...).
+# windows, a filtered table, the red footer of a discoverer mismatch).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -164,4 +164,21 @@ shoot_with en_mpec "VEMORA_WAMO_URL=$mpec_base/api/wamo" "VEMORA_MPC_URL=$mpec_b
   --shot-finished "$out/en_mpec_loaded.png" --shot-mpec-info "$out/en_mpec_info.png"
 kill "$mpec_sim_pid" 2>/dev/null || true
 wait "$mpec_sim_pid" 2>/dev/null || true
+# The table filtered to the winners, the mode coming from the layout file, with its footer.
+mkdir -p "$work/en_filtered/home/.wamo"
+echo '{"table_filter_mode": "winner", "problem_rows_only": false}' \
+  >"$work/en_filtered/home/.wamo/vemora_gui_layout.json"
+shoot_with en_filtered "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+  --shot-finished "$out/en_filtered_table.png"
+kill "$sim_pid" 2>/dev/null || true
+wait "$sim_pid" 2>/dev/null || true
+
+# The red footer: the page of object 2002 credits F51, WAMO's winner observed from 703.
+rm -f "$work/sim.port"
+"$build/bin/vemora_sim" --port 0 --port-file "$work/sim.port" --data "$repo/tests/data/compare/sim" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/sim.port" ] && break; sleep 0.05; done
+base="http://127.0.0.1:$(cat "$work/sim.port")"
+shoot_with en_discoverer "VEMORA_WAMO_URL=$base/api/wamo" "VEMORA_MPC_URL=$base" "VEMORA_MPC_ALT_URL=$base/alt" \
+  "VEMORA_SBX_URL=$base" LC_ALL=C.UTF-8 --download 2002 --shot-finished "$out/en_discoverer_footer.png"
 echo "screenshots in $out"

@@ -129,6 +129,18 @@ class MainMenuTest : public QObject {
     QCOMPARE(w.menu().menus().size(), size_t(4));
   }
 
+  void every_feature_entry_has_its_concern_in_the_real_window() {
+    Window w(english_layout());
+    for (const MenuDefinition& menu : main_menu_definition(false)) {
+      for (const MenuEntry& entry : menu.entries) {
+        if (entry.feature.empty()) continue;
+        const QString key = QString::fromStdString(entry.key);
+        QVERIFY2(w.context().has_feature(QString::fromStdString(entry.feature)), qPrintable(key));
+        QVERIFY2(w.entry(key)->isEnabled(), qPrintable(key));
+      }
+    }
+  }
+
   void entries_of_features_wait_for_their_concern() {
     Window w(english_layout());
     struct Case {
@@ -141,6 +153,8 @@ class MainMenuTest : public QObject {
                                   {"help", "quick_help"},
                                   {"help_tooltip", "comprehensive_help"}};
     for (const Case& c : cases) {
+      // The window's own concerns registered these; take each away first.
+      w.context().register_feature(c.feature, nullptr);
       QVERIFY2(!w.entry(c.key)->isEnabled(), qPrintable(c.key));
       int runs = 0;
       w.context().register_feature(c.feature, [&runs] { ++runs; });

@@ -168,7 +168,7 @@ class RunControlTest : public QObject {
     QCOMPARE(cell("is_discovery").toString(), QString("yes"));
     const QColor first = cell("station", Qt::BackgroundRole).value<QColor>();
     QVERIFY(first == QColor("#ffb000") || first == QColor("#fff2b3"));
-    QTest::qWait(700);
+    QTest::qWait(1100);
     QVERIFY(cell("station", Qt::BackgroundRole).value<QColor>() != first);
 
     // One clean status line per row, in input order.
