@@ -174,6 +174,8 @@ class MainMenuTest : public QObject {
 
   void filter_entries_store_the_mode_save_and_apply() {
     Window w(english_layout());
+    // Stand in for the table filter concern to see what the entries ask of it.
+    w.context().register_feature("apply_table_filter", nullptr);
     QVERIFY(!w.entry("filter_late")->isEnabled());
     std::vector<std::string> applied;
     w.context().register_feature("apply_table_filter",
