@@ -5,7 +5,6 @@
 # Usage: scripts/update_engine_includes.sh [file-or-folder...]
 #   (no arguments: every C++ source of the repository)
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 # Header name (without .h) and its subsystem folder.
 mapping='
@@ -41,6 +40,7 @@ while read -r name folder; do
 done <<<"$mapping"
 
 if [ "$#" -eq 0 ]; then
+  cd "$(dirname "$0")/.."
   set -- base net engine sources cli compare audit sim inspector timeline tests bench fuzz examples
 fi
 for target in "$@"; do
