@@ -11,7 +11,7 @@
 #include "audit/runtime_paths.h"
 #include "audit/station_difference.h"
 #include "base/service_urls.h"
-#include "engine/writers.h"
+#include "engine/run/writers.h"
 #include "sources/mpc_page_text.h"
 #include "sources/mpc_site.h"
 

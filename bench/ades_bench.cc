@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 
 #ifdef VEMORA_HAVE_MIMALLOC
 #include <mimalloc.h>

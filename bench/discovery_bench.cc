@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "engine/discovery.h"
-#include "engine/match_row.h"
-#include "engine/nights.h"
+#include "engine/discovery/discovery.h"
+#include "engine/wamo/match_row.h"
+#include "engine/discovery/nights.h"
 
 namespace vemora {
 namespace {

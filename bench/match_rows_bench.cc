@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/match_decode.h"
-#include "engine/obs80.h"
-#include "engine/wamo_id.h"
+#include "engine/wamo/match_decode.h"
+#include "engine/formats/obs80.h"
+#include "engine/wamo/wamo_id.h"
 
 namespace vemora {
 namespace {

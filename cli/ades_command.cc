@@ -4,7 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/input_loading.h"
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 
 namespace vemora::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 
 namespace vemora::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/exit_codes.h"
-#include "engine/discovery.h"
-#include "engine/wamo_client.h"
+#include "engine/discovery/discovery.h"
+#include "engine/wamo/wamo_client.h"
 
 namespace vemora::cli {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <chrono>
 
-#include "engine/loser_distance.h"
-#include "engine/writers.h"
+#include "engine/discovery/loser_distance.h"
+#include "engine/run/writers.h"
 
 namespace vemora::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/workflow.h"
+#include "engine/run/workflow.h"
 
 namespace vemora::cli {
 

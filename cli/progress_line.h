@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/progress.h"
+#include "engine/wamo/progress.h"
 
 namespace vemora::cli {
 

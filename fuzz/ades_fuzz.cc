@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/cache_json_reader.h"
-#include "engine/response_cache.h"
+#include "engine/cache/cache_json_reader.h"
+#include "engine/cache/response_cache.h"
 
 // Stored blobs come from a file any program could have written: unpacking must
 // refuse damage cleanly. The same bytes, read as JSON text, must give exactly

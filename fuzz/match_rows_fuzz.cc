@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/match_decode.h"
-#include "engine/obs80.h"
-#include "engine/wamo_id.h"
-#include "engine/wamo_text.h"
+#include "engine/wamo/match_decode.h"
+#include "engine/formats/obs80.h"
+#include "engine/wamo/wamo_id.h"
+#include "engine/wamo/wamo_text.h"
 
 namespace {
 

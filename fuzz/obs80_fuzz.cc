@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/elongation_memory.h"
-#include "engine/obs80.h"
+#include "engine/formats/elongation_memory.h"
+#include "engine/formats/obs80.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::size_t calls = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/packed_text.h"
+#include "engine/cache/packed_text.h"
 
 // A stored request comes from a file any program could have written. The
 // check that follows it along the request asked for may refuse what a full

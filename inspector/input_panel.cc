@@ -19,8 +19,8 @@
 
 #include "base/program_root.h"
 #include "base/utf8.h"
-#include "engine/ades.h"
-#include "engine/obs80.h"
+#include "engine/formats/ades.h"
+#include "engine/formats/obs80.h"
 #include "inspector/background_task.h"
 #include "inspector/core/chunked_fill.h"
 #include "inspector/core/download_errors.h"

@@ -15,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "inspector/core/result_lines.h"
 #include "inspector/core/run_texts.h"
 #include "inspector/inspector_context.h"

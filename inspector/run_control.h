@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "engine/workflow.h"
+#include "engine/run/workflow.h"
 #include "inspector/result_table.h"
 
 class QWidget;

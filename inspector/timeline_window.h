@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "engine/match_row.h"
+#include "engine/wamo/match_row.h"
 #include "inspector/timeline_view.h"
 
 namespace vemora::inspector {

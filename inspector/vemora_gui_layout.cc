@@ -8,7 +8,7 @@
 
 #include "inspector/core/fonts.h"
 #include "inspector/core/table_columns.h"
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 #include "inspector/vemora_gui.h"
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"

@@ -34,7 +34,7 @@
 #include "inspector/core/ui_texts.h"
 #include "inspector/floating_panel.h"
 #include "inspector/row_height_delegate.h"
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 #include "inspector/timeline_window.h"
 #include "inspector/vemora_gui.h"
 #include "inspector/input_panel.h"

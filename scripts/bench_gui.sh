@@ -8,8 +8,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+# Absolute or relative to the repository.
 build="${VEMORA_BUILD_DIR:-build}"
-cmake --build "$build" -j2 --target vemora_cli vemora_sim vemora_gui >/dev/null
+case "$build" in /*) ;; *) build="$repo/$build" ;; esac
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "bench_gui: $build is not a configured build folder (set VEMORA_BUILD_DIR)" >&2
+  exit 1
+fi
+build_log=$(mktemp "${TMPDIR:-/tmp}/vemora_bench_gui_build.XXXXXX")
+if ! cmake --build "$build" -j2 --target vemora_cli vemora_sim vemora_gui >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "bench_gui: building vemora_cli, vemora_sim and vemora_gui in $build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_bench_gui.XXXXXX")
 sim_pid=""
@@ -33,15 +45,15 @@ export VEMORA_ROOT="$work/root" HOME="$work/home" XDG_RUNTIME_DIR="$work/home" Q
 unset WAMO_CACHE_DB WAMO_ENABLE_CACHE WAMO_DISABLE_CACHE
 
 # Fill the cache (not timed), then both programs read every answer from it.
-(cd "$work/out" && "$repo/$build/bin/vemora_cli" --input-file "$work/lines100k.txt" --batch-size 1000 >/dev/null 2>&1)
+(cd "$work/out" && "$build/bin/vemora_cli" --input-file "$work/lines100k.txt" --batch-size 1000 >/dev/null 2>&1)
 
 rss_of() { grep 'Maximum resident' "$1" | awk '{print $NF}'; }
-(cd "$work/out" && /usr/bin/time -v "$repo/$build/bin/vemora_cli" --input-file "$work/lines100k.txt" \
+(cd "$work/out" && /usr/bin/time -v "$build/bin/vemora_cli" --input-file "$work/lines100k.txt" \
   --batch-size 1000 >/dev/null 2>"$work/cli.time")
 cli_rss=$(rss_of "$work/cli.time")
 echo "vemora_cli: wall $(grep 'Elapsed (wall clock)' "$work/cli.time" | awk '{print $NF}'), peak RSS $((cli_rss / 1024)) MB"
 
-/usr/bin/time -v "$repo/$build/bin/vemora_gui" --input-file "$work/lines100k.txt" --run --run-report \
+/usr/bin/time -v "$build/bin/vemora_gui" --input-file "$work/lines100k.txt" --run --run-report \
   --quit-after-run >"$work/gui.out" 2>"$work/gui.time"
 gui_rss=$(rss_of "$work/gui.time")
 grep '^run_probe' "$work/gui.out"

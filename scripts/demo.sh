@@ -15,21 +15,32 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 scripts/setup.sh
 
-# VEMORA_BUILD_DIR reuses an existing build folder as it is configured.
+# VEMORA_BUILD_DIR reuses an existing build folder as it is configured;
+# absolute or relative to the repository. The build's output is shown only
+# when it fails, so the demo's own lines stand alone.
 if [ "$gui" = 1 ]; then
   build="${VEMORA_BUILD_DIR:-build}"
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_BUILD_BENCH=OFF >/dev/null
-  fi
-  cmake --build "$build" -j2 --target vemora_gui vemora_sim
+  configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_BUILD_BENCH=OFF)
+  targets=(vemora_gui vemora_sim)
 else
   build="${VEMORA_BUILD_DIR:-build-release}"
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF \
-      -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF >/dev/null
-  fi
-  cmake --build "$build" -j2 --target vemora_cli vemora_sim
+  configure=(-DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_GUI=OFF -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF)
+  targets=(vemora_cli vemora_sim)
 fi
+case "$build" in /*) ;; *) build="$repo/$build" ;; esac
+build_log=$(mktemp "${TMPDIR:-/tmp}/vemora_demo_build.XXXXXX")
+if [ ! -f "$build/CMakeCache.txt" ] && ! cmake -S . -B "$build" -G Ninja "${configure[@]}" >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "demo: configuring $build failed" >&2
+  exit 1
+fi
+echo "demo: building ${targets[*]} in $build"
+if ! cmake --build "$build" -j2 --target "${targets[@]}" >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "demo: building ${targets[*]} in $build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_demo.XXXXXX")
 sim_pid=""
@@ -69,7 +80,7 @@ if [ "$gui" = 1 ]; then
   echo "demo: examples/demo/NEOs.jl_2024PT5.txt holds the object's 410 lines"
   # Its own home, so the layout and the single-instance lock stay in the demo folder.
   mkdir -p "$work/home"
-  HOME="$work/home" "$repo/$build/bin/vemora_gui" || true
+  HOME="$work/home" "$build/bin/vemora_gui" || true
   exit 0
 fi
 
@@ -80,13 +91,13 @@ source_args=(--number "2024 PT5")
 echo "demo: vemora_cli --number \"2024 PT5\""
 echo
 status=0
-(cd "$out" && "$repo/$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
+(cd "$out" && "$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
   >"$work/cli.out" 2>"$work/cli.err" || status=$?
 if [ "$status" -ne 0 ]; then
   cat "$work/cli.err" >&2
   echo "demo: loading by number failed (status $status); reading the observation file of 2024 PT5 instead"
   source_args=(--input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt")
-  (cd "$out" && "$repo/$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
+  (cd "$out" && "$build/bin/vemora_cli" "${source_args[@]}" --batch-size 100 --json-summary) \
     >"$work/cli.out" 2>"$work/cli.err"
 fi
 cat "$work/cli.out"

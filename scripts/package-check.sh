@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
+# Absolute or relative to the repository.
 build="${VEMORA_PACKAGE_BUILD_DIR:-build-package}"
+case "$build" in /*) ;; *) build="$repo/$build" ;; esac
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_TESTS=OFF \
     -DVEMORA_BUILD_BENCH=OFF >/dev/null
@@ -18,7 +20,7 @@ fi
 cmake --build "$build" -j2 >/dev/null
 rm -f "$build"/vemora_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$repo/$build"/vemora_*.deb)
+deb=$(ls "$build"/vemora_*.deb)
 echo "package-check: built $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 

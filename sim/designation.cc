@@ -1,6 +1,6 @@
 #include "sim/designation.h"
 
-#include "engine/designation.h"
+#include "engine/formats/designation.h"
 
 namespace vemora::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "sim/loopback_server.h"
 
 namespace vemora::sim {

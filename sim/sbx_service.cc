@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "sim/submission_derivation.h"
 
 namespace vemora::sim {

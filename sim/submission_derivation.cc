@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "sim/designation.h"
 
 namespace vemora::sim {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "sim/loopback_server.h"
 
 namespace vemora::sim {

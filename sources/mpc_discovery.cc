@@ -64,15 +64,11 @@ const net::HeaderList& HTTP_HEADERS() {
 }
 
 std::string fetch_text(const std::string& url, std::chrono::milliseconds timeout) {
-  net::HttpRequest request;
-  request.url = url;
-  request.headers = HTTP_HEADERS();
-  request.timeout = timeout;
-  net::HttpResponse response = net::transport().send(request);
-  if (response.status < 200 || response.status > 299) {
-    throw HttpStatusError(response.status, "HTTP " + std::to_string(response.status) + " for " + url);
+  MpcPage page = get_text_page(url, timeout, HTTP_HEADERS());
+  if (page.status < 200 || page.status > 299) {
+    throw HttpStatusError(page.status, "HTTP " + std::to_string(page.status) + " for " + url);
   }
-  return decode_text(response.body, response.declared_charset());
+  return std::move(page.text);
 }
 
 FetchResult fetch_mpc_text_with_retry(const std::string& url, std::chrono::milliseconds timeout, int retries,

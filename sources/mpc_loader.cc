@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/service_urls.h"
-#include "engine/designation.h"
+#include "engine/formats/designation.h"
 #include "net/html_text.h"
 #include "net/http.h"
 #include "sources/mpc_site.h"
@@ -206,17 +206,14 @@ std::string _normalize_object_identifier(std::string_view value) {
   return out;
 }
 
+// Observation files may come from FTP servers too. The error names the
+// address asked for, not where a redirect led.
 std::string _fetch_url_text(const std::string& url, std::chrono::milliseconds timeout) {
-  net::HttpRequest request;
-  request.method = "GET";
-  request.url = url;
-  request.timeout = timeout;
-  request.allow_ftp = true;
-  net::HttpResponse response = net::transport().send(request);
-  if (response.status < 200 || response.status > 299) {
-    throw MpcPageError(response.status, "MPC site answered HTTP " + std::to_string(response.status) + " for " + url);
+  MpcPage page = get_text_page(url, timeout, {}, true);
+  if (page.status < 200 || page.status > 299) {
+    throw MpcPageError(page.status, "MPC site answered HTTP " + std::to_string(page.status) + " for " + url);
   }
-  return decode_text(response.body, response.declared_charset());
+  return std::move(page.text);
 }
 
 bool _looks_like_html(std::string_view content) {

@@ -90,17 +90,24 @@ std::string mpc_observation_script_path(std::string_view object_name) {
   return std::string(MPC_OBSERVATION_SCRIPT_PATH) + percent_encode(object_name) + "&obs=y";
 }
 
-MpcPage get_mpc_page(std::string_view path_and_query, std::chrono::milliseconds timeout) {
+MpcPage get_text_page(const std::string& url, std::chrono::milliseconds timeout,
+                      const std::vector<std::pair<std::string, std::string>>& headers, bool allow_ftp) {
   net::HttpRequest request;
   request.method = "GET";
-  request.url = mpc_site_url(path_and_query);
+  request.url = url;
   request.timeout = timeout;
+  request.allow_ftp = allow_ftp;
+  for (const auto& [name, value] : headers) request.headers.emplace_back(name, value);
   net::HttpResponse response = net::transport().send(request);
   MpcPage page;
   page.status = response.status;
   page.text = decode_text(response.body, response.declared_charset());
   page.url = response.effective_url.empty() ? request.url : response.effective_url;
   return page;
+}
+
+MpcPage get_mpc_page(std::string_view path_and_query, std::chrono::milliseconds timeout) {
+  return get_text_page(mpc_site_url(path_and_query), timeout);
 }
 
 std::string fetch_mpc_text(std::string_view path_and_query, std::chrono::milliseconds timeout) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vemora {
 
@@ -37,6 +39,13 @@ std::string mpc_object_page_path(std::string_view object);
 // "/mpec/{first three characters}/{code}{extension}", extension ".html" or ".txt".
 std::string mpc_mpec_path(std::string_view packed_code, std::string_view extension);
 std::string mpc_observation_script_path(std::string_view object_name);
+
+// One GET of url through the process-wide transport, any status returned,
+// the body decoded by its declared charset. Every text fetch of the sources
+// goes through here; callers add their headers, retries and error texts.
+// Throws net::HttpError when no answer came.
+MpcPage get_text_page(const std::string& url, std::chrono::milliseconds timeout,
+                      const std::vector<std::pair<std::string, std::string>>& headers = {}, bool allow_ftp = false);
 
 // One GET through the process-wide transport, any status returned. Throws
 // net::HttpError when no answer came and ServiceNotConfigured.

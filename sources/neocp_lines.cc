@@ -2,7 +2,7 @@
 #include <unordered_set>
 
 #include "base/utf8.h"
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "net/html_text.h"
 #include "sources/neocp.h"
 #include "sources/neocp_index.h"

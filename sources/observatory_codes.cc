@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/time.h"
-#include "engine/nights.h"
-#include "engine/response_cache.h"
+#include "engine/discovery/nights.h"
+#include "engine/cache/response_cache.h"
 #include "net/html_text.h"
 #include "sources/mpc_site.h"
 

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <set>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "timeline/row_values.h"
 
 namespace vemora::timeline {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 
 namespace vemora::timeline {
 namespace {

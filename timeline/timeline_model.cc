@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/loser_distance.h"
-#include "engine/obs80.h"
+#include "engine/discovery/loser_distance.h"
+#include "engine/formats/obs80.h"
 #include "timeline/palette.h"
 #include "timeline/row_values.h"
 

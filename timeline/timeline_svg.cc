@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/utf8.h"
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "timeline/palette.h"
 #include "timeline/row_values.h"
 

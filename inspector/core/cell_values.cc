@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/loser_distance.h"
-#include "engine/obs80.h"
-#include "engine/writers.h"
+#include "engine/discovery/loser_distance.h"
+#include "engine/formats/obs80.h"
+#include "engine/run/writers.h"
 #include "timeline/row_values.h"
 
 namespace vemora::inspector {

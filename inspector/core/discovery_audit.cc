@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/writers.h"
+#include "engine/run/writers.h"
 #include "inspector/core/cell_values.h"
 #include "inspector/core/table_filters.h"
 #include "inspector/core/text_lines.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "inspector/core/text_lines.h"
 
 namespace vemora::inspector {

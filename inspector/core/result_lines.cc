@@ -4,8 +4,8 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "engine/obs80.h"
-#include "engine/writers.h"
+#include "engine/formats/obs80.h"
+#include "engine/run/writers.h"
 #include "inspector/core/run_texts.h"
 
 namespace vemora::inspector {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/match_row.h"
+#include "engine/wamo/match_row.h"
 
 namespace vemora::inspector {
 

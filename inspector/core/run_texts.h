@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/progress.h"
+#include "engine/wamo/progress.h"
 
 namespace vemora::inspector {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/writers.h"
+#include "engine/run/writers.h"
 #include "inspector/core/table_columns.h"
 
 namespace vemora::inspector {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 #include "tests/cli/cli_process.h"
 
 namespace vemora::cli::testing {

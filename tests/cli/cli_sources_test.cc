@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 #include "tests/cli/cli_process.h"
 
 // Every way vemora_cli loads its input, end to end through the simulator's

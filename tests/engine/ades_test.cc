@@ -1,4 +1,4 @@
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 
 #include <chrono>
 #include <cmath>

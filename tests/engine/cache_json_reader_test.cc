@@ -1,4 +1,4 @@
-#include "engine/cache_json_reader.h"
+#include "engine/cache/cache_json_reader.h"
 
 #include <gtest/gtest.h>
 

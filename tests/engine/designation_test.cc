@@ -1,4 +1,4 @@
-#include "engine/designation.h"
+#include "engine/formats/designation.h"
 
 #include <optional>
 #include <string>

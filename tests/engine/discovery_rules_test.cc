@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/discovery.h"
-#include "engine/obs80.h"
+#include "engine/discovery/discovery.h"
+#include "engine/formats/obs80.h"
 #include "tests/engine/discovery_test_rows.h"
 
 namespace vemora {

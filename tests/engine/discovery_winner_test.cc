@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/discovery.h"
+#include "engine/discovery/discovery.h"
 #include "tests/engine/discovery_test_rows.h"
 
 namespace vemora {

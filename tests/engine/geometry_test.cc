@@ -1,4 +1,4 @@
-#include "engine/geometry.h"
+#include "engine/formats/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/elongation_memory.h"
-#include "engine/obs80.h"
+#include "engine/formats/elongation_memory.h"
+#include "engine/formats/obs80.h"
 #include "obs80_test_support.h"
 
 namespace vemora {

@@ -1,4 +1,4 @@
-#include "engine/loser_distance.h"
+#include "engine/discovery/loser_distance.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/match_decode.h"
+#include "engine/wamo/match_decode.h"
 
 #include <chrono>
 #include <fstream>
@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/obs80.h"
-#include "engine/wamo_id.h"
-#include "engine/wamo_text.h"
+#include "engine/formats/obs80.h"
+#include "engine/wamo/wamo_id.h"
+#include "engine/wamo/wamo_text.h"
 
 namespace vemora {
 namespace {

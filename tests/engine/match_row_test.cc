@@ -1,4 +1,4 @@
-#include "engine/match_row.h"
+#include "engine/wamo/match_row.h"
 
 #include <chrono>
 

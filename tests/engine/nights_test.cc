@@ -1,4 +1,4 @@
-#include "engine/nights.h"
+#include "engine/discovery/nights.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "base/program_root.h"
 #include "base/time.h"
-#include "engine/elongation_memory.h"
-#include "engine/obs80.h"
+#include "engine/formats/elongation_memory.h"
+#include "engine/formats/obs80.h"
 #include "obs80_test_support.h"
 
 namespace vemora {

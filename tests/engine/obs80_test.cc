@@ -1,4 +1,4 @@
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/elongation_memory.h"
+#include "engine/formats/elongation_memory.h"
 #include "obs80_test_support.h"
 
 namespace vemora {

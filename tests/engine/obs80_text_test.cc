@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/elongation_memory.h"
-#include "engine/obs80.h"
+#include "engine/formats/elongation_memory.h"
+#include "engine/formats/obs80.h"
 #include "obs80_test_support.h"
 
 namespace vemora {

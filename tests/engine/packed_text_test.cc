@@ -1,4 +1,4 @@
-#include "engine/packed_text.h"
+#include "engine/cache/packed_text.h"
 
 #include <gtest/gtest.h>
 #include <libdeflate.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 
 namespace vemora {
 namespace {

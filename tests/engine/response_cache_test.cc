@@ -1,4 +1,4 @@
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 #include "base/program_root.h"
 #include "base/time.h"
-#include "engine/sqlite.h"
+#include "engine/cache/sqlite.h"
 
 namespace vemora {
 namespace {

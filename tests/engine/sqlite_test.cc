@@ -1,4 +1,4 @@
-#include "engine/sqlite.h"
+#include "engine/cache/sqlite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

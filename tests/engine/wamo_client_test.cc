@@ -1,4 +1,4 @@
-#include "engine/wamo_client.h"
+#include "engine/wamo/wamo_client.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/program_root.h"
-#include "engine/obs80.h"
-#include "engine/response_cache.h"
+#include "engine/formats/obs80.h"
+#include "engine/cache/response_cache.h"
 
 namespace vemora {
 

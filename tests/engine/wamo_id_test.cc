@@ -1,4 +1,4 @@
-#include "engine/wamo_id.h"
+#include "engine/wamo/wamo_id.h"
 
 #include <chrono>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/wamo_text.h"
+#include "engine/wamo/wamo_text.h"
 
 #include <chrono>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 
 namespace vemora {
 namespace {

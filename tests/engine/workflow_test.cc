@@ -1,4 +1,4 @@
-#include "engine/workflow.h"
+#include "engine/run/workflow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 #include "base/program_root.h"
 #include "base/time.h"
-#include "engine/response_cache.h"
-#include "engine/writers.h"
+#include "engine/cache/response_cache.h"
+#include "engine/run/writers.h"
 #include "net/http.h"
 
 namespace vemora {

@@ -1,4 +1,4 @@
-#include "engine/writers.h"
+#include "engine/run/writers.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "engine/workflow.h"
+#include "engine/run/workflow.h"
 
 namespace vemora {
 namespace {

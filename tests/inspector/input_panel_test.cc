@@ -17,7 +17,7 @@
 #include <QTest>
 
 #include "base/program_root.h"
-#include "engine/ades.h"
+#include "engine/formats/ades.h"
 #include "inspector/core/layout_file.h"
 #include "inspector/core/text_lines.h"
 #include "inspector/input_panel.h"

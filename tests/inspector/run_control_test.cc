@@ -19,7 +19,7 @@
 #include <QTextBlock>
 #include <QTreeView>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "inspector/core/cell_values.h"
 #include "inspector/core/result_lines.h"
 #include "inspector/core/table_columns.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "tests/sim/sim_process.h"
 
 namespace vemora::sim::testing {

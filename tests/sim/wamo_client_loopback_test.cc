@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/program_root.h"
-#include "engine/match_decode.h"
-#include "engine/obs80.h"
-#include "engine/response_cache.h"
-#include "engine/wamo_client.h"
+#include "engine/wamo/match_decode.h"
+#include "engine/formats/obs80.h"
+#include "engine/cache/response_cache.h"
+#include "engine/wamo/wamo_client.h"
 #include "net/http.h"
 #include "tests/sim/sim_process.h"
 

@@ -6,7 +6,7 @@
 
 #include "../sim/sim_process.h"
 #include "base/program_root.h"
-#include "engine/designation.h"
+#include "engine/formats/designation.h"
 #include "loader_test_support.h"
 #include "sources/neocp.h"
 

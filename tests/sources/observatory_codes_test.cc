@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/nights.h"
-#include "engine/response_cache.h"
+#include "engine/discovery/nights.h"
+#include "engine/cache/response_cache.h"
 #include "net/http.h"
 #include "sources/mpc_site.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/match_row.h"
-#include "engine/obs80.h"
+#include "engine/wamo/match_row.h"
+#include "engine/formats/obs80.h"
 
 namespace vemora::timeline::testing {
 

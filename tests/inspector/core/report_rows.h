@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/match_row.h"
+#include "engine/wamo/match_row.h"
 #include "tests/inspector/core/result_rows.h"
 
 namespace vemora::inspector::testing {

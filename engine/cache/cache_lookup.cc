@@ -1,0 +1,476 @@
+#include "engine/cache/response_cache.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/cache/cache_internal.h"
+#include "engine/cache/cache_row_directory.h"
+#include "engine/cache/packed_text.h"
+
+namespace vemora {
+using namespace cache_detail;
+
+namespace {
+
+// The chunk sizes a lookup asks for rows in; the last is a full chunk.
+constexpr std::array<std::size_t, 6> LOOKUP_SIZES = {16, 32, 64, 128, 256, CACHE_LOOKUP_CHUNK};
+
+// Rows are asked for by key, or by rowid where a RowDirectory knows them.
+std::string lookup_sql(std::string_view column, std::size_t key_count) {
+  std::string sql =
+      "SELECT key_hash, request_json_z, response_json_z FROM wamo_cache "
+      "WHERE schema_version = ?1 AND api_version = ?2 AND api_url = ?3 AND kind = ?4 AND ";
+  sql += column;
+  sql += " IN (";
+  for (std::size_t i = 0; i < key_count; ++i) sql += i == 0 ? "?" : ", ?";
+  sql += ")";
+  return sql;
+}
+
+// What one load_each call decodes into.
+struct LookupCall {
+  const std::vector<GroupRequest>* groups;
+  const WamoCacheLookup::PayloadSink* take;
+  std::vector<char>* found;  // one byte per group: threads never share one
+};
+
+// Rows read for a lookup, waiting to be unpacked and checked: the blobs of a
+// whole group of rows share one buffer, so handing rows to another thread
+// costs one hand-over, not one per row.
+struct FetchedRows {
+  struct Row {
+    const std::vector<std::size_t>* groups;
+    std::size_t request_at, request_size, response_at, response_size;
+  };
+  const LookupCall* call = nullptr;
+  std::string bytes;
+  std::vector<Row> rows;
+};
+
+// Unpacking and parsing cost several times what reading the row costs, so a
+// large lookup hands rows to worker threads while this thread keeps reading.
+// Rows have distinct keys, so no two of them fill the same result slot. The
+// workers live as long as the lookup: a run reads its cache in many pieces,
+// and starting threads and growing their buffers anew for each piece showed.
+class RowDecoder {
+ public:
+  RowDecoder() = default;
+  ~RowDecoder() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (auto& worker : workers_) worker.join();
+  }
+  RowDecoder(const RowDecoder&) = delete;
+  RowDecoder& operator=(const RowDecoder&) = delete;
+
+  // Starts helpers for a call of that many rows, once; with fewer rows (or
+  // no threads to be had) this thread decodes everything itself.
+  void prepare(std::size_t expected_rows) {
+    if (started_ || expected_rows < PARALLEL_MIN_ROWS) return;
+    started_ = true;
+    unsigned cores = std::thread::hardware_concurrency();
+    std::size_t wanted = cores > 1 ? std::min(cores, 4u) - 1 : 0;
+    try {
+      for (std::size_t i = 0; i < wanted; ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // the threads started so far do their share
+    }
+  }
+
+  // The views need only last for the call.
+  void add(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
+           std::string_view response_z) {
+    if (workers_.empty()) {
+      decode(call, groups, request_z, response_z, local_);
+      return;
+    }
+    if (pending_.rows.empty()) {
+      pending_.call = &call;
+      pending_.bytes = take_spare_buffer();
+      pending_.rows.reserve(HANDOVER_ROWS);
+    }
+    FetchedRows::Row row{groups, pending_.bytes.size(), request_z.size(), 0, response_z.size()};
+    pending_.bytes.append(request_z);
+    row.response_at = pending_.bytes.size();
+    pending_.bytes.append(response_z);
+    pending_.rows.push_back(row);
+    // Handed over in groups: a wake-up per row cost more system time than
+    // the decoding it moved.
+    if (pending_.rows.size() >= HANDOVER_ROWS || pending_.bytes.size() >= HANDOVER_BYTES) hand_over();
+  }
+
+  bool parallel() const { return !workers_.empty(); }
+
+  // Hands the rows read so far to the workers without waiting for a full group.
+  void flush() {
+    if (!workers_.empty()) hand_over();
+  }
+
+  // Decodes what is left on this thread too and returns once every row of
+  // the call is done, also when the reading stopped early.
+  void finish_call() {
+    if (workers_.empty()) return;
+    hand_over();
+    while (true) {
+      FetchedRows taken;
+      {
+        std::unique_lock lock(mutex_);
+        if (queue_.empty()) {
+          done_.wait(lock, [this] { return in_progress_ == 0; });
+          return;
+        }
+        taken = take_queued();
+      }
+      decode_taken(std::move(taken), local_);
+    }
+  }
+
+ private:
+  static constexpr std::size_t PARALLEL_MIN_ROWS = 256;
+  static constexpr std::size_t HANDOVER_ROWS = 16;
+  static constexpr std::size_t HANDOVER_BYTES = 16 * 1024;
+  // The reading runs ahead of the decoding, so a piece of a few thousand
+  // rows can have a hundred groups queued at once; each keeps its buffer.
+  static constexpr std::size_t SPARE_BUFFERS = 256;
+
+  struct Scratch {
+    Inflater inflater;
+    std::string request_buffer;
+    std::string response_buffer;
+  };
+
+  void hand_over() {
+    if (pending_.rows.empty()) return;
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(pending_));
+    }
+    pending_ = FetchedRows();
+    ready_.notify_one();
+  }
+
+  // Hand-over buffers go round instead of being allocated for each group:
+  // fresh memory is slow to touch here.
+  std::string take_spare_buffer() {
+    std::string buffer;
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        buffer = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    buffer.clear();
+    if (buffer.capacity() < HANDOVER_BYTES + 4096) buffer.reserve(HANDOVER_BYTES + 4096);
+    return buffer;
+  }
+
+  // With mutex_ held and the queue not empty.
+  FetchedRows take_queued() {
+    FetchedRows taken = std::move(queue_.front());
+    queue_.pop_front();
+    ++in_progress_;
+    return taken;
+  }
+
+  // Decodes rows taken from the queue, then gives their buffer back.
+  void decode_taken(FetchedRows&& taken, Scratch& scratch) {
+    decode_all(taken, scratch);
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < SPARE_BUFFERS && taken.bytes.capacity() <= 4 * HANDOVER_BYTES) {
+      spare_.push_back(std::move(taken.bytes));
+    }
+    --in_progress_;
+    if (in_progress_ == 0 && queue_.empty()) done_.notify_all();
+  }
+
+  void work() {
+    Scratch scratch;
+    while (true) {
+      FetchedRows taken;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+        if (queue_.empty()) return;
+        taken = take_queued();
+      }
+      decode_taken(std::move(taken), scratch);
+    }
+  }
+
+  void decode_all(const FetchedRows& taken, Scratch& scratch) {
+    std::string_view bytes = taken.bytes;
+    for (const auto& row : taken.rows) {
+      decode(*taken.call, row.groups, bytes.substr(row.request_at, row.request_size),
+             bytes.substr(row.response_at, row.response_size), scratch);
+    }
+  }
+
+  static void decode(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
+                     std::string_view response_z, Scratch& scratch) {
+    try {
+      // The stored request is followed along the one asked for without
+      // unpacking it; only when that cannot tell is it unpacked and compared.
+      std::optional<std::string_view> request_text;
+      auto matches = [&](const GroupRequest& group) {
+        if (packed_text_is(request_z, group.request_text)) return true;
+        if (!request_text) request_text = scratch.inflater.unpack(request_z, scratch.request_buffer);
+        return request_matches(group, *request_text);
+      };
+      // Nearly always one group per row: no list to build for it.
+      std::size_t first_match = SIZE_MAX;
+      std::vector<std::size_t> more;
+      for (std::size_t index : *groups) {
+        if (!matches((*call.groups)[index])) continue;
+        if (first_match == SIZE_MAX) {
+          first_match = index;
+        } else {
+          more.push_back(index);
+        }
+      }
+      if (first_match == SIZE_MAX) return;
+      nlohmann::json response = parse_packed_text(scratch.inflater.unpack(response_z, scratch.response_buffer));
+      if (!response.is_object()) return;
+      for (std::size_t index : more) hand_over_payload(call, index, nlohmann::json(response));
+      hand_over_payload(call, first_match, std::move(response));
+    } catch (const std::exception&) {
+      // a damaged row costs only its own groups
+    }
+  }
+
+  // A sink that fails for one group leaves the others of the row alone.
+  static void hand_over_payload(const LookupCall& call, std::size_t group, nlohmann::json&& payload) {
+    try {
+      (*call.take)(group, std::move(payload));
+      (*call.found)[group] = 1;
+    } catch (const std::exception&) {
+      // counted as not found
+    }
+  }
+
+  bool started_ = false;
+  Scratch local_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable done_;
+  std::deque<FetchedRows> queue_;
+  std::vector<std::string> spare_;
+  std::size_t in_progress_ = 0;
+  bool stopping_ = false;
+  FetchedRows pending_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std::string_view api_url,
+                                                      const std::vector<std::string>& lines) {
+  auto found = load_wamo_cache_payloads(kind, api_url, {lines});
+  return std::move(found.front());
+}
+
+struct WamoCacheLookup::State {
+  std::string kind;
+  std::string api_url;
+  bool failed = false;
+  std::optional<Database> db;
+  std::optional<Transaction> snapshot;
+  std::optional<RowDirectory> directory;
+  std::size_t expected_groups = 0;
+  // One statement per chunk size, prepared when first needed: a shorter chunk
+  // leaves its spare slots NULL, which matches no key, but its IN list is
+  // still built in full, and parsing 500 placeholders per chunk cost as much
+  // as reading the rows.
+  std::array<Statement, LOOKUP_SIZES.size()> queries;
+
+  // The connection, its read snapshot and, where it pays, the row directory:
+  // made by the first piece for all of them.
+  void open(std::size_t groups) {
+    const std::filesystem::path path = get_wamo_cache_db_path();
+    db.emplace(open_cache(path, false));
+    // Keys are spread evenly over the key index, so every piece of a large
+    // lookup touches most of its pages: kept in memory, they are read once.
+    db->exec("PRAGMA cache_size=-16384");
+    // Rows are spread over the whole file too, and a large lookup reads most
+    // of its pages; a small one would spend more on setting up the mapping
+    // than it saves.
+    if (std::max(expected_groups, groups) >= CACHE_MAP_MIN_GROUPS) {
+      read_through_mapping_if_local(*db, drive_type_of(path));
+    }
+    snapshot.emplace(*db, Transaction::Kind::kDeferred);
+    if (RowDirectory::pays_off(*db, std::max(expected_groups, groups))) {
+      directory.emplace(*db);
+    }
+  }
+
+  Statement& query_for(std::size_t keys) {
+    std::size_t size = 0;
+    while (LOOKUP_SIZES[size] < keys) ++size;
+    Statement& query = queries[size];
+    if (query.get() == nullptr) query = db->prepare(lookup_sql(directory ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
+    return query;
+  }
+  // Last, so its workers stop before anything they could touch goes away.
+  std::unique_ptr<RowDecoder> decoder;
+};
+
+WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url, std::size_t expected_groups)
+    : state_(std::make_unique<State>()) {
+  state_->kind = std::string(kind);
+  state_->api_url = std::string(api_url);
+  state_->expected_groups = expected_groups;
+}
+
+WamoCacheLookup::~WamoCacheLookup() {
+  if (!state_) return;
+  try {
+    for (auto& query : state_->queries) query = Statement();
+    if (state_->snapshot) state_->snapshot->commit();
+  } catch (const std::exception&) {
+    // a read snapshot that cannot end cleanly is rolled back with its connection
+  }
+}
+
+WamoCacheLookup::WamoCacheLookup(WamoCacheLookup&&) noexcept = default;
+
+std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
+    const std::vector<std::vector<std::string>>& line_groups) {
+  std::vector<std::optional<nlohmann::json>> results(line_groups.size());
+  load_each(line_groups, [&results](std::size_t group, nlohmann::json&& payload) { results[group] = std::move(payload); });
+  return results;
+}
+
+std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::string>>& line_groups,
+                                             const PayloadSink& take) {
+  std::vector<char> found(line_groups.size(), 0);
+  State& state = *state_;
+  if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return found;
+  try {
+    if (!state.db) state.open(line_groups.size());
+    if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
+    RowDecoder& decoder = *state.decoder;
+    decoder.prepare(line_groups.size());
+
+    // Reserved in full, so it never moves: the maps hold views of its keys.
+    std::vector<GroupRequest> groups;
+    groups.reserve(line_groups.size());
+    // Once a key has been asked for, a worker may be reading its group list:
+    // later groups with that key wait for a query of their own at the end.
+    struct KeyGroups {
+      std::vector<std::size_t> groups;
+      bool asked = false;
+    };
+    using KeyMap = std::unordered_map<std::string_view, KeyGroups, DigestHash>;
+    KeyMap by_key;
+    KeyMap repeats_by_key;
+    by_key.reserve(line_groups.size());
+    std::vector<std::string_view> chunk;
+    std::vector<std::string_view> repeat_keys;
+    chunk.reserve(CACHE_LOOKUP_CHUNK);
+    const LookupCall call{&groups, &take, &found};
+    // Rows handed to the workers point into this call's locals: the call is
+    // finished on every way out, a failed read included.
+    struct CallEnd {
+      RowDecoder& decoder;
+      ~CallEnd() { decoder.finish_call(); }
+    } call_end{decoder};
+
+    std::vector<std::optional<std::int64_t>> rowids;
+    auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
+      Statement& query = state.query_for(keys.size());
+      query.reset();
+      query.bind(1, std::int64_t{SCHEMA_VERSION})
+          .bind(2, std::string_view(API_VERSION))
+          .bind(3, std::string_view(state.api_url))
+          .bind(4, std::string_view(state.kind));
+      if (state.directory) state.directory->find_all(keys, rowids);
+      int slot = 5;
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        keyed.find(keys[i])->second.asked = true;
+        if (!state.directory) {
+          query.bind_blob_static(slot++, keys[i]);
+        } else if (rowids[i]) {
+          query.bind(slot++, *rowids[i]);
+        }
+        // else: not in the table, nothing to ask
+      }
+      if (slot == 5) return;
+      while (query.step()) {
+        auto hit = keyed.find(query.column_blob(0));
+        if (hit == keyed.end()) continue;
+        decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2));
+      }
+      query.reset();
+      // The workers get this chunk's last rows while the next keys are made.
+      decoder.flush();
+    };
+
+    // Keys are made a chunk at a time, each chunk asked for as soon as it is
+    // full, so the workers decode one chunk's rows while this thread hashes
+    // the next chunk's lines. The workers wait for the first rows of each
+    // call, so its first chunks are small and double until full.
+    std::size_t chunk_size = decoder.parallel() ? LOOKUP_SIZES.front() : CACHE_LOOKUP_CHUNK;
+    for (std::size_t i = 0; i < line_groups.size(); ++i) {
+      groups.push_back(make_group_request(state.api_url, line_groups[i]));
+      const std::string_view key = groups.back().key;
+      auto [slot, added] = by_key.try_emplace(key);
+      if (added) {
+        slot->second.groups.push_back(i);
+        chunk.push_back(key);
+        if (chunk.size() == chunk_size) {
+          ask(by_key, chunk);
+          chunk.clear();
+          chunk_size = std::min(2 * chunk_size, CACHE_LOOKUP_CHUNK);
+        }
+      } else if (!slot->second.asked) {
+        slot->second.groups.push_back(i);
+      } else {
+        auto [repeat, first_repeat] = repeats_by_key.try_emplace(key);
+        if (first_repeat) repeat_keys.push_back(key);
+        repeat->second.groups.push_back(i);
+      }
+    }
+    if (!chunk.empty()) ask(by_key, chunk);
+    for (std::size_t start = 0; start < repeat_keys.size(); start += CACHE_LOOKUP_CHUNK) {
+      std::size_t count = std::min(CACHE_LOOKUP_CHUNK, repeat_keys.size() - start);
+      ask(repeats_by_key, std::span<const std::string_view>(repeat_keys).subspan(start, count));
+    }
+  } catch (const std::exception&) {
+    // an unreadable cache answers as far as it got, now and for later pieces
+    state.failed = true;
+  }
+  return found;
+}
+
+std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
+    std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups) {
+  return WamoCacheLookup(kind, api_url).load(line_groups);
+}
+
+// The endpoint is not part of the message: the path and the line count say
+// which database missed.
+void require_wamo_cache_or_raise(std::string_view kind, std::string_view,
+                                 const std::vector<std::string>& lines) {
+  if (!is_wamo_cache_only()) return;
+  std::filesystem::path path = get_wamo_cache_db_path();
+  std::string block = _cache_block_reason(path);
+  std::string what = std::string(kind) + ", " + std::to_string(lines.size()) + " line(s)";
+  if (!is_wamo_cache_enabled() || !block.empty()) {
+    throw WamoCacheOnlyMiss("WAMO cache unavailable (" + what + "): " + path.string() + "; " +
+                            (block.empty() ? std::string("cache is disabled") : block));
+  }
+  throw WamoCacheOnlyMiss("WAMO cache miss (" + what + "): " + path.string());
+}
+
+}  // namespace vemora

@@ -1,0 +1,92 @@
+#include "engine/discovery/nights.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "engine/formats/geometry.h"
+
+namespace vemora {
+namespace {
+
+std::string normalize_code(std::string_view code) {
+  auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!code.empty() && is_space(code.front())) code.remove_prefix(1);
+  while (!code.empty() && is_space(code.back())) code.remove_suffix(1);
+  std::string out(code);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+std::mutex& source_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+StationLongitudeSource& installed_source() {
+  static StationLongitudeSource source;
+  return source;
+}
+
+}  // namespace
+
+void set_station_longitude_source(StationLongitudeSource source) {
+  std::lock_guard lock(source_mutex());
+  installed_source() = std::move(source);
+}
+
+LazyStationLongitudeMap::LazyStationLongitudeMap(StationLongitudeSource source) : source_(std::move(source)) {}
+
+const StationLongitudeMap& LazyStationLongitudeMap::get() {
+  std::call_once(once_, [this] {
+    if (!source_) return;
+    StationLongitudeMap raw;
+    try {
+      raw = source_();
+    } catch (...) {
+      // No list, no network, unreadable cache: every night is the UTC date.
+      return;
+    }
+    for (const auto& [code, longitude] : raw) {
+      if (!std::isfinite(longitude)) continue;
+      std::string key = normalize_code(code);
+      if (key.empty()) continue;
+      map_[std::move(key)] = _normalize_180(longitude);
+    }
+  });
+  return map_;
+}
+
+const StationLongitudeMap& _station_longitude_map() {
+  static LazyStationLongitudeMap map([]() -> StationLongitudeMap {
+    StationLongitudeSource source;
+    {
+      std::lock_guard lock(source_mutex());
+      source = installed_source();
+    }
+    return source ? source() : StationLongitudeMap{};
+  });
+  return map.get();
+}
+
+std::optional<std::chrono::year_month_day> station_observation_night_with(
+    const StationLongitudeMap& map, std::string_view station, const std::optional<UtcTime>& observation_time) {
+  using namespace std::chrono;
+  if (!observation_time) return std::nullopt;
+  UtcTime t = *observation_time;
+  auto it = map.find(normalize_code(station));
+  if (it == map.end()) return year_month_day{floor<days>(t)};
+  // Local mean time is L/15 hours ahead of UTC; the night starts at local noon.
+  auto offset = microseconds{std::llround(it->second * 240'000'000.0)};
+  return year_month_day{floor<days>(t + offset - hours{12})};
+}
+
+std::optional<std::chrono::year_month_day> _station_observation_night(
+    std::string_view station, const std::optional<UtcTime>& observation_time) {
+  if (!observation_time) return std::nullopt;
+  return station_observation_night_with(_station_longitude_map(), station, observation_time);
+}
+
+}  // namespace vemora

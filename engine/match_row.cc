@@ -1,9 +1,0 @@
-#include "engine/match_row.h"
-
-#include "engine/obs80.h"
-
-namespace vemora {
-
-std::string WamoMatchRow::submission_iso() const { return _format_time_iso(submitted_at); }
-
-}  // namespace vemora

@@ -1,0 +1,765 @@
+#include "engine/run/workflow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/prefault.h"
+#include "base/split_pass.h"
+#include "base/time.h"
+#include "engine/formats/ades.h"
+#include "engine/formats/geometry.h"
+#include "engine/wamo/match_decode.h"
+#include "engine/formats/obs80.h"
+#include "engine/cache/response_cache.h"
+#include "engine/wamo/wamo_id.h"
+#include "engine/wamo/wamo_text.h"
+
+namespace vemora {
+namespace {
+
+constexpr std::string_view KINDS[] = {"found", "malformed", "not_found"};
+constexpr std::string_view NOT_KEYED_REASON = "WAMO batch response was not keyed by obs80 lines";
+constexpr std::string_view MISSING_RETURN_REASON = "WAMO did not return this input line in the keyed batch response";
+// Cached answers decoded into rows per piece of a segment.
+constexpr std::size_t CACHE_DECODE_PIECE = 2000;
+
+std::string strip_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+std::string trim(std::string_view text) {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+long long as_count(std::size_t n) { return static_cast<long long>(n); }
+
+std::vector<std::string> split_lf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(strip_line_end(std::string_view(text).substr(start)));
+      break;
+    }
+    lines.push_back(strip_line_end(std::string_view(text).substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+WamoMatchRow local_row(const ParsedObs80& line, std::string_view status, std::string_view status_code,
+                       std::string_view text) {
+  WamoMatchRow row = _row_for_line(line);
+  row.source = "error";
+  row.status = status;
+  row.status_code = status_code;
+  row.status_decoded = text;
+  row.reason = text;
+  return row;
+}
+
+// The text under which a non-keyed batch entry names its line.
+std::string entry_line_text(const nlohmann::json& entry) {
+  if (!entry.is_object()) return _json_text_form(entry);
+  for (const char* key : {"obs80", "input_line", "input", "line", "request", "query"}) {
+    std::string value = _payload_text(entry, key);
+    value = strip_line_end(value);
+    if (!value.empty()) return value;
+  }
+  std::string status = _payload_text(entry, "status_decoded");
+  if (status.empty()) status = _payload_text(entry, "status");
+  return trim(_strip_timetag_prefix(status));
+}
+
+bool has_line_key(const nlohmann::json& object, const BatchLineLookup& lookup) {
+  for (const auto& [key, value] : object.items()) {
+    (void)value;
+    if (_looks_like_batch_obs80_key(key, lookup)) return true;
+  }
+  return false;
+}
+
+class WorkflowRun {
+ public:
+  explicit WorkflowRun(const WorkflowOptions& options) : options_(options) {}
+
+  WamoRunResult run(const std::vector<std::string>& raw_lines);
+
+ private:
+  struct Segment {
+    std::vector<const ParsedObs80*> lines;
+    std::size_t first_line = 1;
+    int depth = 0;
+  };
+
+  void check_stop() const {
+    if (options_.stop_requested && options_.stop_requested()) throw WorkflowStopped();
+  }
+
+  void notify(ProgressEvent event) {
+    check_stop();
+    if (!options_.progress_callback) return;
+    notify_progress(options_.progress_callback, event);
+    // Gives a display thread a turn between events.
+    sleep_for(std::chrono::milliseconds(1));
+  }
+
+  void add_counts(ProgressEvent& event) const {
+    long long matched = 0, malformed = 0, not_found = 0, errors = 0;
+    for (const auto& row : rows_) {
+      if (row.source == "found") ++matched;
+      else if (row.source == "malformed") ++malformed;
+      else if (row.source == "not_found") ++not_found;
+      else if (row.source == "error") ++errors;
+    }
+    event["matched_count"] = matched;
+    event["malformed_count"] = malformed;
+    event["not_found_count"] = not_found;
+    event["error_count"] = errors;
+    event["ignored_input_count"] = as_count(ignored_);
+    event["duplicate_input_count"] = as_count(duplicates_);
+  }
+
+  ProgressEvent batch_event(std::string name) const {
+    return {{"event", std::move(name)},
+            {"batch_index", as_count(batch_index_)},
+            {"batch_count", as_count(batch_count_)}};
+  }
+
+  void add_row(WamoMatchRow&& row) {
+    if (!options_.keep_raw_payloads) _keep_wamo_id_fields_only(row);
+    rows_.push_back(std::move(row));
+  }
+
+  void append_rows(std::vector<WamoMatchRow>&& rows) {
+    for (auto& row : rows) add_row(std::move(row));
+  }
+
+  void keep_payload(nlohmann::json payload) {
+    if (options_.keep_raw_payloads) payloads_.push_back(std::move(payload));
+  }
+
+  // The steps of a run, in order.
+  std::vector<std::string> read_source_lines(const std::vector<std::string>& raw_lines,
+                                             std::vector<std::string>& warnings);
+  std::vector<ParsedObs80> parse_uploadable_lines(std::vector<std::string>&& source_lines,
+                                                  std::vector<std::string>& warnings);
+  void drop_lines_not_to_send(std::vector<ParsedObs80>& parsed, std::vector<std::string>& warnings);
+  void query_in_batches(const std::vector<ParsedObs80>& parsed);
+  void postprocess_rows();
+  std::vector<std::string> evaluate_discovery_credit();
+  WamoRunResult make_result(std::vector<std::string>&& warnings, std::vector<std::string>&& summary,
+                            const std::vector<std::string>& cleanup, std::size_t total);
+
+  void append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines);
+  // A segment is answered from the cache where it can be, then asked for as
+  // one batch, then split in two halves that go the same way.
+  void process_segment(Segment segment);
+  // True when the cache answered every line (or cache-only mode ends the
+  // segment); otherwise the segment keeps only the lines still to ask for.
+  bool answer_from_cache(Segment& segment);
+  // True when one of the attempts answered; else reason says why the last failed.
+  bool query_batch_with_retries(const Segment& segment, std::string& reason);
+  void split_segment(Segment&& segment, const std::string& reason);
+  void append_single_query_rows(const ParsedObs80& line);
+  void save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
+  void notify_segment_end(const Segment& segment, long long attempt) {
+    ProgressEvent end = batch_event("batch_segment_end");
+    end["size"] = as_count(segment.lines.size());
+    end["start_line"] = as_count(segment.first_line);
+    end["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
+    end["rows"] = as_count(rows_.size());
+    end["attempt"] = attempt;
+    notify(std::move(end));
+  }
+  void segment_range(ProgressEvent& event, const Segment& segment) const {
+    event["start_line"] = as_count(segment.first_line);
+    event["end_line"] = as_count(segment.first_line + segment.lines.size() - 1);
+    event["first_line"] = segment.lines.front()->raw;
+    event["last_line"] = segment.lines.back()->raw;
+  }
+
+  const WorkflowOptions& options_;
+  std::vector<WamoMatchRow> rows_;
+  std::vector<nlohmann::json> payloads_;
+  std::size_t ignored_ = 0;
+  std::size_t duplicates_ = 0;
+  std::size_t batch_index_ = 0;
+  std::size_t batch_count_ = 0;
+  // Brings in the pages of rows_ from the lines' parsing on, until the first query.
+  std::optional<BackgroundPrefault> row_memory_;
+};
+
+void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines) {
+  for (const ParsedObs80* line : lines) {
+    std::string text = "WAMO cache miss (single, 1 line): " + line->query_line;
+    rows_.push_back(local_row(*line, "error", "cache_miss", text));
+    keep_payload({{"error", text}, {"cache_only", true}});
+  }
+}
+
+void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
+  std::vector<std::string> variants;
+  for (const std::string& candidate : {strip_line_end(line.raw), strip_line_end(line.query_line)}) {
+    if (candidate.empty()) continue;
+    if (std::find(variants.begin(), variants.end(), candidate) != variants.end()) continue;
+    variants.push_back(candidate);
+  }
+  nlohmann::json last_payload = nlohmann::json::object();
+  std::vector<WamoMatchRow> last_rows;
+  for (const std::string& variant : variants) {
+    nlohmann::json payload;
+    try {
+      payload = query_wamo(variant, options_.api_url, options_.timeout);
+    } catch (const std::exception& error) {
+      rows_.push_back(local_row(line, "error", "error", error.what()));
+      keep_payload(nlohmann::json::object());
+      return;
+    }
+    std::vector<WamoMatchRow> rows = _extract_payload_rows(line, payload);
+    bool found = std::any_of(rows.begin(), rows.end(), [](const WamoMatchRow& r) { return r.source == "found"; });
+    last_payload = payload.is_object() ? std::move(payload) : nlohmann::json::object();
+    last_rows = std::move(rows);
+    if (found) break;
+  }
+  keep_payload(std::move(last_payload));
+  append_rows(std::move(last_rows));
+}
+
+void WorkflowRun::save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines,
+                                                  const nlohmann::json& payload) {
+  std::vector<WamoCacheEntry> entries = _split_batch_payload_for_single_cache(lines, payload);
+  if (entries.empty()) return;
+  save_wamo_cache_payloads("single", options_.api_url, entries);
+}
+
+void WorkflowRun::process_segment(Segment segment) {
+  if (segment.lines.empty()) return;
+  if (answer_from_cache(segment)) return;
+  if (segment.lines.size() == 1) {
+    append_single_query_rows(*segment.lines.front());
+    return;
+  }
+  std::string reason;
+  if (query_batch_with_retries(segment, reason)) return;
+  split_segment(std::move(segment), reason);
+}
+
+bool WorkflowRun::answer_from_cache(Segment& segment) {
+  // The cache is asked piece by piece and each piece's answers are turned into
+  // rows before the next is read: a one-batch run of 100,000 cached lines
+  // would otherwise hold every answer at once. Rows and events are the same
+  // as for one lookup of the whole segment.
+  std::vector<const ParsedObs80*> missing;
+  std::size_t first_missing = segment.lines.size();
+  std::size_t hits = 0;
+  {
+    // Scoped to the reading: its snapshot must not outlive it, or the answers
+    // stored below would wait for our own read lock.
+    WamoCacheLookup lookup("single", options_.api_url, segment.lines.size());
+    for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
+      std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
+      std::vector<std::vector<std::string>> groups;
+      groups.reserve(end - start);
+      for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
+      // Answers become rows on the threads that decode them; only the
+      // ordered hand-over into the run's lists stays on this thread.
+      std::vector<std::vector<WamoMatchRow>> piece_rows(groups.size());
+      std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? groups.size() : 0);
+      std::vector<char> found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
+        if (options_.keep_raw_payloads) {
+          piece_rows[group] = _extract_payload_rows(*segment.lines[start + group], payload);
+          piece_payloads[group] = std::move(payload);
+        } else {
+          piece_rows[group] =
+              _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields);
+        }
+      });
+      for (std::size_t i = start; i < end; ++i) {
+        if (found[i - start]) {
+          ++hits;
+          for (auto& row : piece_rows[i - start]) rows_.push_back(std::move(row));
+          if (options_.keep_raw_payloads) keep_payload(std::move(piece_payloads[i - start]));
+        } else {
+          if (missing.empty()) first_missing = i;
+          missing.push_back(segment.lines[i]);
+        }
+      }
+    }
+  }
+  if (hits > 0) {
+    ProgressEvent hit = batch_event("cache_hit");
+    hit["size"] = as_count(segment.lines.size());
+    hit["hits"] = as_count(hits);
+    hit["misses"] = as_count(missing.size());
+    hit["rows"] = as_count(rows_.size());
+    notify(std::move(hit));
+
+    if (missing.empty()) {
+      notify_segment_end(segment, 0);
+      return true;
+    }
+    if (is_wamo_cache_only()) {
+      append_cache_miss_rows(missing);
+      notify_segment_end(segment, 0);
+      return true;
+    }
+    segment.first_line += first_missing;
+    segment.lines = std::move(missing);
+  } else if (is_wamo_cache_only()) {
+    append_cache_miss_rows(segment.lines);
+    notify_segment_end(segment, 0);
+    return true;
+  }
+  return false;
+}
+
+bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& reason) {
+  std::vector<ParsedObs80> lines;
+  std::vector<std::string> query_lines;
+  lines.reserve(segment.lines.size());
+  query_lines.reserve(segment.lines.size());
+  for (const ParsedObs80* line : segment.lines) {
+    lines.push_back(*line);
+    query_lines.push_back(line->query_line);
+  }
+
+  for (int attempt = 1; attempt <= WAMO_BATCH_ATTEMPTS; ++attempt) {
+    if (attempt > 1) {
+      ProgressEvent wait = batch_event("batch_retry_wait");
+      wait["size"] = as_count(segment.lines.size());
+      wait["attempt"] = static_cast<long long>(attempt);
+      wait["wait_seconds"] = static_cast<long long>(WAMO_RETRY_WAIT_SECONDS);
+      wait["reason"] = reason;
+      segment_range(wait, segment);
+      notify(std::move(wait));
+      sleep_for(std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS));
+    }
+    try {
+      nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
+      if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
+      BatchRows decoded = _extract_batch_payload_rows(lines, payload);
+      if (decoded.keyed) {
+        keep_payload(payload.is_object() ? std::move(payload) : nlohmann::json::object());
+        std::unordered_set<std::string> missing;
+        for (auto& row : decoded.rows) {
+          if (row.source == "error" && row.status_code == "missing_batch_return") {
+            missing.insert(row.input_line);
+          } else {
+            add_row(std::move(row));
+          }
+        }
+        if (!missing.empty()) {
+          ProgressEvent fallback = batch_event("batch_keyed_missing_single_fallback");
+          fallback["size"] = as_count(segment.lines.size());
+          fallback["missing"] = as_count(missing.size());
+          fallback["attempt"] = static_cast<long long>(attempt);
+          notify(std::move(fallback));
+          for (const ParsedObs80* line : segment.lines) {
+            if (missing.count(line->raw) != 0) append_single_query_rows(*line);
+          }
+        }
+        notify_segment_end(segment, attempt);
+        return true;
+      }
+      reason = NOT_KEYED_REASON;
+    } catch (const std::exception& error) {
+      reason = error.what();
+    }
+    if (attempt < WAMO_BATCH_ATTEMPTS) {
+      ProgressEvent retry = batch_event("batch_retry");
+      retry["size"] = as_count(segment.lines.size());
+      retry["attempt"] = static_cast<long long>(attempt + 1);
+      retry["reason"] = reason;
+      segment_range(retry, segment);
+      notify(std::move(retry));
+    }
+  }
+  return false;
+}
+
+void WorkflowRun::split_segment(Segment&& segment, const std::string& reason) {
+  std::size_t size = segment.lines.size();
+  std::size_t left_size = std::max<std::size_t>(1, size / 2);
+  std::size_t right_size = size - left_size;
+  ProgressEvent split = batch_event("batch_split");
+  split["size"] = as_count(size);
+  split["left_size"] = as_count(left_size);
+  split["right_size"] = as_count(right_size);
+  split["next_size"] = as_count(std::max(left_size, right_size));
+  split["reason"] = reason;
+  split["depth"] = static_cast<long long>(segment.depth + 1);
+  segment_range(split, segment);
+  notify(std::move(split));
+
+  Segment left{{segment.lines.begin(), segment.lines.begin() + static_cast<std::ptrdiff_t>(left_size)},
+               segment.first_line, segment.depth + 1};
+  Segment right{{segment.lines.begin() + static_cast<std::ptrdiff_t>(left_size), segment.lines.end()},
+                segment.first_line + left_size, segment.depth + 1};
+  process_segment(std::move(left));
+  process_segment(std::move(right));
+}
+
+WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
+  std::vector<std::string> warnings;
+  std::vector<ParsedObs80> parsed = parse_uploadable_lines(read_source_lines(raw_lines, warnings), warnings);
+  drop_lines_not_to_send(parsed, warnings);
+  const std::size_t total = parsed.size();
+  query_in_batches(parsed);
+  // Every row now holds what it needs of its line.
+  std::vector<ParsedObs80>().swap(parsed);
+
+  postprocess_rows();
+  std::vector<std::string> summary = evaluate_discovery_credit();
+  std::vector<std::string> cleanup = _enforce_single_discovery_winner(rows_);
+  summary.insert(summary.end(), cleanup.begin(), cleanup.end());
+  return make_result(std::move(warnings), std::move(summary), cleanup, total);
+}
+
+std::vector<std::string> WorkflowRun::read_source_lines(const std::vector<std::string>& raw_lines,
+                                                       std::vector<std::string>& warnings) {
+  std::vector<std::string> source_lines;
+  source_lines.reserve(raw_lines.size());
+  for (const auto& line : raw_lines) source_lines.push_back(strip_line_end(line));
+
+  // ADES records need a PSV header or a '<' (XML): a plain obs80 input of a
+  // hundred thousand lines is not joined and scanned for nothing, also when
+  // some of its lines carry a '|' as a note.
+  const bool may_hold_ades = std::any_of(source_lines.begin(), source_lines.end(),
+                                         [](const std::string& line) { return may_start_ades_records(line); });
+  if (may_hold_ades) {
+    std::size_t joined_size = source_lines.size();
+    for (const auto& line : source_lines) joined_size += line.size();
+    std::string joined;
+    joined.reserve(joined_size);
+    for (std::size_t i = 0; i < source_lines.size(); ++i) {
+      if (i > 0) joined += '\n';
+      joined += source_lines[i];
+    }
+    AdesConversion ades = convert_ades_text_to_obs80(joined);
+    if (ades.converted > 0) {
+      source_lines = split_lf(ades.text);
+      for (auto& note : ades.notes) warnings.push_back(std::move(note));
+    }
+  }
+  return source_lines;
+}
+
+std::vector<ParsedObs80> WorkflowRun::parse_uploadable_lines(std::vector<std::string>&& source_lines,
+                                                             std::vector<std::string>& warnings) {
+  auto [upload_lines, refused] = filter_uploadable_obs80_lines(source_lines);
+  // Each stage's copy of the lines is let go as soon as the next one exists:
+  // on a large run the later stages then fill memory already in use instead
+  // of fresh pages, whose first touch costs as much as the work done on them.
+  std::vector<std::string>().swap(source_lines);
+  // Nearly every line gives one row: growing the vector row by row moved
+  // every row again at each doubling. Its pages are brought in on another
+  // thread while this one reads the lines; first touched while the rows are
+  // stored, they took a good part of a large run.
+  rows_.reserve(upload_lines.size());
+  row_memory_.emplace(rows_.data(), rows_.capacity() * sizeof(WamoMatchRow));
+  ignored_ = refused;
+  duplicates_ = count_duplicate_upload_obs80_lines(upload_lines);
+  if (refused > 0) {
+    warnings.push_back(
+        "WAMO ignored non-obs80 input before upload / Nicht-OBS80-Zeilen vor Upload ignoriert: " +
+        std::to_string(refused) +
+        ". Uploaded lines must be exactly 80 characters wide and contain a parseable obs80 date, coordinates, and "
+        "station code.");
+  }
+
+  std::vector<ParsedObs80> parsed = parse_obs80_lines_without_tokens(upload_lines);
+  std::vector<std::string>().swap(upload_lines);
+  return parsed;
+}
+
+void WorkflowRun::drop_lines_not_to_send(std::vector<ParsedObs80>& parsed, std::vector<std::string>& warnings) {
+  // Each line is judged once, on two threads when there are many; the
+  // lists and removals below follow input order. Every test looks at its
+  // own line only, so judging a line that an earlier step drops changes
+  // nothing.
+  enum : unsigned char { kXyyyy = 1, kRover = 2, kFuture = 4, kSecondSatelliteLine = 8 };
+  std::vector<unsigned char> marks(parsed.size(), 0);
+  const bool satellite_filter = options_.apply_satellite_filter;
+  // Read once: the clock sits behind a lock, which both threads would queue on.
+  const UtcTime now = utc_now();
+  split_pass(parsed.size(), [&](std::size_t i) {
+    const ParsedObs80& line = parsed[i];
+    unsigned char mark = 0;
+    if (is_xyyyy_observation_line(line.raw)) mark |= kXyyyy;
+    if (is_rover_observation_line(line.raw)) mark |= kRover;
+    if (_is_future_observation_line(line, now)) mark |= kFuture;
+    if (satellite_filter && is_lowercase_satellite_line(line.raw)) mark |= kSecondSatelliteLine;
+    marks[i] = mark;
+  });
+  std::vector<ParsedObs80> xyyyy;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    if (marks[i] & kXyyyy) xyyyy.push_back(parsed[i]);
+  }
+  _record_xyyyy_observation_lines(xyyyy);
+  std::vector<ParsedObs80> future;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    if ((marks[i] & (kXyyyy | kRover)) == 0 && (marks[i] & kFuture)) future.push_back(parsed[i]);
+  }
+  if (!future.empty()) {
+    auto path = _record_future_observation_lines(future);
+    warnings.push_back(
+        "Zukunftsdatum in OBS80 ignoriert / Future OBS80 observation date ignored. Bitte Programmierer "
+        "kontaktieren / contact programmer. Datei/File: " +
+        path.string() + ". Zeilen/Lines: " + std::to_string(future.size()) + ".");
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    if (marks[i] != 0) continue;
+    if (kept != i) parsed[kept] = std::move(parsed[i]);
+    ++kept;
+  }
+  parsed.erase(parsed.begin() + static_cast<std::ptrdiff_t>(kept), parsed.end());
+}
+
+void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
+  const std::size_t total = parsed.size();
+  std::size_t size = options_.batch_size > 0 ? static_cast<std::size_t>(options_.batch_size)
+                     : options_.batch_size < 0 ? 1
+                     : total > 0               ? total
+                                               : 1;
+  batch_count_ = total > 0 ? (total + size - 1) / size : 0;
+
+  {
+    ProgressEvent start{{"event", std::string("start")},
+                        {"total_lines", as_count(total)},
+                        {"batch_size", as_count(size)},
+                        {"batch_count", as_count(batch_count_)}};
+    add_counts(start);
+    notify(std::move(start));
+  }
+
+  row_memory_->wait();
+  if (options_.keep_raw_payloads) payloads_.reserve(total);
+  for (std::size_t b = 0; b < batch_count_; ++b) {
+    check_stop();
+    batch_index_ = b + 1;
+    std::size_t begin = b * size;
+    std::size_t end = std::min(total, begin + size);
+    ProgressEvent start = batch_event("batch_start");
+    start["start_line"] = as_count(begin + 1);
+    start["end_line"] = as_count(end);
+    start["total_lines"] = as_count(total);
+    notify(std::move(start));
+
+    Segment segment;
+    segment.first_line = begin + 1;
+    for (std::size_t i = begin; i < end; ++i) segment.lines.push_back(&parsed[i]);
+    process_segment(std::move(segment));
+
+    ProgressEvent done = batch_event("batch_end");
+    done["processed_lines"] = as_count(end);
+    done["total_lines"] = as_count(total);
+    done["rows"] = as_count(rows_.size());
+    if (options_.progress_callback && options_.include_partial_rows) {
+      done["partial_rows"] = std::make_shared<const std::vector<WamoMatchRow>>(rows_);
+    }
+    add_counts(done);
+    notify(std::move(done));
+  }
+}
+
+void WorkflowRun::postprocess_rows() {
+  auto postprocess_report = [&](std::string_view stage) {
+    return [this, stage](std::size_t i) {
+      if (i == 1 || i % 1000 == 0 || i == rows_.size()) {
+        notify({{"event", std::string("postprocess_progress")},
+                {"stage", std::string(stage)},
+                {"processed", as_count(i)},
+                {"rows", as_count(rows_.size())}});
+      }
+    };
+  };
+  split_pass(rows_.size(), true, [this](std::size_t i) { _check_wamo_id(rows_[i]); },
+                 postprocess_report("WAMO-IDs"));
+  split_pass(rows_.size(), false, [this](std::size_t i) { _augment_observation_geometry(rows_[i]); },
+                 postprocess_report("Geometrie"));
+}
+
+std::vector<std::string> WorkflowRun::evaluate_discovery_credit() {
+  DiscoverySettings settings;
+  settings.max_submission_delay_years = options_.max_submission_delay_years;
+  settings.count_same_night_different_stations = options_.count_same_night_different_stations;
+  settings.station_night = options_.station_night;
+  settings.progress_callback = [this](const ProgressEvent& event) {
+    ProgressEvent relayed = event;
+    if (progress_event_name(relayed).empty()) relayed["event"] = std::string("analysis_progress");
+    notify(std::move(relayed));
+  };
+  std::vector<std::string> summary = evaluate_discovery(rows_, settings);
+  notify({{"event", std::string("analysis_done")}, {"rows", as_count(rows_.size())}});
+  return summary;
+}
+
+WamoRunResult WorkflowRun::make_result(std::vector<std::string>&& warnings, std::vector<std::string>&& summary,
+                                       const std::vector<std::string>& cleanup, std::size_t total) {
+  WamoRunResult result;
+  for (const auto& row : rows_) {
+    if (row.source == "found") ++result.matched_count;
+    else if (row.source == "malformed") ++result.malformed_count;
+    else if (row.source == "not_found") ++result.not_found_count;
+    else if (row.source == "error") ++result.error_count;
+  }
+  {
+    std::vector<std::string> all = std::move(warnings);
+    for (const auto& row : rows_) all.push_back(trim(row.wamo_code_warning));
+    all.insert(all.end(), cleanup.begin(), cleanup.end());
+    std::set<std::string> seen;
+    for (auto& warning : all) {
+      if (warning.empty() || !seen.insert(warning).second) continue;
+      result.warnings.push_back(std::move(warning));
+    }
+  }
+  result.discovery_summary = std::move(summary);
+  result.total_input_count = static_cast<int>(total);
+  result.ignored_input_count = static_cast<int>(ignored_);
+  result.duplicate_input_count = static_cast<int>(duplicates_);
+
+  {
+    ProgressEvent done{{"event", std::string("done")},
+                       {"total_lines", as_count(total)},
+                       {"rows", as_count(rows_.size())}};
+    add_counts(done);
+    notify(std::move(done));
+  }
+  result.rows = std::move(rows_);
+  result.raw_payloads = std::move(payloads_);
+  return result;
+}
+
+}  // namespace
+
+BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload) {
+  BatchRows result;
+  if (lines.empty()) {
+    result.keyed = true;
+    return result;
+  }
+  if (lines.size() == 1) {
+    result.rows = _extract_payload_rows(lines.front(), payload);
+    result.keyed = true;
+    return result;
+  }
+  if (!payload.is_object()) return result;
+
+  BatchLineLookup lookup = _build_batch_line_lookup(lines);
+  std::unordered_set<const ParsedObs80*> returned;
+  bool keyed = false;
+
+  for (std::string_view kind : KINDS) {
+    auto it = payload.find(std::string(kind));
+    if (it == payload.end()) continue;
+    const nlohmann::json& value = *it;
+    std::vector<const nlohmann::json*> entries;
+    if (value.is_object() && has_line_key(value, lookup)) {
+      entries.push_back(&value);
+    } else {
+      entries = _coerce_entries(value);
+    }
+    for (const nlohmann::json* entry : entries) {
+      if (entry->is_object() && has_line_key(*entry, lookup)) {
+        keyed = true;
+        for (const auto& [key, items] : entry->items()) {
+          if (!_looks_like_batch_obs80_key(key, lookup)) continue;
+          BatchKeyTarget target = _target_line_for_batch_key(key, lookup);
+          if (target.known != nullptr) returned.insert(target.known);
+          for (const nlohmann::json* item : _coerce_entries(items)) {
+            for (auto& row : _row_from_payload_item(target.line(), *item, kind)) result.rows.push_back(std::move(row));
+          }
+        }
+        continue;
+      }
+      std::string text = entry_line_text(*entry);
+      if (!_looks_like_batch_obs80_key(text, lookup)) continue;
+      keyed = true;
+      BatchKeyTarget target = _target_line_for_batch_key(text, lookup);
+      if (target.known != nullptr) returned.insert(target.known);
+      for (auto& row : _row_from_payload_item(target.line(), *entry, kind)) result.rows.push_back(std::move(row));
+    }
+  }
+
+  result.keyed = keyed;
+  if (keyed) {
+    for (const auto& line : lines) {
+      if (returned.count(&line) != 0) continue;
+      result.rows.push_back(local_row(line, "missing_batch_return", "missing_batch_return", MISSING_RETURN_REASON));
+    }
+  }
+  return result;
+}
+
+std::vector<WamoCacheEntry> _split_batch_payload_for_single_cache(const std::vector<ParsedObs80>& lines,
+                                                                  const nlohmann::json& payload) {
+  std::vector<WamoCacheEntry> entries;
+  if (!payload.is_object()) return entries;
+  BatchLineLookup lookup = _build_batch_line_lookup(lines);
+  std::unordered_map<std::string, nlohmann::json> split;
+  for (std::string_view kind : KINDS) {
+    auto it = payload.find(std::string(kind));
+    if (it == payload.end()) continue;
+    for (const nlohmann::json* entry : _coerce_entries(*it)) {
+      if (!entry->is_object()) continue;
+      for (const auto& [key, items] : entry->items()) {
+        if (!_looks_like_batch_obs80_key(key, lookup)) continue;
+        BatchKeyTarget target = _target_line_for_batch_key(key, lookup);
+        auto [slot, inserted] = split.try_emplace(target.line().query_line);
+        if (inserted) {
+          slot->second = {{"found", nlohmann::json::array()},
+                          {"malformed", nlohmann::json::array()},
+                          {"not_found", nlohmann::json::array()}};
+        }
+        for (const nlohmann::json* item : _coerce_entries(items)) slot->second[std::string(kind)].push_back(*item);
+      }
+    }
+  }
+  std::unordered_set<std::string> stored;
+  for (const auto& line : lines) {
+    auto it = split.find(line.query_line);
+    if (it == split.end() || !stored.insert(line.query_line).second) continue;
+    entries.push_back({{line.query_line}, it->second});
+  }
+  return entries;
+}
+
+void _augment_observation_geometry(WamoMatchRow& row) {
+  std::optional<UtcTime> time = row.observation_datetime ? row.observation_datetime : row.submitted_at;
+  if (!time) return;
+  if (row.observed_elongation_deg) return;
+  auto fixed = _extract_ra_dec_text_from_obs80_line(row.input_line);
+  if (fixed && _parse_ra_dec_text(fixed->first, fixed->second)) {
+    row.ra_text = fixed->first;
+    row.dec_text = fixed->second;
+  } else if (fixed) {
+    if (row.ra_text.empty()) row.ra_text = fixed->first;
+    if (row.dec_text.empty()) row.dec_text = fixed->second;
+  }
+  auto degrees = _parse_ra_dec_text(row.ra_text, row.dec_text);
+  if (!degrees) return;
+  std::optional<double> ecl_lon = _equatorial_to_ecliptic_lon(degrees->first, degrees->second);
+  OppositionContext context = _compute_opposition_context(time, ecl_lon);
+  row.observed_elongation_deg = context.elongation_deg;
+  if (!row.opposition_index) row.opposition_index = context.opposition_index;
+  if (!row.opposition_time_jd) row.opposition_time_jd = context.opposition_time_jd;
+}
+
+WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options) {
+  WorkflowRun run(options);
+  return run.run(raw_lines);
+}
+
+}  // namespace vemora

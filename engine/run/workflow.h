@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/discovery/discovery.h"
+#include "engine/wamo/match_row.h"
+#include "engine/formats/obs80.h"
+#include "engine/wamo/progress.h"
+#include "engine/cache/response_cache.h"
+#include "engine/wamo/wamo_client.h"
+
+namespace vemora {
+
+struct WamoRunResult {
+  std::vector<WamoMatchRow> rows;
+  std::vector<std::string> discovery_summary;
+  int matched_count = 0;
+  int malformed_count = 0;
+  int not_found_count = 0;
+  int error_count = 0;
+  int total_input_count = 0;
+  int ignored_input_count = 0;
+  int duplicate_input_count = 0;
+  std::vector<nlohmann::json> raw_payloads;
+  std::vector<std::string> warnings;
+};
+
+struct WorkflowOptions {
+  std::string api_url = wamo_api_url();
+  int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS;
+  bool apply_satellite_filter = true;
+  int batch_size = 0;  // 0: one batch for all lines
+  ProgressCallback progress_callback;
+  double max_submission_delay_years = DEFAULT_MAX_SUBMISSION_DELAY_YEARS;
+  bool count_same_night_different_stations = false;
+  // Empty: the process-wide station longitudes.
+  StationNightFunction station_night;
+  // The answers behind the rows, for front ends that show them; a program
+  // that only writes the rows saves holding every answer twice.
+  bool keep_raw_payloads = true;
+  // batch_end events carry a copy of the rows so far, for front ends that
+  // show interim results; copying them after every batch costs time
+  // quadratic in the number of batches.
+  bool include_partial_rows = true;
+  // Asked before every progress event and every batch; once it answers true
+  // the run ends with WorkflowStopped. A window that closes uses it so its
+  // worker does not go on after the window is gone.
+  std::function<bool()> stop_requested;
+};
+
+class WorkflowStopped : public std::runtime_error {
+ public:
+  WorkflowStopped() : std::runtime_error("WAMO run stopped.") {}
+};
+
+inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;
+inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
+
+// The one entry into the engine: raw text lines in, rows and counts out.
+// Network failures never abort a run; they end up as rows with source "error".
+WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options = {});
+
+// Completes a row's elongation and opposition from its coordinates when the
+// parsed line could not provide them.
+void _augment_observation_geometry(WamoMatchRow& row);
+
+struct BatchRows {
+  std::vector<WamoMatchRow> rows;
+  bool keyed = false;
+};
+BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
+
+// Per-line payloads split out of a batch answer: query line -> payload with
+// "found", "malformed" and "not_found" lists.
+std::vector<WamoCacheEntry> _split_batch_payload_for_single_cache(const std::vector<ParsedObs80>& lines,
+                                                                  const nlohmann::json& payload);
+
+}  // namespace vemora

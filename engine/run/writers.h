@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/discovery/loser_distance.h"
+#include "engine/wamo/match_row.h"
+
+namespace vemora {
+
+struct WamoRunResult;
+
+// The CSV table's columns; the comparison tools read them back by name.
+inline constexpr std::string_view TABLE_CSV_HEADER[] = {
+    "observation_utc",   "submission_utc", "observation_night",      "source",
+    "wamo_code",         "identified_as",  "published_in_mps",       "station",
+    "opposition_no",     "elongation",     "is_discovery",           "loser_distance",
+    "loser_distance_seconds", "discovery_ready_utc", "discovery_ready_nights",
+    "discovery_ready_same_night_multi_station", "reason", "obs80_raw"};
+
+inline constexpr std::string_view MPC_CRITERION_PREFIX = "MPC criterion:";
+
+// The WAMO status of a row in one line: the last non-blank tab part of its
+// decoded status without leading time tags, or "-".
+std::string row_to_text_line(const WamoMatchRow& row);
+
+// One status line per row, each followed by the platform's line separator.
+// Both writers replace the file; a file that cannot be written throws
+// std::filesystem::filesystem_error.
+std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
+std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
+
+// Both files of a run, as the two writers above make them, written side by
+// side. The paths must name two different files. Each file is finished even
+// when the other fails; the detail file's failure is the one thrown first.
+struct ResultFilePaths {
+  std::filesystem::path detail;
+  std::filesystem::path table;
+};
+ResultFilePaths write_result_files(const std::filesystem::path& detail_path, const std::filesystem::path& table_path,
+                                   const std::vector<WamoMatchRow>& rows);
+
+// The texts the writers produce, for callers that want them in memory.
+std::string result_text(const std::vector<WamoMatchRow>& rows);
+std::string table_csv(const std::vector<WamoMatchRow>& rows);
+
+// Counts, discovery lines and warnings of a run, joined by LF, no final LF.
+std::string build_summary_text(const WamoRunResult& result);
+
+// One decimal, rounded from the exact binary value with ties to even.
+std::string _format_elongation(double degrees);
+// ISO 8601 with "T", microseconds only when non-zero, and "+00:00".
+std::string _format_time_iso_offset(const UtcTime& value);
+std::string _csv_field(std::string_view value);
+std::string _table_reason(std::string_view reason);
+
+}  // namespace vemora

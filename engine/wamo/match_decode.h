@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/wamo/match_row.h"
+#include "engine/formats/obs80.h"
+
+namespace vemora {
+
+// Turns WAMO answers into rows. Nothing here throws on content: every shape
+// the service (or a broken proxy) may send becomes rows with reasons.
+
+// A row holding the fields every row copies from its parsed line.
+WamoMatchRow _row_for_line(const ParsedObs80& line);
+
+// The items of a "found", "malformed" or "not_found" value. The pointers
+// refer into `value`, which must outlive the result.
+std::vector<const nlohmann::json*> _coerce_entries(const nlohmann::json& value);
+
+// A field of a payload item as trimmed text; absent, null or a non-object
+// item give empty text.
+std::string _payload_text(const nlohmann::json& item, std::string_view key);
+// A JSON value as text: a string as it is, anything else as compact JSON.
+std::string _json_text_form(const nlohmann::json& value);
+
+struct WamoStatusFields {
+  std::string wamo_code;
+  std::string identified_as;
+  std::string published_in_mps;
+};
+WamoStatusFields _extract_status_fields(std::string_view decoded_status, const nlohmann::json& item);
+
+// One row; `source` is "found", "malformed" or "not_found".
+std::vector<WamoMatchRow> _row_from_payload_item(const ParsedObs80& parsed_line, const nlohmann::json& item,
+                                                 std::string_view source);
+
+// What a found row keeps of its answer item in raw_payload: all of it, or
+// only what _keep_wamo_id_fields_only would leave of it, for runs that keep
+// no answers (copying a whole item to drop most of it was a tenth of a
+// large cached run's work).
+enum class RawPayloadKept { kWhole, kWamoIdFields };
+
+// All rows of one queried line's payload: found, then malformed, then not
+// found. Empty only when the payload holds nothing but keyed entries without
+// items.
+std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const nlohmann::json& payload,
+                                                RawPayloadKept kept = RawPayloadKept::kWhole);
+
+// Echoed-line keys. The lookup maps the texts under which WAMO may echo a
+// sent line to that line; its pointers refer into the caller's list.
+using BatchLineLookup = std::unordered_map<std::string, const ParsedObs80*>;
+
+BatchLineLookup _build_batch_line_lookup(const std::vector<ParsedObs80>& parsed_lines);
+bool _looks_like_batch_obs80_key(std::string_view key, const BatchLineLookup& lookup);
+
+struct BatchKeyTarget {
+  const ParsedObs80* known = nullptr;  // the sent line the key names
+  std::optional<ParsedObs80> read;     // else the line read from the key itself
+
+  const ParsedObs80& line() const { return known != nullptr ? *known : *read; }
+};
+BatchKeyTarget _target_line_for_batch_key(std::string_view key, const BatchLineLookup& lookup);
+
+}  // namespace vemora
