@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "engine/match_row.h"
+#include "engine/wamo/match_row.h"
 
 class QWidget;
 

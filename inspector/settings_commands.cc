@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 #include "inspector/core/cache_commands.h"
 #include "inspector/core/main_menu_entries.h"
 #include "inspector/core/settings_texts.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/obs80.h"
+#include "engine/formats/obs80.h"
 #include "inspector/core/text_lines.h"
 #include "sources/mpc_discovery.h"
 #include "sources/mpc_page_text.h"

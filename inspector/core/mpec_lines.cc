@@ -1,6 +1,6 @@
 #include "inspector/core/mpec_lines.h"
 
-#include "engine/designation.h"
+#include "engine/formats/designation.h"
 #include "inspector/core/object_page_text.h"
 #include "inspector/core/text_lines.h"
 #include "sources/mpc_loader.h"

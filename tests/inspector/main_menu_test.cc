@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/response_cache.h"
+#include "engine/cache/response_cache.h"
 #include "inspector/core/layout_file.h"
 #include "inspector/core/main_menu_entries.h"
 #include "inspector/input_panel.h"
