@@ -439,7 +439,7 @@ class InputPanelTest : public QObject {
   void file_into_an_active_mpec_context_is_appended_and_renamed() {
     Window w;
     QVERIFY(w.load_download(obs_lines(1)));
-    w.context().mpec_context_info = [] { return MpecContextInfo{true, "2014 RA", "     K14R00A"}; };
+    w.context().mpec_context_info = [] { return MpecContextInfo{true, "2014 RA", "     K14R00A", std::nullopt}; };
     const fs::path file = fs::path(files_.path().toStdString()) / "append.txt";
     write_file(file, "     K99Z99Z  C2024 07 31.13007104 55 31.238-63 13 26.69         19.14oW~8edSM22\n");
     w.dialogs->answers = {DialogAnswer::kYes, DialogAnswer::kYes};
