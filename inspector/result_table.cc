@@ -47,6 +47,7 @@ ResultTable::ResultTable(InspectorContext& context, QTreeView* view, QWidget* wi
     model_.set_winner_phase(blink_on_);
   });
   model_.set_language(context_.language(), false);
+  connect(&context_, &InspectorContext::mpec_context_changed, this, &ResultTable::mpec_context_changed);
 }
 
 void ResultTable::attach_save_button(QPushButton* button) {
@@ -72,6 +73,17 @@ void ResultTable::forget_sort() {
   sort_direction_.clear();
 }
 
+ColumnContext ResultTable::column_context() const {
+  return {model_.objects().several(), context_.mpec_context_info().issue_time.has_value()};
+}
+
+void ResultTable::mpec_context_changed() {
+  model_.set_mpec_issue_time(context_.mpec_context_info().issue_time);
+  if (sort_column_ == "mpec_diff" && held_count() > 0) redisplay();
+  // The column comes and goes with the issue time, at once.
+  context_.reapply_column_layout();
+}
+
 void ResultTable::retranslate(bool switched) { model_.set_language(context_.language(), switched); }
 
 void ResultTable::clear() {
@@ -88,9 +100,11 @@ void ResultTable::clear() {
   context_.set_table_row_count(0);
 }
 
-void ResultTable::_display_rows_in_table(SharedRows rows, const RowLines& lines) {
+void ResultTable::_display_rows_in_table(SharedRows rows, const RowLines& lines,
+                                         std::shared_ptr<const TableIndex> index) {
   rows_ = std::move(rows);
   lines_ = lines;
+  pending_index_ = std::move(index);
   redisplay();
 }
 
@@ -103,16 +117,20 @@ void ResultTable::redisplay() {
 
   static const std::vector<WamoMatchRow> no_rows;
   const std::vector<WamoMatchRow>& all = rows_ ? *rows_ : no_rows;
-  std::vector<int> kept;
-  if (object_filter_key_.empty()) {
-    kept.resize(all.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<int>(i);
-  } else {
-    const TableObjects objects(all);
-    if (objects.index_by_key.count(object_filter_key_) == 0) object_filter_key_.clear();
-    kept = filter_rows_by_object(all, object_filter_key_, objects);
+  // Sorting and filtering show the same rows again: their index is kept.
+  std::shared_ptr<const TableIndex> index = std::move(pending_index_);
+  if (!index) {
+    index = rows_ == model_.shared_rows() ? model_.table_index() : std::make_shared<const TableIndex>(all);
   }
+  std::vector<int> kept;
+  kept.reserve(all.size());
+  auto chosen = object_filter_key_.empty() ? index->objects.index_by_key.end()
+                                           : index->objects.index_by_key.find(object_filter_key_);
+  if (chosen == index->objects.index_by_key.end()) object_filter_key_.clear();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (object_filter_key_.empty() || index->object_index_by_row[i] == chosen->second) kept.push_back(static_cast<int>(i));
   TableContext context;
+  context.mpec_issue_time = context_.mpec_context_info().issue_time;
   if (origin_for_line) {
     context.input_origin = [this](int row_index) {
       const auto& lines = lines_.input_line_by_row;
@@ -120,7 +138,7 @@ void ResultTable::redisplay() {
       return origin_for_line(i < lines.size() && lines[i] > 0 ? std::optional<int>(lines[i]) : std::nullopt);
     };
   }
-  model_.reset_rows(rows_, std::move(kept), std::move(context));
+  model_.reset_rows(rows_, std::move(kept), std::move(context), std::move(index));
   apply_object_column();
   if (!sort_column_.empty()) model_.sort_held(sort_column_, sort_direction_[sort_column_]);
 
