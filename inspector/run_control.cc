@@ -7,11 +7,13 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTime>
 
@@ -54,8 +56,8 @@ struct RunItem {
   std::shared_ptr<WamoRunResult> result;
   std::string trace;
   std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
-  std::shared_ptr<const PreparedOutput> prepared;
-  StartCounts counts;
+  std::shared_ptr<const PreparedOutput> prepared = nullptr;
+  StartCounts counts = {};
 };
 
 // Whether any line would be uploaded; stops at the first such line.
@@ -89,6 +91,8 @@ std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatch
                                                      const std::vector<std::string_view>& input_lines,
                                                      std::size_t max_text_lines) {
   auto prepared = std::make_shared<PreparedOutput>();
+  // The table's index takes as long as the rest; it is built beside it.
+  auto table_index = std::async(std::launch::async, [&rows] { return std::make_shared<const TableIndex>(rows); });
   prepared->input_line_by_row = _build_input_line_index_cache(rows, input_lines);
   prepared->order = _order_rows_like_input(prepared->input_line_by_row);
   prepared->counts = _table_group_counts(rows);
@@ -97,7 +101,7 @@ std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatch
   const auto& ordered = prepared->order.ordered;
   const std::size_t shown = std::min(ordered.size(), max_text_lines);
   prepared->text_lines = result_text_lines(rows, std::vector<int>(ordered.begin(), ordered.begin() + shown));
-  prepared->table_index = std::make_shared<const TableIndex>(rows);
+  prepared->table_index = table_index.get();
   return prepared;
 }
 
@@ -128,6 +132,22 @@ struct RunChannel {
     std::lock_guard lock(mutex);
     return !items.empty();
   }
+  // Asks the window to poll now rather than at its next idle tick, so a
+  // finished run is shown without waiting up to 200 ms.
+  void wake_window() {
+    QPointer<QObject> target;
+    {
+      std::lock_guard lock(mutex);
+      target = window_side;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target] {
+          if (auto* run = qobject_cast<RunControl*>(target.data())) run->_poll_progress_queue();
+        },
+        Qt::QueuedConnection);
+  }
+  QPointer<QObject> window_side;  // read and written under the mutex
   void write_log(const QString& line) {
     std::lock_guard lock(mutex);
     if (log) log(line);
@@ -145,6 +165,8 @@ RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainText
       window_(window),
       channel_(std::make_shared<RunChannel>()) {
   channel_->log = [&context](const QString& line) { context.log_file().log(line); };
+  channel_->window_side = this;
+  connect(&context_, &InspectorContext::abandon_run_requested, this, &RunControl::abandon_run);
   poll_timer_.setSingleShot(true);
   connect(&poll_timer_, &QTimer::timeout, this, [this] { _poll_progress_queue(); });
   schedule_poll(IDLE_POLL_MS);
@@ -178,6 +200,20 @@ void RunControl::request_stop() {
   channel_->stop = true;
   std::lock_guard lock(channel_->mutex);
   channel_->log = nullptr;
+  channel_->window_side = nullptr;
+}
+
+void RunControl::abandon_run() {
+  if (!worker_alive()) return;
+  // The worker keeps its own channel, which nobody reads any more; the next
+  // run gets a fresh one, so nothing of the old run reaches the views.
+  request_stop();
+  worker_.detach();
+  ++abandoned;
+  channel_ = std::make_shared<RunChannel>();
+  channel_->log = [this](const QString& line) { context_.log_file().log(line); };
+  channel_->window_side = this;
+  _set_query_running(false);
 }
 
 bool RunControl::worker_alive() const {
@@ -309,6 +345,7 @@ void RunControl::_start_query() {
         if (!channel->stop) done.prepared = prepare_output(result->rows, input_lines, max_text_lines);
         done.at = returned;
         channel->put(std::move(done));
+        channel->wake_window();
       } catch (const WorkflowStopped&) {
       } catch (const std::exception& error) {
         const std::string trace = std::string(typeid(error).name()) + "\n" + error.what();

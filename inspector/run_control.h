@@ -47,6 +47,9 @@ class RunControl : public QObject {
   void _warn_future_observation_file_if_present();
   // Asks the worker to stop; the window calls it when it closes.
   void request_stop();
+  // Lets the running analysis go on unseen: its worker is told to stop and
+  // left to end on its own, and a new run can start at once.
+  void abandon_run();
   // The input text changed; what the worker matched against it is stale.
   void note_input_changed() { ++input_edits_; }
 
