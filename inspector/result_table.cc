@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -55,8 +56,19 @@ void ResultTable::attach_save_button(QPushButton* button) {
   connect(button, &QPushButton::clicked, this, [this] { _save_table(); });
 }
 
+void ResultTable::attach_footer(QLabel* line, QWidget* footer) {
+  footer_line_ = line;
+  footer_ = footer;
+  line->setWordWrap(true);
+  line->setMaximumWidth(footer_wrap_width(footer->width()));
+  footer->installEventFilter(this);
+}
+
+int ResultTable::footer_wrap_width(int footer_width) { return std::max(180, footer_width - 16); }
+
 ResultTable::~ResultTable() {
   if (view_) view_->viewport()->removeEventFilter(this);
+  if (footer_) footer_->removeEventFilter(this);
 }
 
 QString ResultTable::text(const char* key, const std::map<std::string, std::string>& values) const {
@@ -270,6 +282,8 @@ void ResultTable::_set_object_filter(const std::string& key) {
 }
 
 bool ResultTable::eventFilter(QObject* watched, QEvent* event) {
+  if (footer_ && footer_line_ && watched == footer_ && event->type() == QEvent::Resize)
+    footer_line_->setMaximumWidth(footer_wrap_width(footer_->width()));
   if (view_ && watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = view_->indexAt(mouse->position().toPoint());

@@ -14,6 +14,7 @@
 #include "inspector/core/table_columns.h"
 #include "inspector/result_table_model.h"
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -36,6 +37,10 @@ class ResultTable : public QObject {
  public:
   ResultTable(InspectorContext& context, QTreeView* view, QWidget* window);
   void attach_save_button(QPushButton* button);
+  // The footer line under the table wraps at the width of `footer` less 16
+  // pixels, never below 180.
+  void attach_footer(QLabel* line, QWidget* footer);
+  static int footer_wrap_width(int footer_width);
   ~ResultTable() override;
 
   // Shows `rows` after the object filter; `lines` maps rows to text lines.
@@ -108,6 +113,8 @@ class ResultTable : public QObject {
   std::vector<int> winner_input_lines_;
   std::vector<int> winner_result_lines_;
   int winner_count_ = 0;
+  QPointer<QLabel> footer_line_;
+  QPointer<QWidget> footer_;
   QTimer blink_timer_;
   bool blink_on_ = true;
 };

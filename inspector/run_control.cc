@@ -20,6 +20,7 @@
 #include "engine/obs80.h"
 #include "inspector/core/result_lines.h"
 #include "inspector/core/run_texts.h"
+#include "inspector/core/text_lines.h"
 #include "inspector/inspector_context.h"
 
 namespace vemora::inspector {
@@ -60,13 +61,21 @@ struct RunItem {
   StartCounts counts = {};
 };
 
+// Whether a line would be uploaded.
+bool is_uploadable(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return !is_rover_observation_line(line) && is_likely_upload_obs80_line(line);
+}
+
 // Whether any line would be uploaded; stops at the first such line.
 bool has_uploadable_line(const std::vector<std::string>& lines) {
-  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    std::string_view cut = line;
-    while (!cut.empty() && (cut.back() == '\r' || cut.back() == '\n')) cut.remove_suffix(1);
-    return !is_rover_observation_line(cut) && is_likely_upload_obs80_line(cut);
-  });
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return is_uploadable(line); });
+}
+
+bool has_uploadable_line(const QString& text) {
+  for (QStringView line : QStringView(text).tokenize(u'\n'))
+    if (is_uploadable(line.toUtf8().toStdString())) return true;
+  return false;
 }
 
 
@@ -254,10 +263,14 @@ void RunControl::_start_query() {
     // Only the question whether anything is uploadable is answered here; the
     // worker judges and counts every line, so a large input does not hold up
     // the window.
-    std::vector<std::string> lines = collect_lines ? collect_lines() : std::vector<std::string>();
+    // The input text is handed to the worker whole, to be cut into lines
+    // there; only a blank text sends the run to the file field's lines.
     const bool from_text = !input_is_blank();
+    QString text = from_text && input_text ? input_text() : QString();
+    std::vector<std::string> lines;
+    if (!from_text && collect_lines) lines = collect_lines();
     context_.update_panel_titles();
-    if (!has_uploadable_line(lines)) {
+    if (from_text ? !has_uploadable_line(text) : !has_uploadable_line(lines)) {
       dialogs.warning(window_, context_._t("dialogs", "no_data_title"), context_._t("dialogs", "no_data_text"));
       return;
     }
@@ -289,9 +302,15 @@ void RunControl::_start_query() {
     }
     const std::size_t max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
     const int batch_size = batch_size_;
-    worker_ = std::thread([channel, generation, collected = std::move(lines), options = std::move(options),
-                           workflow = workflow, from_text, satellite_filter, batch_size, max_text_lines]() mutable {
+    worker_ = std::thread([channel, generation, collected = std::move(lines), text = std::move(text),
+                           options = std::move(options), workflow = workflow, from_text, satellite_filter, batch_size,
+                           max_text_lines]() mutable {
       try {
+        if (from_text) {
+          const std::string all = text.toStdString();
+          text = QString();
+          for (std::string_view line : split_lines(all)) collected.emplace_back(line);
+        }
         // Rover lines are set aside, not dropped: the input lines are
         // numbered with them when the rows are matched to their lines.
         std::vector<std::string> engine_lines;
@@ -371,6 +390,9 @@ void RunControl::_start_query() {
 }
 
 void RunControl::_poll_progress_queue() {
+  // A wake-up that arrives while a box of this handler is open waits for the timer.
+  if (polling_) return;
+  polling_ = true;
   bool items_left = false;
   try {
     std::optional<ProgressEvent> latest;
@@ -453,6 +475,7 @@ void RunControl::_poll_progress_queue() {
     context_.dialogs().error(window_, context_._t("dialogs", "wamo_error_title"), QString::fromLocal8Bit(error.what()));
   }
   _maybe_show_run_heartbeat();
+  polling_ = false;
   schedule_poll(items_left ? BUSY_POLL_MS : IDLE_POLL_MS);
 }
 

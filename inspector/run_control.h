@@ -123,6 +123,7 @@ class RunControl : public QObject {
   // What the worker derived from the finished run, while the input it
   // matched the rows against is still the input text.
   std::shared_ptr<const PreparedOutput> prepared_;
+  bool polling_ = false;
   int input_edits_ = 0;
   int input_edits_at_start_ = 0;
 };

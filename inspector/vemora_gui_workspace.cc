@@ -118,6 +118,7 @@ void VemoraGui::build_panel_contents() {
     layout->addLayout(footer);
     outer->addWidget(output_frame_);
     result_table_->attach_save_button(save_csv_button_);
+    result_table_->attach_footer(discovered_line_, output_frame_);
     _apply_table_column_layout(nullptr, nullptr);
   }
   run_control_ = new RunControl(*context_, *result_table_, result_text_, run_button_, original_output_button_, this);

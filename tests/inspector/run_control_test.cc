@@ -471,6 +471,21 @@ class RunControlTest : public QObject {
     QCOMPARE(model.data(model.index(0, column)).toString(), QString("-"));
   }
 
+  void footer_line_wraps_inside_the_table_panel() {
+    QCOMPARE(ResultTable::footer_wrap_width(600), 584);
+    QCOMPARE(ResultTable::footer_wrap_width(150), 180);
+    SimWindow w;
+    QLabel* footer = nullptr;
+    for (auto* label : w.gui->findChildren<QLabel*>())
+      if (label->wordWrap() && label->maximumWidth() < QWIDGETSIZE_MAX) footer = label;
+    QVERIFY(footer);
+    QWidget* frame = footer->parentWidget();
+    frame->resize(700, frame->height());
+    QCOMPARE(footer->maximumWidth(), 684);
+    frame->resize(120, frame->height());
+    QCOMPARE(footer->maximumWidth(), 180);
+  }
+
   void every_request_failing_gives_error_rows() {
     SimWindow w;
     w.fault({{"kind", "http_error"}, {"service", "wamo"}, {"status", 503}, {"count", 1000}});
