@@ -177,6 +177,7 @@ void InputPanel::build_input_frame(QFrame* content) {
   layout->addWidget(input_hint_);
   layout->addWidget(input_text_, 1);
   outer->addWidget(input_frame_);
+  connect(input_text_, &QPlainTextEdit::textChanged, this, [this] { observation_count_cache_.reset(); });
   connect(input_text_, &QPlainTextEdit::textChanged, this, [this] { on_text_changed(); });
   context_.register_widget(input_hint_, "input_hint");
   context_.register_widget(input_frame_, "input_frame");
@@ -820,7 +821,12 @@ void InputPanel::replace_input_text(const std::string& content, InputOrigins ori
 
 int InputPanel::observation_count() const {
   if (line_count_override_) return *line_count_override_;
-  return input_text_ ? count_non_empty_lines(input_text_->toPlainText().toStdString()) : 0;
+  if (!input_text_) return 0;
+  // The panel titles ask on every progress tick of a run; a large text is
+  // counted once per change, not copied each time.
+  if (!observation_count_cache_)
+    observation_count_cache_ = count_non_empty_lines(input_text_->toPlainText().toStdString());
+  return *observation_count_cache_;
 }
 
 int InputPanel::content_width_limit(int minimum) const {

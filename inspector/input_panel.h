@@ -181,6 +181,7 @@ class InputPanel : public QObject {
 
   InputOrigins origins_;
   std::optional<int> line_count_override_;
+  mutable std::optional<int> observation_count_cache_;
   bool programmatic_update_ = false;
   QString discovered_line_;
   QString ades_notice_;

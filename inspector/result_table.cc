@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -48,6 +49,7 @@ ResultTable::ResultTable(InspectorContext& context, QTreeView* view, QWidget* wi
     emit winner_phase_changed(blink_on_);
   });
   model_.set_language(context_.language(), false);
+  connect(&context_, &InspectorContext::mpec_context_changed, this, &ResultTable::mpec_context_changed);
 }
 
 void ResultTable::attach_save_button(QPushButton* button) {
@@ -55,8 +57,19 @@ void ResultTable::attach_save_button(QPushButton* button) {
   connect(button, &QPushButton::clicked, this, [this] { _save_table(); });
 }
 
+void ResultTable::attach_footer(QLabel* line, QWidget* footer) {
+  footer_line_ = line;
+  footer_ = footer;
+  line->setWordWrap(true);
+  line->setMaximumWidth(footer_wrap_width(footer->width()));
+  footer->installEventFilter(this);
+}
+
+int ResultTable::footer_wrap_width(int footer_width) { return std::max(180, footer_width - 16); }
+
 ResultTable::~ResultTable() {
   if (view_) view_->viewport()->removeEventFilter(this);
+  if (footer_) footer_->removeEventFilter(this);
 }
 
 QString ResultTable::text(const char* key, const std::map<std::string, std::string>& values) const {
@@ -71,6 +84,17 @@ void ResultTable::set_sort_state(const std::string& column, const std::map<std::
 void ResultTable::forget_sort() {
   sort_column_.clear();
   sort_direction_.clear();
+}
+
+ColumnContext ResultTable::column_context() const {
+  return {model_.objects().several(), context_.mpec_context_info().issue_time.has_value()};
+}
+
+void ResultTable::mpec_context_changed() {
+  model_.set_mpec_issue_time(context_.mpec_context_info().issue_time);
+  if (sort_column_ == "mpec_diff" && held_count() > 0) redisplay();
+  // The column comes and goes with the issue time, at once.
+  context_.reapply_column_layout();
 }
 
 void ResultTable::retranslate(bool switched) { model_.set_language(context_.language(), switched); }
@@ -90,9 +114,11 @@ void ResultTable::clear() {
   emit cleared();
 }
 
-void ResultTable::_display_rows_in_table(SharedRows rows, const RowLines& lines) {
+void ResultTable::_display_rows_in_table(SharedRows rows, const RowLines& lines,
+                                         std::shared_ptr<const TableIndex> index) {
   rows_ = std::move(rows);
   lines_ = lines;
+  pending_index_ = std::move(index);
   redisplay();
 }
 
@@ -105,17 +131,21 @@ void ResultTable::redisplay() {
 
   static const std::vector<WamoMatchRow> no_rows;
   const std::vector<WamoMatchRow>& all = rows_ ? *rows_ : no_rows;
-  std::vector<int> kept;
-  if (object_filter_key_.empty()) {
-    kept.resize(all.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<int>(i);
-  } else {
-    const TableObjects objects(all);
-    if (objects.index_by_key.count(object_filter_key_) == 0) object_filter_key_.clear();
-    kept = filter_rows_by_object(all, object_filter_key_, objects);
+  // Sorting and filtering show the same rows again: their index is kept.
+  std::shared_ptr<const TableIndex> index = std::move(pending_index_);
+  if (!index) {
+    index = rows_ == model_.shared_rows() ? model_.table_index() : std::make_shared<const TableIndex>(all);
   }
+  std::vector<int> kept;
+  kept.reserve(all.size());
+  auto chosen = object_filter_key_.empty() ? index->objects.index_by_key.end()
+                                           : index->objects.index_by_key.find(object_filter_key_);
+  if (chosen == index->objects.index_by_key.end()) object_filter_key_.clear();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (object_filter_key_.empty() || index->object_index_by_row[i] == chosen->second) kept.push_back(static_cast<int>(i));
   if (narrow_rows) narrow_rows(all, kept);
   TableContext context;
+  context.mpec_issue_time = context_.mpec_context_info().issue_time;
   if (origin_for_line) {
     context.input_origin = [this](int row_index) {
       const auto& lines = lines_.input_line_by_row;
@@ -123,7 +153,7 @@ void ResultTable::redisplay() {
       return origin_for_line(i < lines.size() && lines[i] > 0 ? std::optional<int>(lines[i]) : std::nullopt);
     };
   }
-  model_.reset_rows(rows_, std::move(kept), std::move(context));
+  model_.reset_rows(rows_, std::move(kept), std::move(context), std::move(index));
   apply_object_column();
   if (!sort_column_.empty()) model_.sort_held(sort_column_, sort_direction_[sort_column_]);
 
@@ -256,6 +286,8 @@ void ResultTable::_set_object_filter(const std::string& key) {
 }
 
 bool ResultTable::eventFilter(QObject* watched, QEvent* event) {
+  if (footer_ && footer_line_ && watched == footer_ && event->type() == QEvent::Resize)
+    footer_line_->setMaximumWidth(footer_wrap_width(footer_->width()));
   if (view_ && watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = view_->indexAt(mouse->position().toPoint());

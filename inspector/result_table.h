@@ -11,8 +11,10 @@
 #include <QTreeView>
 #include <QTimer>
 
+#include "inspector/core/table_columns.h"
 #include "inspector/result_table_model.h"
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -35,10 +37,16 @@ class ResultTable : public QObject {
  public:
   ResultTable(InspectorContext& context, QTreeView* view, QWidget* window);
   void attach_save_button(QPushButton* button);
+  // The footer line under the table wraps at the width of `footer` less 16
+  // pixels, never below 180.
+  void attach_footer(QLabel* line, QWidget* footer);
+  static int footer_wrap_width(int footer_width);
   ~ResultTable() override;
 
   // Shows `rows` after the object filter; `lines` maps rows to text lines.
-  void _display_rows_in_table(SharedRows rows, const RowLines& lines);
+  // `index`, when given, is the TableIndex of `rows`, built elsewhere.
+  void _display_rows_in_table(SharedRows rows, const RowLines& lines,
+                              std::shared_ptr<const TableIndex> index = nullptr);
   void _sort_table(const std::string& column);
   void _set_object_filter(const std::string& key);
   const std::string& object_filter_key() const { return object_filter_key_; }
@@ -60,6 +68,8 @@ class ResultTable : public QObject {
   int held_count() const { return static_cast<int>(model_.held().size()); }
   bool truncated() const { return truncated_; }
   bool _has_multiple_table_objects() const { return model_.objects().several(); }
+  // What decides whether the stripe and the MPEC difference can be shown.
+  ColumnContext column_context() const;
   const std::vector<int>& winner_input_lines() const { return winner_input_lines_; }
   const std::vector<int>& winner_result_lines() const { return winner_result_lines_; }
   int winner_count() const { return winner_count_; }
@@ -88,6 +98,7 @@ class ResultTable : public QObject {
 
  private:
   void redisplay();
+  void mpec_context_changed();
   void apply_object_column();
   void insert_chunk(int token);
   void note_inserted(int from, int to);
@@ -100,6 +111,7 @@ class ResultTable : public QObject {
   QWidget* window_;
   ResultTableModel model_;
   SharedRows rows_;
+  std::shared_ptr<const TableIndex> pending_index_;
   RowLines lines_;
   std::string sort_column_;
   std::map<std::string, bool> sort_direction_;
@@ -110,6 +122,8 @@ class ResultTable : public QObject {
   std::vector<int> winner_input_lines_;
   std::vector<int> winner_result_lines_;
   int winner_count_ = 0;
+  QPointer<QLabel> footer_line_;
+  QPointer<QWidget> footer_;
   QTimer blink_timer_;
   bool blink_on_ = true;
 };

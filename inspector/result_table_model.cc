@@ -14,23 +14,29 @@ const std::vector<WamoMatchRow>& no_rows() {
 
 }  // namespace
 
-ResultTableModel::ResultTableModel(QObject* parent) : QAbstractTableModel(parent) {
+ResultTableModel::ResultTableModel(QObject* parent)
+    : QAbstractTableModel(parent), index_(std::make_shared<const TableIndex>()) {
   context_.rows = &no_rows();
-  context_.margins = &margins_;
+  context_.margins = &index_->margins;
 }
 
-void ResultTableModel::reset_rows(SharedRows rows, std::vector<int> held, TableContext context) {
+void ResultTableModel::reset_rows(SharedRows rows, std::vector<int> held, TableContext context,
+                                  std::shared_ptr<const TableIndex> index) {
   beginResetModel();
+  const bool same_rows = rows == rows_;
   rows_ = std::move(rows);
   held_ = std::move(held);
   rendered_ = 0;
   const auto& all = rows_ ? *rows_ : no_rows();
-  margins_ = MarginIndex(all);
-  objects_ = TableObjects(all);
+  if (index) {
+    index_ = std::move(index);
+  } else if (!same_rows) {
+    index_ = std::make_shared<const TableIndex>(all);
+  }
   context_ = std::move(context);
   context_.rows = &all;
-  context_.margins = &margins_;
-  context_.several_objects = objects_.several();
+  context_.margins = &index_->margins;
+  context_.several_objects = index_->objects.several();
   context_.lang = language_.toStdString();
   endResetModel();
 }
@@ -77,6 +83,13 @@ void ResultTableModel::set_winner_phase(bool on) {
   }
 }
 
+void ResultTableModel::set_mpec_issue_time(const std::optional<UtcTime>& issue_time) {
+  if (context_.mpec_issue_time == issue_time) return;
+  context_.mpec_issue_time = issue_time;
+  const int column = table_column_index("mpec_diff");
+  if (rendered_ > 0) emit dataChanged(index(0, column), index(rendered_ - 1, column));
+}
+
 const std::vector<WamoMatchRow>& ResultTableModel::rows() const { return rows_ ? *rows_ : no_rows(); }
 
 int ResultTableModel::row_index_at(int model_row) const {
@@ -97,14 +110,18 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(cell_text(index.column(), row_index, context_));
-    case Qt::ForegroundRole:
-      return QColor(_table_row_marks(row, context_, objects_).color);
-    case Qt::BackgroundRole: {
-      const RowMarks marks = _table_row_marks(row, context_, objects_);
-      if (marks.winner) return QColor(winner_phase_ ? WINNER_BACKGROUND_ON : WINNER_BACKGROUND_OFF);
-      if (marks.inferred) return QColor(INFERRED_BACKGROUND);
-      return {};
+    case Qt::ForegroundRole: {
+      // The object of every row is known from the index; nothing is formatted here.
+      const std::size_t i = static_cast<std::size_t>(row_index);
+      if (context_.several_objects && i < index_->object_index_by_row.size())
+        return QColor(object_color(index_->object_index_by_row[i]));
+      return QColor(opposition_color(row.opposition_no));
     }
+    case Qt::BackgroundRole:
+      if (row.is_discovery && !_is_invalid_wamo_row(row))
+        return QColor(winner_phase_ ? WINNER_BACKGROUND_ON : WINNER_BACKGROUND_OFF);
+      if (row.submission_inferred_from_observation) return QColor(INFERRED_BACKGROUND);
+      return {};
     case Qt::TextAlignmentRole:
       return static_cast<int>((TABLE_COLUMNS[index.column()].right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
                               Qt::AlignVCenter);

@@ -24,8 +24,11 @@ class ResultTableModel : public QAbstractTableModel {
 
   explicit ResultTableModel(QObject* parent = nullptr);
 
-  // Replaces everything; nothing is rendered until append_rendered.
-  void reset_rows(SharedRows rows, std::vector<int> held, TableContext context);
+  // Replaces everything; nothing is rendered until append_rendered. The
+  // index of the same rows is kept; other rows are indexed here unless
+  // `index` already holds theirs.
+  void reset_rows(SharedRows rows, std::vector<int> held, TableContext context,
+                  std::shared_ptr<const TableIndex> index = nullptr);
   // Orders the held rows before any is rendered.
   void sort_held(const std::string& column, bool descending);
   // Shows up to `count` more held rows; returns how many were added.
@@ -34,13 +37,15 @@ class ResultTableModel : public QAbstractTableModel {
 
   void set_language(const QString& lang, bool switched);
   void set_winner_phase(bool on);
+  void set_mpec_issue_time(const std::optional<UtcTime>& issue_time);
 
   const std::vector<WamoMatchRow>& rows() const;
   const SharedRows& shared_rows() const { return rows_; }
   const std::vector<int>& held() const { return held_; }
   int rendered() const { return rendered_; }
   const TableContext& context() const { return context_; }
-  const TableObjects& objects() const { return objects_; }
+  const TableObjects& objects() const { return index_->objects; }
+  const std::shared_ptr<const TableIndex>& table_index() const { return index_; }
   int row_index_at(int model_row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,8 +57,7 @@ class ResultTableModel : public QAbstractTableModel {
   SharedRows rows_;
   std::vector<int> held_;
   int rendered_ = 0;
-  MarginIndex margins_;
-  TableObjects objects_;
+  std::shared_ptr<const TableIndex> index_;
   TableContext context_;
   QString language_ = "en";
   bool language_switched_ = false;

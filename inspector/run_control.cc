@@ -7,17 +7,20 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTime>
 
 #include "engine/formats/obs80.h"
 #include "inspector/core/result_lines.h"
 #include "inspector/core/run_texts.h"
+#include "inspector/core/text_lines.h"
 #include "inspector/inspector_context.h"
 
 namespace vemora::inspector {
@@ -41,15 +44,75 @@ double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The counts of the start status, known once the worker has judged the lines.
+struct StartCounts {
+  std::size_t uploadable = 0;
+  std::size_t ignored = 0;
+};
+
 struct RunItem {
   int generation = 0;
-  std::string kind;  // "progress", "done" or "error"
+  std::string kind;  // "started", "progress", "done" or "error"
   ProgressEvent event;
   std::shared_ptr<WamoRunResult> result;
   std::string trace;
   std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+  std::shared_ptr<const PreparedOutput> prepared = nullptr;
+  StartCounts counts = {};
 };
 
+// Whether a line would be uploaded.
+bool is_uploadable(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return !is_rover_observation_line(line) && is_likely_upload_obs80_line(line);
+}
+
+// Whether any line would be uploaded; stops at the first such line.
+bool has_uploadable_line(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return is_uploadable(line); });
+}
+
+bool has_uploadable_line(const QString& text) {
+  for (QStringView line : QStringView(text).tokenize(u'\n'))
+    if (is_uploadable(line.toUtf8().toStdString())) return true;
+  return false;
+}
+
+
+}  // namespace
+
+// What the final display derives from a finished run. Made on the worker,
+// so the window only shows it.
+struct PreparedOutput {
+  std::vector<int> input_line_by_row;
+  RowOrder order;
+  TableCounts counts;
+  int found_count = 0;
+  std::vector<std::string> text_lines;  // the first result lines, as many as the text view shows
+  std::shared_ptr<const TableIndex> table_index;
+};
+
+namespace {
+
+// `input_lines` are the lines of the input text as the run collected them,
+// or none when they came from a file.
+std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatchRow>& rows,
+                                                     const std::vector<std::string_view>& input_lines,
+                                                     std::size_t max_text_lines) {
+  auto prepared = std::make_shared<PreparedOutput>();
+  // The table's index takes as long as the rest; it is built beside it.
+  auto table_index = std::async(std::launch::async, [&rows] { return std::make_shared<const TableIndex>(rows); });
+  prepared->input_line_by_row = _build_input_line_index_cache(rows, input_lines);
+  prepared->order = _order_rows_like_input(prepared->input_line_by_row);
+  prepared->counts = _table_group_counts(rows);
+  prepared->found_count = static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
+  const auto& ordered = prepared->order.ordered;
+  const std::size_t shown = std::min(ordered.size(), max_text_lines);
+  prepared->text_lines = result_text_lines(rows, std::vector<int>(ordered.begin(), ordered.begin() + shown));
+  prepared->table_index = table_index.get();
+  return prepared;
+}
 
 }  // namespace
 
@@ -78,6 +141,22 @@ struct RunChannel {
     std::lock_guard lock(mutex);
     return !items.empty();
   }
+  // Asks the window to poll now rather than at its next idle tick, so a
+  // finished run is shown without waiting up to 200 ms.
+  void wake_window() {
+    QPointer<QObject> target;
+    {
+      std::lock_guard lock(mutex);
+      target = window_side;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target] {
+          if (auto* run = qobject_cast<RunControl*>(target.data())) run->_poll_progress_queue();
+        },
+        Qt::QueuedConnection);
+  }
+  QPointer<QObject> window_side;  // read and written under the mutex
   void write_log(const QString& line) {
     std::lock_guard lock(mutex);
     if (log) log(line);
@@ -95,6 +174,8 @@ RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainText
       window_(window),
       channel_(std::make_shared<RunChannel>()) {
   channel_->log = [&context](const QString& line) { context.log_file().log(line); };
+  channel_->window_side = this;
+  connect(&context_, &InspectorContext::abandon_run_requested, this, &RunControl::abandon_run);
   poll_timer_.setSingleShot(true);
   connect(&poll_timer_, &QTimer::timeout, this, [this] { _poll_progress_queue(); });
   schedule_poll(IDLE_POLL_MS);
@@ -128,6 +209,20 @@ void RunControl::request_stop() {
   channel_->stop = true;
   std::lock_guard lock(channel_->mutex);
   channel_->log = nullptr;
+  channel_->window_side = nullptr;
+}
+
+void RunControl::abandon_run() {
+  if (!worker_alive()) return;
+  // The worker keeps its own channel, which nobody reads any more; the next
+  // run gets a fresh one, so nothing of the old run reaches the views.
+  request_stop();
+  worker_.detach();
+  ++abandoned;
+  channel_ = std::make_shared<RunChannel>();
+  channel_->log = [this](const QString& line) { context_.log_file().log(line); };
+  channel_->window_side = this;
+  _set_query_running(false);
 }
 
 bool RunControl::worker_alive() const {
@@ -165,43 +260,34 @@ void RunControl::_start_query() {
   }
   if (original_output_button_) original_output_button_->setEnabled(false);
   try {
+    // Only the question whether anything is uploadable is answered here; the
+    // worker judges and counts every line, so a large input does not hold up
+    // the window.
+    // The input text is handed to the worker whole, to be cut into lines
+    // there; only a blank text sends the run to the file field's lines.
+    const bool from_text = !input_is_blank();
+    QString text = from_text && input_text ? input_text() : QString();
     std::vector<std::string> lines;
-    for (auto& line : collect_lines ? collect_lines() : std::vector<std::string>())
-      if (!is_rover_observation_line(line)) lines.push_back(std::move(line));
-    const auto [uploadable, ignored] = filter_uploadable_obs80_lines(lines);
+    if (!from_text && collect_lines) lines = collect_lines();
     context_.update_panel_titles();
-    if (uploadable.empty()) {
+    if (from_text ? !has_uploadable_line(text) : !has_uploadable_line(lines)) {
       dialogs.warning(window_, context_._t("dialogs", "no_data_title"), context_._t("dialogs", "no_data_text"));
       return;
     }
     table_.forget_sort();
     _clear_result_outputs();
     const int generation = ++generation_;
+    input_edits_at_start_ = input_edits_;
     last_partial_output_at_ = 0.0;
     const InspectorSettings& settings = context_.settings();
     const bool satellite_filter = settings.satellite_only;
     _set_query_running(true);
-    _set_run_status(text("start_status", {{"U", std::to_string(uploadable.size())}, {"I", std::to_string(ignored)}}));
-    context_._log(QString("run#%1 started: input_lines=%2 upload_lines=%3 ignored_input_lines=%4 batch_size=%5 "
-                          "satellite_filter=%6")
-                      .arg(generation)
-                      .arg(lines.size())
-                      .arg(uploadable.size())
-                      .arg(ignored)
-                      .arg(batch_size_)
-                      .arg(satellite_filter ? "True" : "False"));
 
     WorkflowOptions options;
     options.apply_satellite_filter = satellite_filter;
     options.batch_size = batch_size_;
     options.max_submission_delay_years = settings.max_submission_delay_years;
     options.count_same_night_different_stations = settings.count_same_night_different_stations;
-    // Interim tables stop at 3000 rows, so larger runs do not copy their rows
-    // after every batch for nothing.
-    options.include_partial_rows = uploadable.size() <= static_cast<std::size_t>(MAX_PARTIAL_ROWS);
-    // Every answer kept beside its rows doubles a large run's memory; the
-    // rows' own status texts serve the original-output window instead.
-    options.keep_raw_payloads = uploadable.size() <= static_cast<std::size_t>(MAX_RAW_PAYLOAD_LINES);
     std::shared_ptr<RunChannel> channel = channel_;
     options.stop_requested = [channel] { return channel->stop.load(); };
     options.progress_callback = [channel, generation](const ProgressEvent& event) {
@@ -214,11 +300,71 @@ void RunControl::_start_query() {
       std::lock_guard lock(channel_->mutex);
       channel_->alive = true;
     }
-    worker_ = std::thread([channel, generation, lines = std::move(lines), options = std::move(options),
-                           workflow = workflow] {
+    const std::size_t max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
+    const int batch_size = batch_size_;
+    worker_ = std::thread([channel, generation, collected = std::move(lines), text = std::move(text),
+                           options = std::move(options), workflow = workflow, from_text, satellite_filter, batch_size,
+                           max_text_lines]() mutable {
       try {
-        auto result = std::make_shared<WamoRunResult>(workflow(lines, options));
-        channel->put({generation, "done", {}, std::move(result), {}});
+        if (from_text) {
+          const std::string all = text.toStdString();
+          text = QString();
+          for (std::string_view line : split_lines(all)) collected.emplace_back(line);
+        }
+        // Rover lines are set aside, not dropped: the input lines are
+        // numbered with them when the rows are matched to their lines.
+        std::vector<std::string> engine_lines;
+        std::vector<std::pair<std::size_t, std::string>> rovers;
+        engine_lines.reserve(collected.size());
+        for (std::size_t i = 0; i < collected.size(); ++i) {
+          if (is_rover_observation_line(collected[i])) {
+            rovers.emplace_back(i, std::move(collected[i]));
+          } else {
+            engine_lines.push_back(std::move(collected[i]));
+          }
+        }
+        const std::size_t all_lines = collected.size();
+        std::vector<std::string>().swap(collected);
+        StartCounts counts;
+        {
+          auto [uploadable, ignored] = filter_uploadable_obs80_lines(engine_lines);
+          counts = {uploadable.size(), ignored};
+        }
+        channel->write_log(QString("run#%1 started: input_lines=%2 upload_lines=%3 ignored_input_lines=%4 "
+                                   "batch_size=%5 satellite_filter=%6")
+                               .arg(generation)
+                               .arg(engine_lines.size())
+                               .arg(counts.uploadable)
+                               .arg(counts.ignored)
+                               .arg(batch_size)
+                               .arg(satellite_filter ? "True" : "False"));
+        RunItem started{generation, "started", {}, nullptr, {}};
+        started.counts = counts;
+        channel->put(std::move(started));
+        // Interim tables stop at 3000 rows, so larger runs do not copy their
+        // rows after every batch for nothing.
+        options.include_partial_rows = counts.uploadable <= static_cast<std::size_t>(MAX_PARTIAL_ROWS);
+        // Every answer kept beside its rows doubles a large run's memory; the
+        // rows' own status texts serve the original-output window instead.
+        options.keep_raw_payloads = counts.uploadable <= static_cast<std::size_t>(MAX_RAW_PAYLOAD_LINES);
+
+        auto result = std::make_shared<WamoRunResult>(workflow(engine_lines, options));
+        const auto returned = std::chrono::steady_clock::now();
+        std::vector<std::string_view> input_lines;
+        if (from_text) {
+          input_lines.reserve(all_lines);
+          std::size_t next_engine = 0;
+          for (const auto& [at, rover] : rovers) {
+            while (input_lines.size() < at) input_lines.emplace_back(engine_lines[next_engine++]);
+            input_lines.emplace_back(rover);
+          }
+          while (next_engine < engine_lines.size()) input_lines.emplace_back(engine_lines[next_engine++]);
+        }
+        RunItem done{generation, "done", {}, result, {}};
+        if (!channel->stop) done.prepared = prepare_output(result->rows, input_lines, max_text_lines);
+        done.at = returned;
+        channel->put(std::move(done));
+        channel->wake_window();
       } catch (const WorkflowStopped&) {
       } catch (const std::exception& error) {
         const std::string trace = std::string(typeid(error).name()) + "\n" + error.what();
@@ -244,6 +390,9 @@ void RunControl::_start_query() {
 }
 
 void RunControl::_poll_progress_queue() {
+  // A wake-up that arrives while a box of this handler is open waits for the timer.
+  if (polling_) return;
+  polling_ = true;
   bool items_left = false;
   try {
     std::optional<ProgressEvent> latest;
@@ -254,6 +403,11 @@ void RunControl::_poll_progress_queue() {
     RunItem item;
     for (int taken = 0; taken < MAX_ITEMS_PER_TICK && channel_->take(item); ++taken) {
       if (item.generation != generation_) continue;
+      if (item.kind == "started") {
+        _set_run_status(text("start_status", {{"U", std::to_string(item.counts.uploadable)},
+                                              {"I", std::to_string(item.counts.ignored)}}));
+        continue;
+      }
       if (item.kind == "progress") {
         if (progress_event_name(item.event) == "batch_end") latest_batch_end = item.event;
         latest = std::move(item.event);
@@ -263,6 +417,7 @@ void RunControl::_poll_progress_queue() {
       latest_batch_end.reset();
       if (item.kind == "done") {
         result_ = std::move(item.result);
+        prepared_ = std::move(item.prepared);
         engine_returned_at_ = item.at;
         _fill_output();
         if (original_output_button_) original_output_button_->setEnabled(true);
@@ -320,6 +475,7 @@ void RunControl::_poll_progress_queue() {
     context_.dialogs().error(window_, context_._t("dialogs", "wamo_error_title"), QString::fromLocal8Bit(error.what()));
   }
   _maybe_show_run_heartbeat();
+  polling_ = false;
   schedule_poll(items_left ? BUSY_POLL_MS : IDLE_POLL_MS);
 }
 
@@ -358,24 +514,38 @@ void RunControl::_fill_output() {
 void RunControl::show_rows(SharedRows rows, bool final_result) {
   static const std::vector<WamoMatchRow> no_rows;
   const std::vector<WamoMatchRow>& all = rows ? *rows : no_rows;
-  const std::string input = input_text ? input_text().toStdString() : std::string();
-  row_lines_.input_line_by_row = _build_input_line_index_cache(all, input);
-  table_counts_ = _table_group_counts(all);
-  found_count_ = static_cast<int>(
-      std::count_if(all.begin(), all.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
-  RowOrder order = _order_rows_like_input(row_lines_.input_line_by_row);
-  row_lines_.result_line_by_row = std::move(order.result_line_by_row);
-  ordered_rows_ = std::move(order.ordered);
-  raw_output_lines_.reset();
-  if (final_result && result_) {
-    // Only the lines the output window shows are formatted.
-    const std::size_t shown = std::min(ordered_rows_.size(), static_cast<std::size_t>(max_inline_result_lines_));
-    _display_result_text_lines(result_text_lines(all, std::vector<int>(ordered_rows_.begin(), ordered_rows_.begin() + shown)),
-                               ordered_rows_.size());
+  // What the worker prepared holds as long as the input text is the one the
+  // run started with; otherwise the rows are matched again here.
+  const bool use_prepared = final_result && result_ && prepared_ && input_edits_ == input_edits_at_start_ &&
+                            prepared_->input_line_by_row.size() == all.size();
+  std::shared_ptr<const TableIndex> table_index;
+  std::vector<std::string> text_lines;
+  if (use_prepared) {
+    row_lines_.input_line_by_row = prepared_->input_line_by_row;
+    row_lines_.result_line_by_row = prepared_->order.result_line_by_row;
+    ordered_rows_ = prepared_->order.ordered;
+    table_counts_ = prepared_->counts;
+    found_count_ = prepared_->found_count;
+    text_lines = prepared_->text_lines;
+    table_index = prepared_->table_index;
   } else {
-    _display_result_text_lines({}, 0);
+    const std::string input = input_text ? input_text().toStdString() : std::string();
+    row_lines_.input_line_by_row = _build_input_line_index_cache(all, input);
+    table_counts_ = _table_group_counts(all);
+    found_count_ = static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
+    RowOrder order = _order_rows_like_input(row_lines_.input_line_by_row);
+    row_lines_.result_line_by_row = std::move(order.result_line_by_row);
+    ordered_rows_ = std::move(order.ordered);
+    if (final_result && result_) {
+      // Only the lines the output window shows are formatted.
+      const std::size_t shown = std::min(ordered_rows_.size(), static_cast<std::size_t>(max_inline_result_lines_));
+      text_lines = result_text_lines(all, std::vector<int>(ordered_rows_.begin(), ordered_rows_.begin() + shown));
+    }
   }
-  table_._display_rows_in_table(rows, row_lines_);
+  raw_output_lines_.reset();
+  _display_result_text_lines(std::move(text_lines), final_result && result_ ? ordered_rows_.size() : 0);
+  table_._display_rows_in_table(rows, row_lines_, std::move(table_index));
   context_.set_has_results(rows && !rows->empty());
   context_.update_panel_titles();
 }
@@ -423,6 +593,7 @@ void RunControl::write_text_chunk(int token, std::shared_ptr<std::vector<std::st
 
 void RunControl::_clear_result_outputs() {
   result_.reset();
+  prepared_.reset();
   rows_.reset();
   row_lines_ = {};
   ordered_rows_.clear();

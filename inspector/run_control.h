@@ -23,6 +23,7 @@ namespace vemora::inspector {
 
 class InspectorContext;
 struct RunChannel;
+struct PreparedOutput;
 
 // Run control: starts one WAMO run at a time on a worker thread, turns its
 // progress events into status texts and interim tables, and fills the WAMO
@@ -46,6 +47,11 @@ class RunControl : public QObject {
   void _warn_future_observation_file_if_present();
   // Asks the worker to stop; the window calls it when it closes.
   void request_stop();
+  // Lets the running analysis go on unseen: its worker is told to stop and
+  // left to end on its own, and a new run can start at once.
+  void abandon_run();
+  // The input text changed; what the worker matched against it is stale.
+  void note_input_changed() { ++input_edits_; }
 
   // The input lines of a run; the input panel provides them.
   std::function<std::vector<std::string>()> collect_lines;
@@ -54,6 +60,8 @@ class RunControl : public QObject {
   std::function<QString()> ades_notice = [] { return QString(); };
   // The engine; tests put a failing one in its place.
   std::function<WamoRunResult(const std::vector<std::string>&, const WorkflowOptions&)> workflow = run_wamo_workflow;
+  // Whether the input text is blank, so the lines came from the file field.
+  std::function<bool()> input_is_blank = [] { return false; };
   // Whether an update is required first; the update check provides it.
   std::function<bool()> update_required = [] { return false; };
 
@@ -112,6 +120,12 @@ class RunControl : public QObject {
   int result_text_display_token_ = 0;
   bool future_warning_shown_ = false;
   std::chrono::steady_clock::time_point engine_returned_at_;
+  // What the worker derived from the finished run, while the input it
+  // matched the rows against is still the input text.
+  std::shared_ptr<const PreparedOutput> prepared_;
+  bool polling_ = false;
+  int input_edits_ = 0;
+  int input_edits_at_start_ = 0;
 };
 
 }  // namespace vemora::inspector

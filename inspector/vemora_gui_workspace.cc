@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -38,10 +40,6 @@
 
 namespace vemora::inspector {
 namespace {
-
-// Until results and MPEC context exist the table shows neither the object
-// stripe nor the MPEC difference.
-constexpr ColumnContext CURRENT_CONTEXT{};
 
 std::string key_of(const QString& key) { return key.toStdString(); }
 
@@ -130,11 +128,19 @@ void VemoraGui::build_panel_contents() {
     layout->addLayout(footer);
     outer->addWidget(output_frame_);
     result_table_->attach_save_button(save_csv_button_);
+    result_table_->attach_footer(discovered_line_, output_frame_);
     _apply_table_column_layout(nullptr, nullptr);
   }
   run_control_ = new RunControl(*context_, *result_table_, result_text_, run_button_, original_output_button_, this);
   run_control_->input_text = [this] { return input_panel_->input_text()->toPlainText(); };
   run_control_->collect_lines = [this] { return input_panel_->_collect_lines(); };
+  run_control_->input_is_blank = [this] {
+    for (QTextBlock block = input_panel_->input_text()->document()->begin(); block.isValid(); block = block.next())
+      if (!block.text().trimmed().isEmpty()) return false;
+    return true;
+  };
+  connect(input_panel_->input_text()->document(), &QTextDocument::contentsChanged, run_control_,
+          &RunControl::note_input_changed);
   run_control_->update_required = [this] { return context_->update_gate_blocks(); };
   original_output_ = new OriginalOutputWindow(*context_, *run_control_, this);
   original_output_->apply_text_styles = [this](QPlainTextEdit* view) { _apply_text_tag_styles(view, "output"); };
@@ -361,7 +367,7 @@ std::vector<std::string> VemoraGui::_table_display_columns() const {
 
 void VemoraGui::_apply_table_column_layout(const nlohmann::json& display_columns, const nlohmann::json& widths) {
   if (!table_) return;
-  const std::vector<std::string> shown = resolve_display_columns(display_columns, CURRENT_CONTEXT);
+  const std::vector<std::string> shown = resolve_display_columns(display_columns, result_table_->column_context());
   QHeaderView* header = table_->header();
   for (size_t target = 0; target < shown.size(); ++target) {
     const int logical = table_column_index(shown[target]);
@@ -395,7 +401,7 @@ void VemoraGui::_show_table_column_menu(const QPoint& global) {
   const std::vector<std::string> visible = _table_display_columns();
   std::vector<std::string> all;
   for (const auto& c : TABLE_COLUMNS) all.emplace_back(c.id);
-  for (const std::string& id : columns_for_context(all, CURRENT_CONTEXT)) {
+  for (const std::string& id : columns_for_context(all, result_table_->column_context())) {
     if (id == "object_marker") continue;
     const QString column = QString::fromStdString(id);
     QAction* action = menu.addAction(_t("columns", column, column));

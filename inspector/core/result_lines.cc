@@ -63,6 +63,18 @@ std::string _clean_status_line(const WamoMatchRow& row) {
 }
 
 std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows, std::string_view input_text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start <= input_text.size();) {
+    std::size_t end = input_text.find('\n', start);
+    if (end == std::string_view::npos) end = input_text.size();
+    lines.push_back(input_text.substr(start, end - start));
+    start = end + 1;
+  }
+  return _build_input_line_index_cache(rows, lines);
+}
+
+std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows,
+                                               const std::vector<std::string_view>& input_lines) {
   // Line numbers per text, handed out from `next` on.
   struct Numbers {
     std::vector<int> numbers;
@@ -70,13 +82,10 @@ std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& 
   };
   std::unordered_map<std::string_view, Numbers> exact;
   std::unordered_map<std::string_view, Numbers> trimmed;
+  exact.reserve(input_lines.size());
   int number = 0;
-  for (std::size_t start = 0; start <= input_text.size();) {
-    std::size_t end = input_text.find('\n', start);
-    if (end == std::string_view::npos) end = input_text.size();
-    std::string_view line = input_text.substr(start, end - start);
+  for (std::string_view line : input_lines) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    start = end + 1;
     if (trim_view(line).empty()) continue;
     ++number;
     exact[line].numbers.push_back(number);

@@ -20,6 +20,9 @@ std::string _clean_status_line(const WamoMatchRow& row);
 // lines go to the N rows carrying that line, in order; a row whose line
 // only matches after trimming takes a line that trimming changes.
 std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows, std::string_view input_text);
+// The same over the input text already cut into lines.
+std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows,
+                                               const std::vector<std::string_view>& input_lines);
 
 // Rows in the order of their input lines; rows without a line follow, in
 // their own order.

@@ -96,6 +96,17 @@ TableObjects::TableObjects(const std::vector<WamoMatchRow>& rows) {
   }
 }
 
+TableIndex::TableIndex(const std::vector<WamoMatchRow>& rows) : margins(rows) {
+  object_index_by_row.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::string label = _row_object_designation(row);
+    std::string key = lower(label);
+    auto [it, added] = objects.index_by_key.emplace(key, static_cast<int>(objects.options.size()));
+    if (added) objects.options.emplace_back(std::move(key), std::move(label));
+    object_index_by_row.push_back(it->second);
+  }
+}
+
 int TableObjects::color_index(const std::string& key) const {
   auto it = index_by_key.find(key);
   return it == index_by_key.end() ? 0 : it->second;

@@ -39,6 +39,17 @@ struct TableObjects {
 };
 std::string _table_object_key(const WamoMatchRow& row);
 
+// What the table derives from all rows of a run, once per run rather than
+// per display: a large run takes a while to index, so run control builds it
+// on its worker thread.
+struct TableIndex {
+  MarginIndex margins;
+  TableObjects objects;
+  std::vector<int> object_index_by_row;  // the colour index of each row's object
+
+  explicit TableIndex(const std::vector<WamoMatchRow>& rows = {});
+};
+
 // Everything a cell needs beyond its row.
 struct TableContext {
   const std::vector<WamoMatchRow>* rows = nullptr;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QMenu>
 #include <QAction>
@@ -32,6 +34,7 @@
 #include "inspector/timeline_view.h"
 #include "inspector/timeline_window.h"
 #include "inspector/vemora_gui.h"
+#include "tests/inspector/core/result_rows.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/sim/sim_process.h"
 
@@ -58,6 +61,13 @@ class RecordingDialogs : public Dialogs {
     shown.push_back({"warning", title, text});
   }
   void error(QWidget*, const QString& title, const QString& text) override { shown.push_back({"error", title, text}); }
+  DialogAnswer ask_yes_no(QWidget*, const QString& title, const QString& text) override {
+    shown.push_back({"question", title, text});
+    return DialogAnswer::kYes;
+  }
+  bool any_text(const QString& text) const {
+    return std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.text == text; });
+  }
 };
 
 std::vector<std::string> demo_lines() {
@@ -312,6 +322,168 @@ class RunControlTest : public QObject {
     QCOMPARE(w.run().generation(), 1);
     QVERIFY(finished.wait(60000));
     QCOMPARE(w.table().held_count(), 410);
+  }
+
+  void language_switch_during_a_run_and_after_it() {
+    SimWindow w;
+    w.fault({{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 1500}, {"count", 1}});
+    QSignalSpy finished(&w.run(), &RunControl::run_finished);
+    w.gui->input_panel().input_text()->setPlainText(joined(demo_lines()));
+    w.run()._start_query();
+    QTest::qWait(300);
+    w.gui->_toggle_language();
+    QVERIFY(finished.wait(60000));
+    // The finished table holds the result's own rows, in German.
+    ResultTableModel& model = w.table().model();
+    QCOMPARE(model.shared_rows().get(), &w.run().result()->rows);
+    QCOMPARE(w.table().held_count(), 410);
+    const int discovery = table_column_index("is_discovery");
+    const int margin = table_column_index("discovery_margin");
+    auto winner_cell = [&] {
+      for (int r = 0; r < model.rowCount(); ++r)
+        if (model.rows()[static_cast<size_t>(model.row_index_at(r))].is_discovery)
+          return model.data(model.index(r, discovery)).toString();
+      return QString();
+    };
+    QCOMPARE(winner_cell(), QString("ja"));
+    QCOMPARE(model.headerData(discovery, Qt::Horizontal).toString(), QString("Entdeckung"));
+    // After a switch both sets of heading tooltips come from the text table.
+    QCOMPARE(model.headerData(margin, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Abstand zum nächsten entscheidenden Kandidaten; !!!/!!/! markieren knappe Verlierer; Klick "
+                     "sortiert die Spalte."));
+    QVERIFY(w.result_text().split('\n', Qt::SkipEmptyParts).size() == 410);
+
+    w.gui->_toggle_language();
+    QCOMPARE(winner_cell(), QString("yes"));
+    QCOMPARE(model.headerData(discovery, Qt::Horizontal).toString(), QString("Discovery"));
+    QCOMPARE(model.headerData(margin, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Time distance to the next decisive candidate; !!!/!!/! mark close losers; click to sort this "
+                     "column."));
+    QCOMPARE(model.headerData(discovery, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Yes/No by MPC rule: earliest timetag per opposition."));
+    QCOMPARE(w.table().held_count(), 410);
+  }
+
+  void a_file_loaded_during_a_run_replaces_the_run() {
+    SimWindow w;
+    w.fault({{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 2000}, {"count", 1}});
+    w.gui->input_panel().input_text()->setPlainText(joined(demo_lines()));
+    w.run()._start_query();
+    QVERIFY(w.run().worker_alive());
+    const fs::path file = fs::path(w.dir.path().toStdString()) / "three.txt";
+    {
+      std::ofstream out(file);
+      for (size_t i = 0; i < 3; ++i) out << demo_lines()[i] << "\n";
+    }
+    QSignalSpy finished(&w.run(), &RunControl::run_finished);
+    w.gui->input_panel().file_entry()->setEditText(QString::fromStdString(file.string()));
+    w.gui->input_panel()._load_file();
+    // The user agreed to drop the running analysis; the file's own run follows.
+    QCOMPARE(w.dialogs->shown.front().kind, QString("question"));
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!w.dialogs->any_text("WAMO is already running."));
+    QCOMPARE(w.run().result()->rows.size(), size_t(3));
+    QCOMPARE(w.table().held_count(), 3);
+    QCOMPARE(w.result_text().split('\n', Qt::SkipEmptyParts).size(), 3);
+    // Nothing of the dropped run turns up later.
+    QTest::qWait(2500);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(w.table().held_count(), 3);
+  }
+
+  void unreadable_input_gives_an_input_error() {
+    SimWindow w;
+    w.run().collect_lines = []() -> std::vector<std::string> { throw std::ios_base::failure("input.txt: unreadable"); };
+    w.run()._start_query();
+    QCOMPARE(w.dialogs->shown.size(), size_t(1));
+    QCOMPARE(w.dialogs->shown[0].kind, QString("error"));
+    QCOMPARE(w.dialogs->shown[0].title, QString("Input error"));
+    QVERIFY(w.dialogs->shown[0].text.startsWith("input.txt: unreadable"));
+    QCOMPARE(w.run().generation(), 0);
+    QVERIFY(!w.gui->context().run_active());
+  }
+
+  void several_winners_blink_and_the_stripe_leads() {
+    using namespace vemora::inspector::testing;
+    SimWindow w;
+    auto rows = std::make_shared<std::vector<vemora::WamoMatchRow>>();
+    rows->push_back(found_row("2024 AA1", utc(2024, 8, 7, 1), true));
+    rows->push_back(found_row("2024 AA1", utc(2024, 8, 7, 3)));
+    rows->push_back(found_row("2024 BB2", utc(2024, 8, 8, 1), true, "G96"));
+    rows->push_back(found_row("2024 BB2", utc(2024, 8, 8, 2), false, "G96"));
+    RowLines lines{{1, 2, 3, 4}, {1, 2, 3, 4}};
+    w.table()._display_rows_in_table(rows, lines);
+    QCOMPARE(w.table().winner_count(), 2);
+    QCOMPARE(w.table().winner_input_lines(), (std::vector<int>{1, 3}));
+    QCOMPARE(w.table().winner_result_lines(), (std::vector<int>{1, 3}));
+    ResultTableModel& model = w.table().model();
+    auto background = [&](int r) { return model.data(model.index(r, 1), Qt::BackgroundRole).value<QColor>(); };
+    const QColor first0 = background(0), first2 = background(2);
+    QVERIFY(first0 == QColor("#ffb000") || first0 == QColor("#fff2b3"));
+    QCOMPARE(first2, first0);
+    QVERIFY(!background(1).isValid());
+    QTest::qWait(700);
+    QVERIFY(background(0) != first0);
+    QCOMPARE(background(2), background(0));
+    // Two objects: the stripe shows first, each row in its object's colour.
+    QTreeView* view = w.gui->table();
+    const int marker = table_column_index("object_marker");
+    QVERIFY(!view->isColumnHidden(marker));
+    QCOMPARE(view->header()->visualIndex(marker), 0);
+    QCOMPARE(model.data(model.index(0, marker)).toString(), QString("┃"));
+    QCOMPARE(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor("#0066ff"));
+    QCOMPARE(model.data(model.index(2, 1), Qt::ForegroundRole).value<QColor>(), QColor("#00a650"));
+    // One object again: the stripe goes.
+    w.table()._display_rows_in_table(std::make_shared<std::vector<vemora::WamoMatchRow>>(
+                                         std::vector<vemora::WamoMatchRow>(rows->begin(), rows->begin() + 2)),
+                                     RowLines{});
+    QVERIFY(view->isColumnHidden(marker));
+  }
+
+  void mpec_difference_follows_the_context_issue_time() {
+    using namespace vemora::inspector::testing;
+    SimWindow w;
+    auto rows = std::make_shared<std::vector<vemora::WamoMatchRow>>();
+    rows->push_back(found_row("2024 AA1", utc(2024, 8, 7, 1), true));
+    rows->push_back(found_row("2024 AA1", utc(2024, 8, 7, 3)));
+    w.table()._display_rows_in_table(rows, RowLines{});
+    QTreeView* view = w.gui->table();
+    const int column = table_column_index("mpec_diff");
+    QVERIFY(view->isColumnHidden(column));
+
+    InspectorContext& context = w.gui->context();
+    MpecContextInfo info;
+    info.active = true;
+    info.issue_time = utc(2024, 8, 7, 2, 0, 5);
+    context.mpec_context_info = [&info] { return info; };
+    context.notify_mpec_context_changed();
+    QVERIFY(!view->isColumnHidden(column));
+    ResultTableModel& model = w.table().model();
+    QCOMPARE(model.data(model.index(0, column)).toString(), QString("1:00:05"));
+    QCOMPARE(model.data(model.index(1, column)).toString(), QString("! -0:59:55"));
+    // The column sits beside the delta.
+    QCOMPARE(view->header()->visualIndex(column), view->header()->visualIndex(table_column_index("delta")) + 1);
+
+    info = MpecContextInfo{};
+    context.notify_mpec_context_changed();
+    QVERIFY(view->isColumnHidden(column));
+    QCOMPARE(model.data(model.index(0, column)).toString(), QString("-"));
+  }
+
+  void footer_line_wraps_inside_the_table_panel() {
+    QCOMPARE(ResultTable::footer_wrap_width(600), 584);
+    QCOMPARE(ResultTable::footer_wrap_width(150), 180);
+    SimWindow w;
+    QLabel* footer = nullptr;
+    for (auto* label : w.gui->findChildren<QLabel*>())
+      if (label->wordWrap() && label->maximumWidth() < QWIDGETSIZE_MAX) footer = label;
+    QVERIFY(footer);
+    QWidget* frame = footer->parentWidget();
+    frame->resize(700, frame->height());
+    QCOMPARE(footer->maximumWidth(), 684);
+    frame->resize(120, frame->height());
+    QCOMPARE(footer->maximumWidth(), 180);
   }
 
   void every_request_failing_gives_error_rows() {

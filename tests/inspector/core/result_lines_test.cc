@@ -52,6 +52,15 @@ class ResultLinesTest : public QObject {
       std::vector<WamoMatchRow> rows;
       for (const auto& line : c.row_lines) rows.push_back(line_row(line));
       QVERIFY2(_build_input_line_index_cache(rows, c.input) == c.expected, c.name);
+      // The worker matches against the text already cut into lines.
+      std::vector<std::string_view> lines;
+      for (std::string_view rest = c.input;;) {
+        const auto end = rest.find('\n');
+        lines.push_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+      }
+      QVERIFY2(_build_input_line_index_cache(rows, lines) == c.expected, c.name);
     }
   }
 

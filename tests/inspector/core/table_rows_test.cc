@@ -81,6 +81,17 @@ class TableRowsTest : public QObject {
     QCOMPARE(filter_rows_by_object(rows, "gone", objects), (std::vector<int>{0, 1, 2}));
   }
 
+  void table_index_knows_each_rows_object() {
+    WamoMatchRow a = found_row("2024 PT5", utc(2024, 1, 1), true);
+    WamoMatchRow b = found_row("(433) Eros", utc(2024, 1, 2));
+    WamoMatchRow a2 = found_row("2024 pt5", utc(2024, 1, 3));
+    const std::vector<WamoMatchRow> rows{a, b, a2};
+    const TableIndex index(rows);
+    QCOMPARE(index.objects.options, TableObjects(rows).options);
+    QCOMPARE(index.object_index_by_row, (std::vector<int>{0, 1, 0}));
+    QCOMPARE(index.margins._discovery_margin_value(a2), MarginIndex(rows)._discovery_margin_value(a2));
+  }
+
   void sort_keys_for_every_column() {
     const auto t0 = utc(2024, 8, 7, 10);
     WamoMatchRow r0 = found_row("X", t0 + std::chrono::hours(3), true, "M22");
