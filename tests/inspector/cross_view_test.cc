@@ -29,6 +29,7 @@
 #include "inspector/table_filter.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
@@ -76,28 +77,17 @@ struct Sim {
   std::unique_ptr<VemoraGui> gui;
 
   explicit Sim(std::vector<std::string> args) : sim(std::move(args)) {
-    const std::string base = "http://127.0.0.1:" + std::to_string(sim.port());
-    for (auto [name, value] : std::vector<std::pair<const char*, std::string>>{
-             {"VEMORA_WAMO_URL", base + "/api/wamo"},
-             {"VEMORA_MPC_URL", base},
-             {"VEMORA_MPC_ALT_URL", base + "/alt"},
-             {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
-             {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
-             {"VEMORA_SBX_URL", base},
-             {"VEMORA_ROOT", dir.path().toStdString()}})
+    for (const auto& [name, value] : testing::sim_service_addresses(testing::sim_base_url(sim)))
       ::setenv(name, value.c_str(), 1);
-    for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
+    ::setenv("VEMORA_ROOT", dir.path().toStdString().c_str(), 1);
+    testing::clear_wamo_cache_variables();
     open_window();
   }
   void open_window() {
     gui.reset();
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{layout_file(), true}});
-    gui->context().set_dialogs(dialogs);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = testing::open_shown_window(layout_file(), [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
   }
-  fs::path layout_file() const { return fs::path(dir.path().toStdString()) / "layout.json"; }
+  fs::path layout_file() const { return testing::layout_file_in(dir); }
 
   InspectorContext& context() { return gui->context(); }
   RunControl& run() { return gui->run_control(); }

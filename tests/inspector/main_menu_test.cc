@@ -17,8 +17,8 @@
 #include "inspector/main_menu.h"
 #include "inspector/settings_commands.h"
 #include "inspector/vemora_gui.h"
-#include "tests/inspector/recording_dialogs.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 
 using namespace vemora::inspector;
 using vemora::inspector::testing::RecordingDialogs;
@@ -35,13 +35,9 @@ struct Window {
   std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
 
   explicit Window(const nlohmann::json& layout = nlohmann::json()) {
-    file = fs::path(dir.path().toStdString()) / "layout.json";
+    file = testing::layout_file_in(dir);
     if (!layout.is_null()) std::ofstream(file) << layout.dump();
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    gui->context().set_dialogs(dialogs);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = testing::open_shown_window(file, [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
     QTest::qWait(10);
   }
   InspectorContext& context() { return gui->context(); }

@@ -14,6 +14,7 @@
 #include "inspector/inspector_context.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
@@ -27,10 +28,7 @@ struct Window {
 
   Window() {
     file = fs::path(dir.path().toStdString()) / ".wamo" / "vemora_gui_layout.json";
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = testing::open_shown_window(file);
   }
   nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
 };
