@@ -36,26 +36,11 @@ using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::sim::testing::SimProcess;
 using View = CrossViewMarks::View;
+using vemora::inspector::testing::demo_lines;
 
 namespace {
 
 const fs::path DEMO = fs::path(VEMORA_DEMO_DIR);
-
-class QuietDialogs : public Dialogs {
- public:
-  std::vector<QString> shown;
-  void information(QWidget*, const QString&, const QString& text) override { shown.push_back(text); }
-  void warning(QWidget*, const QString&, const QString& text) override { shown.push_back(text); }
-  void error(QWidget*, const QString&, const QString& text) override { shown.push_back(text); }
-};
-
-std::vector<std::string> demo_lines() {
-  std::vector<std::string> lines;
-  std::ifstream in(DEMO / "NEOs.jl_2024PT5.txt");
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // The demo object's lines with a blank line after every third one.
 QString demo_text_with_blank_lines() {
@@ -73,7 +58,7 @@ QString demo_text_with_blank_lines() {
 struct Sim {
   QTemporaryDir dir;
   SimProcess sim;
-  std::shared_ptr<QuietDialogs> dialogs = std::make_shared<QuietDialogs>();
+  std::shared_ptr<testing::RecordingDialogs> dialogs = std::make_shared<testing::RecordingDialogs>();
   std::unique_ptr<VemoraGui> gui;
 
   explicit Sim(std::vector<std::string> args) : sim(std::move(args)) {

@@ -28,16 +28,9 @@ namespace {
 
 // A window whose layout file starts with `layout` (none when empty); the
 // recording dialogs are in place before the restore ends.
-struct Window {
-  QTemporaryDir dir;
-  fs::path file;
-  std::unique_ptr<VemoraGui> gui;
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-
-  explicit Window(const nlohmann::json& layout = nlohmann::json()) {
-    file = testing::layout_file_in(dir);
-    if (!layout.is_null()) std::ofstream(file) << layout.dump();
-    gui = testing::open_shown_window(file, [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
+struct Window : testing::LayoutWindow {
+  explicit Window(const nlohmann::json& layout = nlohmann::json())
+      : LayoutWindow({.layout = layout, .recording_dialogs = true}) {
     QTest::qWait(10);
   }
   InspectorContext& context() { return gui->context(); }
@@ -48,7 +41,6 @@ struct Window {
     if (!action) qWarning("no menu entry %s", qPrintable(key));
     return action;
   }
-  nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
   // What the bar shows: each menu's title and entries, "-" for a separator.
   std::vector<std::vector<QString>> shown() const {
     std::vector<std::vector<QString>> out;

@@ -51,6 +51,7 @@
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::inspector::testing::golden_mismatch;
+using vemora::inspector::testing::demo_lines;
 using vemora::inspector::testing::EnvScope;
 using vemora::inspector::testing::RecordingDialogs;
 using vemora::inspector::testing::RecordingProgram;
@@ -149,14 +150,6 @@ struct ReportWindow {
 QString window_text(QWidget* window) {
   auto* view = window ? window->findChild<QPlainTextEdit*>() : nullptr;
   return view ? view->toPlainText() : QString();
-}
-
-std::vector<std::string> demo_lines() {
-  std::vector<std::string> lines;
-  std::ifstream in(fs::path(VEMORA_DEMO_DIR) / "NEOs.jl_2024PT5.txt");
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 // The lines of the report between "Table:" and its end, header first.

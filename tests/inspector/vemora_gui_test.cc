@@ -21,16 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Window {
-  QTemporaryDir dir;
-  fs::path file;
-  std::unique_ptr<VemoraGui> gui;
-
-  Window() {
-    file = fs::path(dir.path().toStdString()) / ".wamo" / "vemora_gui_layout.json";
-    gui = testing::open_shown_window(file);
-  }
-  nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
+struct Window : testing::LayoutWindow {
+  Window() : LayoutWindow({.layout_name = fs::path(".wamo") / "vemora_gui_layout.json"}) {}
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
+#include "inspector/core/layout_file.h"
 #include "inspector/default_program.h"
 #include "inspector/dialogs.h"
 #include "inspector/input_panel.h"
@@ -109,6 +113,39 @@ inline std::unique_ptr<VemoraGui> open_shown_window(const std::filesystem::path&
 // The file "layout.json" in `dir`.
 inline std::filesystem::path layout_file_in(const QTemporaryDir& dir) {
   return std::filesystem::path(dir.path().toStdString()) / "layout.json";
+}
+
+// A shown window on its own layout file in a fresh folder.
+struct LayoutWindowOptions {
+  std::filesystem::path layout_name = "layout.json";  // inside the folder
+  nlohmann::json layout = nullptr;                      // the file's first content; none when null
+  bool recording_dialogs = false;                       // in place before the restore ends
+};
+struct LayoutWindow {
+  QTemporaryDir dir;
+  std::filesystem::path file;
+  std::unique_ptr<VemoraGui> gui;
+  std::shared_ptr<RecordingDialogs> dialogs;  // null: the window's own boxes
+
+  explicit LayoutWindow(LayoutWindowOptions options = {})
+      : file(std::filesystem::path(dir.path().toStdString()) / options.layout_name) {
+    if (!options.layout.is_null()) std::ofstream(file) << options.layout.dump();
+    if (options.recording_dialogs) dialogs = std::make_shared<RecordingDialogs>();
+    gui = open_shown_window(file, [&](VemoraGui& g) {
+      if (dialogs) g.context().set_dialogs(dialogs);
+    });
+  }
+  // What the window last saved to its layout file.
+  nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
+};
+
+// The demo object's observation lines, blank lines left out.
+inline std::vector<std::string> demo_lines() {
+  std::vector<std::string> lines;
+  std::ifstream in(std::filesystem::path(VEMORA_DEMO_DIR) / "NEOs.jl_2024PT5.txt");
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 // A shown window with its own layout file whose boxes the script answers.
