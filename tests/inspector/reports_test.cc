@@ -169,7 +169,7 @@ class ReportWindowsTest : public QObject {
   std::unique_ptr<testing::SimWamo> sim_;
 
  private slots:
-  void initTestCase() { sim_ = std::make_unique<testing::SimWamo>(std::vector<std::string>{"--data", VEMORA_DEMO_DIR}); }
+  void initTestCase() { sim_ = std::make_unique<testing::SimWamo>(testing::demo_sim_args()); }
   void cleanupTestCase() { sim_.reset(); }
 
   void audit_window_is_reused_refreshed_and_exported() {
@@ -401,7 +401,7 @@ class DuplicateReportsTest : public QObject {
   std::unique_ptr<testing::SimWamo> sim_;
 
  private slots:
-  void initTestCase() { sim_ = std::make_unique<testing::SimWamo>(std::vector<std::string>{"--data", VEMORA_DEMO_DIR}); }
+  void initTestCase() { sim_ = std::make_unique<testing::SimWamo>(testing::demo_sim_args()); }
   void cleanupTestCase() { sim_.reset(); }
 
   void removing_duplicates_keeps_origins_and_writes_the_report() {

@@ -86,6 +86,9 @@ inline void clear_wamo_cache_variables() {
   for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
 }
 
+// The simulator's arguments for serving the demo data.
+inline std::vector<std::string> demo_sim_args() { return {"--data", VEMORA_DEMO_DIR}; }
+
 // The simulator over `args` stands in for WAMO while this lives, so a run
 // never leaves the machine.
 struct SimWamo {
