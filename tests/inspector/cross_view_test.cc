@@ -29,32 +29,18 @@
 #include "inspector/table_filter.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::sim::testing::SimProcess;
 using View = CrossViewMarks::View;
+using vemora::inspector::testing::demo_lines;
 
 namespace {
 
 const fs::path DEMO = fs::path(VEMORA_DEMO_DIR);
-
-class QuietDialogs : public Dialogs {
- public:
-  std::vector<QString> shown;
-  void information(QWidget*, const QString&, const QString& text) override { shown.push_back(text); }
-  void warning(QWidget*, const QString&, const QString& text) override { shown.push_back(text); }
-  void error(QWidget*, const QString&, const QString& text) override { shown.push_back(text); }
-};
-
-std::vector<std::string> demo_lines() {
-  std::vector<std::string> lines;
-  std::ifstream in(DEMO / "NEOs.jl_2024PT5.txt");
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // The demo object's lines with a blank line after every third one.
 QString demo_text_with_blank_lines() {
@@ -72,32 +58,21 @@ QString demo_text_with_blank_lines() {
 struct Sim {
   QTemporaryDir dir;
   SimProcess sim;
-  std::shared_ptr<QuietDialogs> dialogs = std::make_shared<QuietDialogs>();
+  std::shared_ptr<testing::RecordingDialogs> dialogs = std::make_shared<testing::RecordingDialogs>();
   std::unique_ptr<VemoraGui> gui;
 
   explicit Sim(std::vector<std::string> args) : sim(std::move(args)) {
-    const std::string base = "http://127.0.0.1:" + std::to_string(sim.port());
-    for (auto [name, value] : std::vector<std::pair<const char*, std::string>>{
-             {"VEMORA_WAMO_URL", base + "/api/wamo"},
-             {"VEMORA_MPC_URL", base},
-             {"VEMORA_MPC_ALT_URL", base + "/alt"},
-             {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
-             {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
-             {"VEMORA_SBX_URL", base},
-             {"VEMORA_ROOT", dir.path().toStdString()}})
+    for (const auto& [name, value] : testing::sim_service_addresses(testing::sim_base_url(sim)))
       ::setenv(name, value.c_str(), 1);
-    for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
+    ::setenv("VEMORA_ROOT", dir.path().toStdString().c_str(), 1);
+    testing::clear_wamo_cache_variables();
     open_window();
   }
   void open_window() {
     gui.reset();
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{layout_file(), true}});
-    gui->context().set_dialogs(dialogs);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = testing::open_shown_window(layout_file(), [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
   }
-  fs::path layout_file() const { return fs::path(dir.path().toStdString()) / "layout.json"; }
+  fs::path layout_file() const { return testing::layout_file_in(dir); }
 
   InspectorContext& context() { return gui->context(); }
   RunControl& run() { return gui->run_control(); }

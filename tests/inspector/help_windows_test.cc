@@ -26,50 +26,21 @@
 #include "inspector/original_output_window.h"
 #include "inspector/run_control.h"
 #include "inspector/vemora_gui.h"
-#include "tests/inspector/recording_dialogs.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
+using vemora::inspector::testing::EnvScope;
 using vemora::inspector::testing::RecordingDialogs;
+using vemora::inspector::testing::RecordingProgram;
 using vemora::sim::testing::SimProcess;
 
 namespace {
 
 const fs::path DEMO = fs::path(VEMORA_TEST_DATA_DIR) / ".." / ".." / "examples" / "demo";
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
-
-// Opens nothing; answers with `failure`.
-class RecordingProgram : public DefaultProgram {
- public:
-  std::vector<QUrl> opened;
-  QString failure;
-  QString open(const QUrl& url) override {
-    opened.push_back(url);
-    return failure;
-  }
-};
-
-// Sets a variable for one test and puts the earlier value back.
-class EnvScope {
- public:
-  EnvScope(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvScope() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 QString demo_text(const char* file) {
   std::ifstream in(DEMO / file);
@@ -94,14 +65,12 @@ struct HelpGui {
   explicit HelpGui(bool with_sim = false) : root("VEMORA_ROOT", dir.path().toStdString()) {
     if (with_sim) {
       sim.emplace(std::vector<std::string>{"--data", DEMO.string()});
-      url.emplace("VEMORA_WAMO_URL", "http://127.0.0.1:" + std::to_string(sim->port()) + "/api/wamo");
+      url.emplace("VEMORA_WAMO_URL", testing::sim_base_url(*sim) + "/api/wamo");
     }
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{fs::path(dir.path().toStdString()) / "layout.json", true}});
-    gui->context().set_dialogs(dialogs);
-    gui->help_windows().set_default_program(program);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = testing::open_shown_window(testing::layout_file_in(dir), [&](VemoraGui& g) {
+      g.context().set_dialogs(dialogs);
+      g.help_windows().set_default_program(program);
+    });
   }
   fs::path reports() const { return fs::path(dir.path().toStdString()) / "reports"; }
   HelpWindows& help() { return gui->help_windows(); }

@@ -129,14 +129,7 @@ class InputPanelTest : public QObject {
  private slots:
   void initTestCase() {
     sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--data", demo_dir(), "--latest-number", "1000"});
-    const std::string base = "http://127.0.0.1:" + std::to_string(sim_->port());
-    for (auto [name, value] : std::vector<std::pair<const char*, std::string>>{
-             {"VEMORA_WAMO_URL", base + "/api/wamo"},
-             {"VEMORA_MPC_URL", base},
-             {"VEMORA_MPC_ALT_URL", base + "/alt"},
-             {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
-             {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
-             {"VEMORA_SBX_URL", base + "/sbx"}})
+    for (const auto& [name, value] : testing::sim_service_addresses(testing::sim_base_url(*sim_), "/sbx"))
       qputenv(name, QByteArray::fromStdString(value));
   }
   void cleanupTestCase() { sim_.reset(); }

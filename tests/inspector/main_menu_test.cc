@@ -17,8 +17,8 @@
 #include "inspector/main_menu.h"
 #include "inspector/settings_commands.h"
 #include "inspector/vemora_gui.h"
-#include "tests/inspector/recording_dialogs.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 
 using namespace vemora::inspector;
 using vemora::inspector::testing::RecordingDialogs;
@@ -28,20 +28,9 @@ namespace {
 
 // A window whose layout file starts with `layout` (none when empty); the
 // recording dialogs are in place before the restore ends.
-struct Window {
-  QTemporaryDir dir;
-  fs::path file;
-  std::unique_ptr<VemoraGui> gui;
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-
-  explicit Window(const nlohmann::json& layout = nlohmann::json()) {
-    file = fs::path(dir.path().toStdString()) / "layout.json";
-    if (!layout.is_null()) std::ofstream(file) << layout.dump();
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    gui->context().set_dialogs(dialogs);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+struct Window : testing::LayoutWindow {
+  explicit Window(const nlohmann::json& layout = nlohmann::json())
+      : LayoutWindow({.layout = layout, .recording_dialogs = true}) {
     QTest::qWait(10);
   }
   InspectorContext& context() { return gui->context(); }
@@ -52,7 +41,6 @@ struct Window {
     if (!action) qWarning("no menu entry %s", qPrintable(key));
     return action;
   }
-  nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
   // What the bar shows: each menu's title and entries, "-" for a separator.
   std::vector<std::vector<QString>> shown() const {
     std::vector<std::vector<QString>> out;

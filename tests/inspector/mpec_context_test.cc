@@ -31,6 +31,7 @@
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::inspector::testing::DialogWindow;
+using vemora::inspector::testing::RecordingProgram;
 using vemora::sim::testing::SimProcess;
 
 namespace {
@@ -96,16 +97,6 @@ class RecordingTransport : public vemora::net::HttpTransport {
   mutable std::mutex mutex_;
   std::vector<std::string> urls_;
   std::shared_ptr<vemora::net::HttpTransport> real_ = vemora::net::make_curl_transport();
-};
-
-class RecordingProgram : public DefaultProgram {
- public:
-  std::vector<QUrl> opened;
-  QString failure;
-  QString open(const QUrl& url) override {
-    opened.push_back(url);
-    return failure;
-  }
 };
 
 struct Window : DialogWindow {

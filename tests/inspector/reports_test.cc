@@ -45,36 +45,31 @@
 #include "tests/inspector/core/golden.h"
 #include "tests/inspector/core/report_rows.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 using vemora::inspector::testing::golden_mismatch;
+using vemora::inspector::testing::demo_lines;
+using vemora::inspector::testing::EnvScope;
+using vemora::inspector::testing::RecordingDialogs;
+using vemora::inspector::testing::RecordingProgram;
 using vemora::sim::testing::SimProcess;
 
 namespace {
 
-struct Shown {
-  QString kind, title, text;
-};
+using Shown = RecordingDialogs::Shown;
 
 // Records every box and answers each save dialog with the next queued name
 // (cancel when none is left).
-class ReportDialogs : public Dialogs {
+class ReportDialogs : public RecordingDialogs {
  public:
-  std::vector<Shown> shown;
   std::deque<QString> save_answers;
   std::vector<QString> save_titles;
   std::vector<QString> save_filters;
   std::vector<QString> save_suffixes;
 
-  void information(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"information", title, text});
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"warning", title, text});
-  }
-  void error(QWidget*, const QString& title, const QString& text) override { shown.push_back({"error", title, text}); }
   QString save_file_name(QWidget*, const QString& title, const QString& filters, const QString& suffix) override {
     save_titles.push_back(title);
     save_filters.push_back(filters);
@@ -86,47 +81,10 @@ class ReportDialogs : public Dialogs {
   }
 };
 
-// Records what it was asked to open and answers with `failure` (empty: opened).
-class RecordingProgram : public DefaultProgram {
- public:
-  std::vector<QUrl> opened;
-  QString failure;
-  QString open(const QUrl& url) override {
-    opened.push_back(url);
-    return failure;
-  }
-};
-
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-class EnvScope {
- public:
-  EnvScope(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvScope() {
-    if (previous_) ::setenv(name_, previous_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
-
-// The simulator stands in for WAMO in every test of a class, so a run a load
-// asks for never leaves the machine.
-struct SimEnvironment {
-  SimProcess sim{{"--data", VEMORA_DEMO_DIR}};
-  EnvScope url{"VEMORA_WAMO_URL", "http://127.0.0.1:" + std::to_string(sim.port()) + "/api/wamo"};
-  SimEnvironment() {
-    for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
-  }
-};
 
 QPushButton* button(QWidget* window, const QString& text) {
   for (QPushButton* b : window->findChildren<QPushButton*>())
@@ -148,12 +106,8 @@ struct ReportWindow {
     root = shared_root.empty() ? fs::path(dir.path().toStdString()) / "root" : shared_root;
     fs::create_directories(root);
     scoped_root.emplace(root);
-    gui = std::make_unique<VemoraGui>(
-        std::vector<LayoutLocation>{{fs::path(dir.path().toStdString()) / "layout.json", true}});
-    gui->context().set_dialogs(dialogs);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = testing::open_shown_window(testing::layout_file_in(dir),
+                                     [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
   }
   InspectorContext& context() { return gui->context(); }
   RunControl& run() { return gui->run_control(); }
@@ -198,14 +152,6 @@ QString window_text(QWidget* window) {
   return view ? view->toPlainText() : QString();
 }
 
-std::vector<std::string> demo_lines() {
-  std::vector<std::string> lines;
-  std::ifstream in(fs::path(VEMORA_DEMO_DIR) / "NEOs.jl_2024PT5.txt");
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // The lines of the report between "Table:" and its end, header first.
 QStringList report_table_lines(const std::string& report) {
   const QStringList lines = QString::fromStdString(report).split('\n');
@@ -220,10 +166,10 @@ QStringList report_table_lines(const std::string& report) {
 class ReportWindowsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<SimEnvironment> sim_;
+  std::unique_ptr<testing::SimWamo> sim_;
 
  private slots:
-  void initTestCase() { sim_ = std::make_unique<SimEnvironment>(); }
+  void initTestCase() { sim_ = std::make_unique<testing::SimWamo>(testing::demo_sim_args()); }
   void cleanupTestCase() { sim_.reset(); }
 
   void audit_window_is_reused_refreshed_and_exported() {
@@ -452,10 +398,10 @@ class DuplicateReportsTest : public QObject {
   static constexpr const char* X = "     K24P05T ZC2024 07 31.12719204 55 34.985-63 12 30.74         19.84oW~8edSM22";
   static constexpr const char* Y = "     K24P05T ZC2024 07 31.13007104 55 31.238-63 13 26.69         19.14oW~8edSM22";
 
-  std::unique_ptr<SimEnvironment> sim_;
+  std::unique_ptr<testing::SimWamo> sim_;
 
  private slots:
-  void initTestCase() { sim_ = std::make_unique<SimEnvironment>(); }
+  void initTestCase() { sim_ = std::make_unique<testing::SimWamo>(testing::demo_sim_args()); }
   void cleanupTestCase() { sim_.reset(); }
 
   void removing_duplicates_keeps_origins_and_writes_the_report() {

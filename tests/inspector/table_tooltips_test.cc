@@ -30,47 +30,20 @@
 #include "inspector/vemora_gui.h"
 #include "sources/observatory_codes.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
+using vemora::inspector::testing::EnvScope;
+using vemora::inspector::testing::RecordingDialogs;
+using vemora::inspector::testing::RecordingProgram;
 using vemora::sim::testing::SimProcess;
+using Shown = RecordingDialogs::Shown;
 
 namespace {
 
 const fs::path DEMO = fs::path(VEMORA_DEMO_DIR);
-
-struct Shown {
-  QString kind, title, text;
-};
-
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<Shown> shown;
-  void information(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"information", title, text});
-  }
-  void error(QWidget*, const QString& title, const QString& text) override { shown.push_back({"error", title, text}); }
-};
-
-class RecordingProgram : public DefaultProgram {
- public:
-  std::vector<QUrl> opened;
-  QString failure;
-  QString open(const QUrl& url) override {
-    opened.push_back(url);
-    return failure;
-  }
-};
-
-class EnvScope {
- public:
-  EnvScope(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~EnvScope() { ::unsetenv(name_); }
-
- private:
-  const char* name_;
-};
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,16 +66,14 @@ struct SimWindow {
 
   SimWindow()
       : sim({"--data", DEMO.string()}),
-        wamo("VEMORA_WAMO_URL", "http://127.0.0.1:" + std::to_string(sim.port()) + "/api/wamo"),
-        mpc("VEMORA_MPC_URL", "http://127.0.0.1:" + std::to_string(sim.port())),
+        wamo("VEMORA_WAMO_URL", testing::sim_base_url(sim) + "/api/wamo"),
+        mpc("VEMORA_MPC_URL", testing::sim_base_url(sim)),
         root("VEMORA_ROOT", dir.path().toStdString()) {
-    for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{fs::path(dir.path().toStdString()) / "layout.json", true}});
-    gui->context().set_dialogs(dialogs);
-    gui->station_views().set_default_program(program);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    testing::clear_wamo_cache_variables();
+    gui = testing::open_shown_window(testing::layout_file_in(dir), [&](VemoraGui& g) {
+      g.context().set_dialogs(dialogs);
+      g.station_views().set_default_program(program);
+    });
   }
 
   bool run_demo() {

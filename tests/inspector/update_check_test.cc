@@ -21,11 +21,13 @@
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
 using nlohmann::ordered_json;
 namespace fs = std::filesystem;
+using vemora::inspector::testing::RecordingProgram;
 
 namespace {
 
@@ -33,15 +35,6 @@ class ErrorBoxes : public Dialogs {
  public:
   std::vector<std::pair<QString, QString>> shown;
   void error(QWidget*, const QString& title, const QString& text) override { shown.emplace_back(title, text); }
-};
-
-class RecordingProgram : public DefaultProgram {
- public:
-  std::vector<QUrl> opened;
-  QString open(const QUrl& url) override {
-    opened.push_back(url);
-    return {};
-  }
 };
 
 // Answers with `body`; with `hold` set it waits in send() until released, so a

@@ -14,25 +14,15 @@
 #include "inspector/inspector_context.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 
 using namespace vemora::inspector;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Window {
-  QTemporaryDir dir;
-  fs::path file;
-  std::unique_ptr<VemoraGui> gui;
-
-  Window() {
-    file = fs::path(dir.path().toStdString()) / ".wamo" / "vemora_gui_layout.json";
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
-  }
-  nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
+struct Window : testing::LayoutWindow {
+  Window() : LayoutWindow({.layout_name = fs::path(".wamo") / "vemora_gui_layout.json"}) {}
 };
 
 }  // namespace

@@ -1,21 +1,155 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <nlohmann/json.hpp>
+
+#include "inspector/core/layout_file.h"
+#include "inspector/default_program.h"
 #include "inspector/dialogs.h"
 #include "inspector/input_panel.h"
 #include "inspector/inspector_context.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/recording_dialogs.h"
+#include "tests/sim/sim_process.h"
 
 namespace vemora::inspector::testing {
+
+// Sets a variable for one test and puts the earlier value back (or removes it).
+class EnvScope {
+ public:
+  EnvScope(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvScope() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Opens nothing; records what it was asked to open and answers with `failure`
+// (empty: opened).
+class RecordingProgram : public DefaultProgram {
+ public:
+  std::vector<QUrl> opened;
+  QString failure;
+  QString open(const QUrl& url) override {
+    opened.push_back(url);
+    return failure;
+  }
+};
+
+// The simulator's own address, e.g. "http://127.0.0.1:41234".
+inline std::string sim_base_url(const vemora::sim::testing::SimProcess& sim) {
+  return "http://127.0.0.1:" + std::to_string(sim.port());
+}
+
+// Every address a window may ask, all on the simulator at `base`; the SBX
+// service answers under `sbx_path`.
+inline std::vector<std::pair<const char*, std::string>> sim_service_addresses(const std::string& base,
+                                                                              const std::string& sbx_path = "") {
+  return {{"VEMORA_WAMO_URL", base + "/api/wamo"},
+          {"VEMORA_MPC_URL", base},
+          {"VEMORA_MPC_ALT_URL", base + "/alt"},
+          {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
+          {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
+          {"VEMORA_SBX_URL", base + sbx_path}};
+}
+
+// A choice of the response cache the user may have set in the shell must not
+// reach a test's runs.
+inline void clear_wamo_cache_variables() {
+  for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
+}
+
+// The simulator's arguments for serving the demo data.
+inline std::vector<std::string> demo_sim_args() { return {"--data", VEMORA_DEMO_DIR}; }
+
+// The simulator over `args` stands in for WAMO while this lives, so a run
+// never leaves the machine.
+struct SimWamo {
+  vemora::sim::testing::SimProcess sim;
+  EnvScope url;
+  explicit SimWamo(std::vector<std::string> args)
+      : sim(std::move(args)), url("VEMORA_WAMO_URL", sim_base_url(sim) + "/api/wamo") {
+    clear_wamo_cache_variables();
+  }
+};
+
+// Builds a window on the layout file `file`, runs `prepare` on it (set fakes
+// there that must be in place before the restore), shows it and waits until
+// its layout is restored.
+inline std::unique_ptr<VemoraGui> open_shown_window(const std::filesystem::path& file,
+                                                    const std::function<void(VemoraGui&)>& prepare = {}) {
+  auto gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
+  if (prepare) prepare(*gui);
+  QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
+  gui->show();
+  if (restored.isEmpty()) restored.wait(5000);
+  return gui;
+}
+
+// The file "layout.json" in `dir`.
+inline std::filesystem::path layout_file_in(const QTemporaryDir& dir) {
+  return std::filesystem::path(dir.path().toStdString()) / "layout.json";
+}
+
+// A shown window on its own layout file in a fresh folder.
+struct LayoutWindowOptions {
+  std::filesystem::path layout_name = "layout.json";  // inside the folder
+  nlohmann::json layout = nullptr;                      // the file's first content; none when null
+  bool recording_dialogs = false;                       // in place before the restore ends
+};
+struct LayoutWindow {
+  QTemporaryDir dir;
+  std::filesystem::path file;
+  std::unique_ptr<VemoraGui> gui;
+  std::shared_ptr<RecordingDialogs> dialogs;  // null: the window's own boxes
+
+  explicit LayoutWindow(LayoutWindowOptions options = {})
+      : file(std::filesystem::path(dir.path().toStdString()) / options.layout_name) {
+    if (!options.layout.is_null()) std::ofstream(file) << options.layout.dump();
+    if (options.recording_dialogs) dialogs = std::make_shared<RecordingDialogs>();
+    gui = open_shown_window(file, [&](VemoraGui& g) {
+      if (dialogs) g.context().set_dialogs(dialogs);
+    });
+  }
+  // What the window last saved to its layout file.
+  nlohmann::json saved() const { return read_layout_object(file).value_or(nlohmann::json()); }
+};
+
+// The demo object's observation lines, blank lines left out.
+inline std::vector<std::string> demo_lines() {
+  std::vector<std::string> lines;
+  std::ifstream in(std::filesystem::path(VEMORA_DEMO_DIR) / "NEOs.jl_2024PT5.txt");
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 // A shown window with its own layout file whose boxes the script answers.
 struct DialogWindow {
@@ -24,11 +158,7 @@ struct DialogWindow {
   std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
 
   DialogWindow() {
-    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "layout.json";
-    gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
-    gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    gui = open_shown_window(layout_file_in(dir));
     gui->context().set_dialogs(dialogs);
   }
   InputPanel& input() { return gui->input_panel(); }
