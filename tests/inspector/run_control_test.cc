@@ -423,7 +423,7 @@ class RunControlTest : public QObject {
     QVERIFY(first0 == QColor("#ffb000") || first0 == QColor("#fff2b3"));
     QCOMPARE(first2, first0);
     QVERIFY(!background(1).isValid());
-    QTest::qWait(700);
+    QTest::qWait(1100);  // one blink period is 1000 ms
     QVERIFY(background(0) != first0);
     QCOMPARE(background(2), background(0));
     // Two objects: the stripe shows first, each row in its object's colour.
