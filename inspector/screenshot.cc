@@ -124,7 +124,8 @@ void take_screenshot_when_ready(VemoraGui& window, const ScreenshotRequest& requ
     }
     QTimer::singleShot(300, &window, [&window, request] {
       save_window(window, request.file);
-      window.close();
+      // A box still to come (from a run the probe starts) closes the window itself.
+      if (request.box_file.isEmpty()) window.close();
     });
   }, Qt::SingleShotConnection);
 }

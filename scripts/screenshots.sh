@@ -7,7 +7,8 @@
 # table, German), and the feature windows each shot below names (help with a
 # search and its page in Chromium, a station tooltip, the stations without
 # longitude, an MPEC loaded with its status line and info window, the report
-# windows, a filtered table, the red footer of a discoverer mismatch).
+# windows, a filtered table, the red footer of a discoverer mismatch, the
+# update dialog).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -141,6 +142,14 @@ shoot_with en_reports "$wamo" LC_ALL=C.UTF-8 --input-file "$work/with_duplicates
   --shot-feature "duplicate_report=$out/en_duplicate_report.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/de_run_finished.png"
+# The update dialog: the state file beside the program says the grace period is
+# over, so the run is refused. Closing the box opens the (local) download page,
+# which BROWSER=true swallows.
+mkdir -p "$work/en_update"
+echo '{"update_required": true, "last_remote_date": "2026-09-01"}' >"$work/en_update/wamo_update_state.json"
+shoot_with en_update "$wamo" "VEMORA_UPDATE_PAGE_URL=$base/update/download" BROWSER=true LC_ALL=C.UTF-8 \
+  --screenshot "$work/en_update/window.png" --box-screenshot "$out/en_update_dialog.png" \
+  --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run
 # A station cell's tooltip with the run's station list, and the page of
 # stations without longitude the window writes into its reports folder,
 # rendered by Chromium when there is one.
