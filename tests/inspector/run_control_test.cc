@@ -276,8 +276,10 @@ class RunControlTest : public QObject {
       if (!w.run().result()) interim_rows = std::max(interim_rows, w.table().held_count());
     });
     QVERIFY(w.start_and_wait(joined(unknown_lines(2500))));
-    // One interim table at least; a slow machine may show the second batch's too.
-    QVERIFY2(interim_rows == 1000 || interim_rows == 2000, qPrintable(QString::number(interim_rows)));
+    // One interim table at least; a slow machine may show a later batch's too,
+    // up to the third, when its end and the run's end fall into separate ticks.
+    QVERIFY2(interim_rows == 1000 || interim_rows == 2000 || interim_rows == 2500,
+             qPrintable(QString::number(interim_rows)));
     QCOMPARE(w.run().rows()->size(), size_t(2500));
     QTRY_VERIFY_WITH_TIMEOUT(w.result_text().split('\n', Qt::SkipEmptyParts).size() == 2001, 10000);
     const QStringList text = w.result_text().split('\n', Qt::SkipEmptyParts);

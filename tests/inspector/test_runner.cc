@@ -1,6 +1,7 @@
 #include "tests/inspector/test_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,24 @@ std::vector<TestClass>& registry() {
   return classes;
 }
 
+namespace {
+
+// QtTest's watchdog thread reads the environment (its time-out variable)
+// whenever a test function starts, while tests set their own variables from
+// the main thread. glibc's setenv grows the environment array with realloc,
+// which may free the array the watchdog is reading: a rare crash in getenv.
+// Adding and removing enough placeholders once leaves the array room to
+// spare, so later additions shrink or keep it in place and never move it.
+void reserve_environment_room() {
+  constexpr int ROOM = 128;
+  for (int i = 0; i < ROOM; ++i) ::setenv(("VEMORA_TEST_ENV_ROOM_" + std::to_string(i)).c_str(), "", 1);
+  for (int i = 0; i < ROOM; ++i) ::unsetenv(("VEMORA_TEST_ENV_ROOM_" + std::to_string(i)).c_str());
+}
+
+}  // namespace
+
 bool enter_sandbox() {
+  reserve_environment_room();
   // Lives until the process ends: tests may write there until the last moment.
   static QTemporaryDir sandbox;
   if (!sandbox.isValid()) return false;
