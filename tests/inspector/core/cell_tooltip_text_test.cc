@@ -151,8 +151,7 @@ class CellTooltipTextTest : public QObject {
     // 45 stations: station k has 46 - k observations, so F00 leads and F44 is last.
     std::vector<WamoMatchRow> rows;
     for (int k = 0; k < 45; ++k) {
-      char code[4];
-      std::snprintf(code, sizeof code, "F%02d", k);
+      const std::string code = std::string("F") + static_cast<char>('0' + k / 10) + static_cast<char>('0' + k % 10);
       for (int n = 0; n < 46 - k; ++n)
         rows.push_back(found_row("2024 AB", utc(2024, 8, 1 + static_cast<unsigned>(n % 3), 12), false, code));
     }
