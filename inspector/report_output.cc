@@ -12,17 +12,17 @@
 
 namespace vemora::inspector {
 
-QString report_dialog_filters(const SaveDialogSpec& spec) {
+QString report_dialog_filters(const SaveDialogTexts& dialog) {
   QStringList filters;
-  for (const auto& [name, pattern] : spec.file_types)
+  for (const auto& [name, pattern] : dialog.file_types)
     filters << QString::fromStdString(name) + " (" + (pattern == "*.*" ? QString("*") : QString::fromStdString(pattern)) + ")";
   return filters.join(";;");
 }
 
-QString ask_report_file(InspectorContext& context, QWidget* parent, const SaveDialogSpec& spec) {
-  QString suffix = QString::fromStdString(spec.default_suffix);
+QString ask_report_file(InspectorContext& context, QWidget* parent, const SaveDialogTexts& dialog) {
+  QString suffix = QString::fromStdString(dialog.default_suffix);
   if (suffix.startsWith('.')) suffix.remove(0, 1);
-  return context.dialogs().save_file_name(parent, QString::fromStdString(spec.title), report_dialog_filters(spec),
+  return context.dialogs().save_file_name(parent, QString::fromStdString(dialog.title), report_dialog_filters(dialog),
                                           suffix);
 }
 

@@ -19,11 +19,11 @@ class InspectorContext;
 
 // The save dialog of a report, through the window's Dialogs; empty when the
 // user cancelled.
-QString ask_report_file(InspectorContext& context, QWidget* parent, const SaveDialogSpec& spec);
+QString ask_report_file(InspectorContext& context, QWidget* parent, const SaveDialogTexts& dialog);
 
 // The dialog's filter text: "Text (*.txt);;All files (*)". "*.*" would hide
 // files without a dot on Linux, so "All files" matches every name.
-QString report_dialog_filters(const SaveDialogSpec& spec);
+QString report_dialog_filters(const SaveDialogTexts& dialog);
 
 // The notice a failed report write shows in the status line and the log;
 // `error` names the path.

@@ -2,15 +2,15 @@
 
 namespace vemora::inspector {
 
-SaveDialogSpec discovery_audit_txt_dialog(std::string_view lang) {
+SaveDialogTexts discovery_audit_txt_dialog(std::string_view lang) {
   return {lang == "de" ? "Discovery-Audit TXT" : "Discovery audit TXT", ".txt", {{"Text", "*.txt"}, {"All files", "*.*"}}};
 }
 
-SaveDialogSpec discovery_audit_csv_dialog(std::string_view lang) {
+SaveDialogTexts discovery_audit_csv_dialog(std::string_view lang) {
   return {lang == "de" ? "Discovery-Audit CSV" : "Discovery audit CSV", ".csv", {{"CSV", "*.csv"}, {"All files", "*.*"}}};
 }
 
-SaveDialogSpec review_report_dialog(std::string_view lang) {
+SaveDialogTexts review_report_dialog(std::string_view lang) {
   return {lang == "de" ? "Pr\xc3\xbc" "fbericht speichern" : "Save review report", ".txt",
           {{"Text", "*.txt"}, {"All files", "*.*"}}};
 }

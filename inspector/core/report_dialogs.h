@@ -8,15 +8,15 @@
 namespace vemora::inspector {
 
 // What a save dialog of the report windows asks with.
-struct SaveDialogSpec {
+struct SaveDialogTexts {
   std::string title;
   std::string default_suffix;
   std::vector<std::pair<std::string, std::string>> file_types;  // name, pattern
 };
 
-SaveDialogSpec discovery_audit_txt_dialog(std::string_view lang);
-SaveDialogSpec discovery_audit_csv_dialog(std::string_view lang);
-SaveDialogSpec review_report_dialog(std::string_view lang);
+SaveDialogTexts discovery_audit_txt_dialog(std::string_view lang);
+SaveDialogTexts discovery_audit_csv_dialog(std::string_view lang);
+SaveDialogTexts review_report_dialog(std::string_view lang);
 
 std::string discovery_audit_window_title(std::string_view lang);
 std::string color_legend_window_title(std::string_view lang);

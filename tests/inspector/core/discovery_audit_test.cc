@@ -153,7 +153,7 @@ class DiscoveryAuditTest : public QObject {
     QCOMPARE(discovery_audit_window_title("de"), std::string("Discovery-Audit"));
     QCOMPARE(color_legend_window_title("de"), std::string("Oppositions-Farblegende"));
     QCOMPARE(reports_folder_title("de"), std::string("Reports-Ordner öffnen"));
-    const SaveDialogSpec txt = discovery_audit_txt_dialog("de");
+    const SaveDialogTexts txt = discovery_audit_txt_dialog("de");
     QCOMPARE(txt.title, std::string("Discovery-Audit TXT"));
     QCOMPARE(txt.default_suffix, std::string(".txt"));
     QCOMPARE(discovery_audit_csv_dialog("en").file_types,
