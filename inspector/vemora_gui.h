@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTextCharFormat>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
@@ -96,7 +95,7 @@ class VemoraGui : public QMainWindow {
   void _toggle_language();
   void _set_font(int size, bool save_layout = true);
   void _adjust_font(int delta);
-  void _apply_text_tag_styles(QPlainTextEdit* widget = nullptr, const QString& prefix = QString());
+  void _apply_text_font(QPlainTextEdit* widget = nullptr);
   void _register_widget_tooltip(QWidget* widget, const QString& key);
   void _show_widget_tooltip(QWidget* widget, const QPoint& global_pos);
   void _hide_tooltip();
@@ -229,7 +228,6 @@ class VemoraGui : public QMainWindow {
   std::map<QWidget*, QString> tooltip_keys_;
   std::map<QWidget*, QString> dynamic_tooltips_;
   CellToolTip tooltip_;
-  std::map<QString, QTextCharFormat> text_styles_;
 
   WorkspaceModel workspace_;
   LayoutStore layout_store_;

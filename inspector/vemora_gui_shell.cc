@@ -50,8 +50,6 @@ namespace {
 
 constexpr const char* WINDOW_BACKGROUND = "#ece9d8";
 constexpr const char* MPEC_STATUS_BACKGROUND = "#f7f5e6";
-constexpr std::array<const char*, 10> OPPOSITION_COLORS{"#0047ff", "#008000", "#c00000", "#8b00c8", "#c06000",
-                                                        "#c00070", "#007c90", "#004080", "#8a6a00", "#5a00b5"};
 
 QPushButton* bar_button(QWidget* parent) {
   auto* button = new QPushButton(parent);
@@ -252,7 +250,7 @@ void VemoraGui::_set_font(int size, bool save_layout) {
   button_font.setPointSize(panel_button_font_size(context_->font_size()));
   for (auto& [key, p] : panels_) p->set_font_size(context_->bold_font(), button_font);
   if (table_) table_->header()->setFont(context_->bold_font());
-  _apply_text_tag_styles();
+  _apply_text_font();
   if (save_layout) _save_layout();
 }
 
@@ -269,33 +267,14 @@ void VemoraGui::_adjust_font(int delta) {
   _save_layout();
 }
 
-void VemoraGui::_apply_text_tag_styles(QPlainTextEdit* widget, const QString& prefix) {
+void VemoraGui::_apply_text_font(QPlainTextEdit* widget) {
   if (!widget) {
-    if (input_panel_ && input_panel_->input_text()) _apply_text_tag_styles(input_panel_->input_text(), "input");
-    if (result_text_) _apply_text_tag_styles(result_text_, "result");
+    if (input_panel_ && input_panel_->input_text()) _apply_text_font(input_panel_->input_text());
+    if (result_text_) _apply_text_font(result_text_);
     return;
   }
+  // Colours and marks of the text views belong to the cross-view marks.
   widget->setFont(context_->text_font());
-  QTextCharFormat unknown;
-  unknown.setForeground(QColor("#808080"));
-  text_styles_[prefix + "_opposition_unknown"] = unknown;
-  for (size_t i = 0; i < OPPOSITION_COLORS.size(); ++i) {
-    QTextCharFormat f;
-    f.setForeground(QColor(OPPOSITION_COLORS[i]));
-    text_styles_[prefix + "_opp_" + QString::number(i)] = f;
-  }
-  QTextCharFormat star;
-  star.setFontWeight(QFont::Bold);
-  text_styles_[prefix + "_star"] = star;
-  QTextCharFormat winner_on;
-  winner_on.setBackground(QColor("#ffe08f"));
-  text_styles_[prefix + "_winner_on"] = winner_on;
-  QTextCharFormat winner_off;
-  winner_off.clearBackground();
-  text_styles_[prefix + "_winner_off"] = winner_off;
-  QTextCharFormat current;
-  current.setBackground(QColor("#b7d7ff"));
-  text_styles_[prefix + "_current_line"] = current;
 }
 
 void VemoraGui::_register_widget_tooltip(QWidget* widget, const QString& key) {
@@ -455,7 +434,7 @@ void VemoraGui::build_ui() {
     _create_floating_panel(panel_def.key, _t("labels", panel_def.title_label), panel_def.default_geometry);
   build_panel_contents();
   relabel_widgets();
-  _apply_text_tag_styles();
+  _apply_text_font();
   QFont button_font = context_->text_font();
   button_font.setPointSize(panel_button_font_size(context_->font_size()));
   for (auto& [key, p] : panels_) p->set_font_size(context_->bold_font(), button_font);

@@ -143,7 +143,7 @@ void VemoraGui::build_panel_contents() {
           &RunControl::note_input_changed);
   run_control_->update_required = [this] { return context_->update_gate_blocks(); };
   original_output_ = new OriginalOutputWindow(*context_, *run_control_, this);
-  original_output_->apply_text_styles = [this](QPlainTextEdit* view) { _apply_text_tag_styles(view, "output"); };
+  original_output_->apply_text_styles = [this](QPlainTextEdit* view) { _apply_text_font(view); };
   help_windows_ = new HelpWindows(*context_, this);
   // The picture shows what the table holds, under the table's object filter,
   // and a click on a mark finds the row in the table.
