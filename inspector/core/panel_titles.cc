@@ -1,16 +1,14 @@
 #include "inspector/core/panel_titles.h"
 
-#include <set>
-#include <string_view>
 
 namespace vemora::inspector {
 namespace {
 
-std::string trim(std::string_view s) {
+std::string_view trim(std::string_view s) {
   auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
+  return s.substr(first, last - first + 1);
 }
 
 QString counted(int n, const QString& one, const QString& many) {
@@ -19,25 +17,33 @@ QString counted(int n, const QString& one, const QString& many) {
 
 }  // namespace
 
-TableCounts count_table_rows(const std::vector<TitleRowKeys>& rows) {
-  std::set<int> oppositions;
-  std::set<std::string> objects;
-  for (const auto& row : rows) {
-    if (row.source != "found") continue;
-    if (row.opposition_no) {
-      oppositions.insert(*row.opposition_no);
-    } else if (row.opposition_index) {
-      oppositions.insert(*row.opposition_index);
-    }
-    for (const std::string* field : {&row.identified_as, &row.iau_desig, &row.wamo_code}) {
-      std::string key = trim(*field);
-      if (!key.empty()) {
-        objects.insert(key);
-        break;
-      }
+void TableRowCounter::add(std::string_view source, std::optional<int> opposition_no,
+                          std::optional<int> opposition_index, std::string_view identified_as,
+                          std::string_view iau_desig, std::string_view wamo_code) {
+  if (source != "found") return;
+  if (opposition_no) {
+    oppositions_.insert(*opposition_no);
+  } else if (opposition_index) {
+    oppositions_.insert(*opposition_index);
+  }
+  for (std::string_view field : {identified_as, iau_desig, wamo_code}) {
+    const std::string_view key = trim(field);
+    if (!key.empty()) {
+      objects_.insert(key);
+      break;
     }
   }
-  return {static_cast<int>(oppositions.size()), static_cast<int>(objects.size())};
+}
+
+TableCounts TableRowCounter::counts() const {
+  return {static_cast<int>(oppositions_.size()), static_cast<int>(objects_.size())};
+}
+
+TableCounts count_table_rows(const std::vector<TitleRowKeys>& rows) {
+  TableRowCounter counter;
+  for (const auto& row : rows)
+    counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.wamo_code);
+  return counter.counts();
 }
 
 QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,

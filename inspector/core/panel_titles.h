@@ -1,7 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <QDateTime>
@@ -27,6 +30,20 @@ struct TableCounts {
 // Over the "found" rows: distinct opposition numbers (else indexes) and
 // distinct object keys (first non-empty of identified_as, iau_desig, wamo_code).
 TableCounts count_table_rows(const std::vector<TitleRowKeys>& rows);
+
+// The same count, fed one row at a time, so a run of 100,000 rows is counted
+// without copying their fields. The texts given to `add` must outlive the
+// counter: it keeps views of them.
+class TableRowCounter {
+ public:
+  void add(std::string_view source, std::optional<int> opposition_no, std::optional<int> opposition_index,
+           std::string_view identified_as, std::string_view iau_desig, std::string_view wamo_code);
+  TableCounts counts() const;
+
+ private:
+  std::set<int> oppositions_;
+  std::unordered_set<std::string_view> objects_;
+};
 
 QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,
                           const std::optional<QDateTime>& issue_time_utc);

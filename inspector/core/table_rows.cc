@@ -214,13 +214,10 @@ std::string table_csv_text(const std::vector<std::string>& columns, const std::v
 }
 
 TableCounts _table_group_counts(const std::vector<WamoMatchRow>& rows) {
-  std::vector<TitleRowKeys> keys;
-  for (const auto& row : rows) {
-    if (row.source != "found") continue;
-    keys.push_back({row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig,
-                    row.wamo_code});
-  }
-  return count_table_rows(keys);
+  TableRowCounter counter;
+  for (const auto& row : rows)
+    counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.wamo_code);
+  return counter.counts();
 }
 
 }  // namespace vemora::inspector
