@@ -3,23 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/run/writers.h"
+
 namespace vemora::compare {
-namespace {
-
-void append_field(std::string& out, const std::string& value) {
-  if (value.find_first_of(",\"\r\n") == std::string::npos) {
-    out += value;
-    return;
-  }
-  out += '"';
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-}  // namespace
 
 std::string csv_report_text(const std::vector<ComparisonRow>& rows) {
   std::string out = "\xEF\xBB\xBF";
@@ -29,14 +15,14 @@ std::string csv_report_text(const std::vector<ComparisonRow>& rows) {
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out += ',';
-    append_field(out, columns[i]);
+    out += _csv_field(columns[i]);
   }
   out += "\r\n";
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i > 0) out += ',';
       const auto it = row.find(columns[i]);
-      append_field(out, it == row.end() ? std::string() : it->second);
+      if (it != row.end()) out += _csv_field(it->second);
     }
     out += "\r\n";
   }
