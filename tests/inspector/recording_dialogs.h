@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,9 @@ class RecordingDialogs : public Dialogs {
     return next(reals, std::optional<double>());
   }
 
+  bool any_text(const QString& text) const {
+    return std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.text == text; });
+  }
   std::vector<Shown> of_kind(const QString& kind) const {
     std::vector<Shown> out;
     for (const auto& s : shown)

@@ -36,47 +36,19 @@
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/core/result_rows.h"
 #include "tests/inspector/test_registry.h"
+#include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
+using vemora::inspector::testing::demo_lines;
+using vemora::inspector::testing::EnvScope;
+using vemora::inspector::testing::RecordingDialogs;
 namespace fs = std::filesystem;
 using vemora::sim::testing::SimProcess;
 
 namespace {
 
 const fs::path DEMO = fs::path(VEMORA_TEST_DATA_DIR) / ".." / ".." / "examples" / "demo";
-
-struct Shown {
-  QString kind, title, text;
-};
-
-// Records every box instead of showing it.
-class RecordingDialogs : public Dialogs {
- public:
-  std::vector<Shown> shown;
-  void information(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"information", title, text});
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"warning", title, text});
-  }
-  void error(QWidget*, const QString& title, const QString& text) override { shown.push_back({"error", title, text}); }
-  DialogAnswer ask_yes_no(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({"question", title, text});
-    return DialogAnswer::kYes;
-  }
-  bool any_text(const QString& text) const {
-    return std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.text == text; });
-  }
-};
-
-std::vector<std::string> demo_lines() {
-  std::vector<std::string> lines;
-  std::ifstream in(DEMO / "NEOs.jl_2024PT5.txt");
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // n distinct uploadable lines WAMO does not know: every one becomes a row.
 std::vector<std::string> unknown_lines(int n) {
@@ -98,15 +70,6 @@ QString joined(const std::vector<std::string>& lines) {
   for (const auto& line : lines) text += QString::fromStdString(line) + "\n";
   return text;
 }
-
-class EnvScope {
- public:
-  EnvScope(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~EnvScope() { ::unsetenv(name_); }
-
- private:
-  const char* name_;
-};
 
 struct SimWindow {
   QTemporaryDir dir;
