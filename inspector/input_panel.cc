@@ -535,6 +535,9 @@ void InputPanel::finish_file_load(const QString& path, SourceRead read, TextCoun
   if (!appending) {
     context_.clear_mpec_context(false);
     origins_.assign(counts.non_empty, "file", origin_label.toStdString(), lang());
+    // The kept object page named the discoverer of the downloaded lines; a
+    // file that replaces them must not be compared with it.
+    context_.set_mpc_page_content({});
   }
   _add_history_value("file", path);
   context_._clear_result_outputs();

@@ -255,6 +255,13 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.context().histories().number.front(), std::string("2024 PT5"));
     QVERIFY(w.input().file_entry()->currentText().isEmpty());
     QVERIFY(w.dialogs->shown.empty());
+
+    // A file loaded after it replaces the lines; the page of 2024 PT5 no
+    // longer speaks for them.
+    const fs::path file = fs::path(files_.path().toStdString()) / "other.txt";
+    write_file(file, read_file(std::string(VEMORA_TEST_DATA_DIR) + "/obs80/NEOs.jl_2024PT5.txt"));
+    QVERIFY(w.load(QString::fromStdString(file.string())));
+    QVERIFY(w.context().mpc_page_content().empty());
   }
 
   void numbers_lose_their_leading_zeros() {
