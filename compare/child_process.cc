@@ -155,7 +155,8 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::filesyste
   ::fcntl(err.read.get(), F_SETFL, O_NONBLOCK);
 
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + time_limit;
+  const auto deadline = Clock::now() + std::clamp<std::chrono::milliseconds>(
+                                          time_limit, std::chrono::milliseconds(0), LONGEST_TIME_LIMIT);
   // Output a finished child left in a pipe held open by something it started
   // is collected for this long before the group is cleared away.
   constexpr auto LINGER = std::chrono::milliseconds(1000);

@@ -27,8 +27,14 @@ struct ChildResult {
 // process group; at the time limit the whole group is killed (SIGKILL), so a
 // grandchild cannot outlive the run, and the child is always reaped. Whatever
 // the group left running once the child itself has ended is killed as well.
+// Limits beyond LONGEST_TIME_LIMIT count as LONGEST_TIME_LIMIT.
 ChildResult run_child(const std::vector<std::string>& argv, const std::filesystem::path& work_dir,
                       std::chrono::milliseconds time_limit);
+
+// A century: no run meets it, and a deadline this far ahead still fits the
+// steady clock's nanoseconds, where a limit typed as 10^15 seconds would wrap
+// into the past and end every run at once as a time-out.
+inline constexpr std::chrono::hours LONGEST_TIME_LIMIT{24 * 366 * 100};
 
 // Starts a program that should outlive us (a browser opening a report): own
 // session, output discarded, never killed. Waits up to `settle` for it to

@@ -40,7 +40,9 @@ CliRunOutcome run_cli(const std::filesystem::path& cli_path, std::int64_t obj, c
                                          "--no-cache"};
   CliRunOutcome outcome;
   try {
-    const ChildResult child = run_child(argv, root, object_timeout);
+    // Capped in seconds: turning a huge count into milliseconds would overflow.
+    const ChildResult child =
+        run_child(argv, root, std::min<std::chrono::seconds>(object_timeout, LONGEST_TIME_LIMIT));
     if (child.timed_out) {
       outcome.returncode = "timeout";
       outcome.error = "Timeout nach " + std::to_string(object_timeout.count()) + "s";

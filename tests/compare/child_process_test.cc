@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChildExit,
                                            ExitCase{"echo out; echo err >&2; exit 7", 7, "out\n", "err\n"},
                                            ExitCase{"printf 'a\\nb'; kill -9 $$", -9, "a\nb", ""},
                                            ExitCase{"cat; echo done", 0, "done\n", ""}));
+
+TEST(ChildProcess, HugeTimeLimitsAreNoTimeLimit) {
+  for (const milliseconds limit : {milliseconds::max(), std::chrono::duration_cast<milliseconds>(seconds(
+                                                            std::numeric_limits<std::int64_t>::max() / 1000))}) {
+    const ChildResult result = run_child({"/bin/sh", "-c", "exit 3"}, {}, limit);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 3);
+  }
+}
 
 TEST(ChildProcess, LargeOutputOnBothStreamsDoesNotDeadlock) {
   // Far beyond a pipe's 64 KiB, written to stderr first: reading one stream
