@@ -125,12 +125,7 @@ StationNames parse_station_list(std::string_view text) {
     });
     if (!code) continue;
     std::string name = trimmed(line.substr(30));
-    // GCC 12 at -O3 sees an overlapping memcpy in this replace that cannot
-    // happen (a known false positive of its inlined string code).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
     for (std::size_t amp; (amp = name.find("&amp;")) != std::string::npos;) name.replace(amp, 5, "&");
-#pragma GCC diagnostic pop
     if (!name.empty()) names.emplace(std::string(line.substr(0, 3)), name);
   }
   return names;
