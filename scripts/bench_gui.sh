@@ -53,8 +53,9 @@ rss_of() { grep 'Maximum resident' "$1" | awk '{print $NF}'; }
 cli_rss=$(rss_of "$work/cli.time")
 echo "vemora_cli: wall $(grep 'Elapsed (wall clock)' "$work/cli.time" | awk '{print $NF}'), peak RSS $((cli_rss / 1024)) MB"
 
-/usr/bin/time -v "$build/bin/vemora_gui" --input-file "$work/lines100k.txt" --run --run-report \
-  --quit-after-run >"$work/gui.out" 2>"$work/gui.time"
+# From the work folder: the window keeps a layout file in its working folder.
+(cd "$work/out" && /usr/bin/time -v "$build/bin/vemora_gui" --input-file "$work/lines100k.txt" --run --run-report \
+  --quit-after-run >"$work/gui.out" 2>"$work/gui.time")
 gui_rss=$(rss_of "$work/gui.time")
 grep '^run_probe' "$work/gui.out"
 echo "vemora_gui: wall $(grep 'Elapsed (wall clock)' "$work/gui.time" | awk '{print $NF}'), peak RSS $((gui_rss / 1024)) MB," \
