@@ -1,6 +1,5 @@
 #include "inspector/core/panel_titles.h"
 
-
 namespace vemora::inspector {
 namespace {
 
@@ -37,13 +36,6 @@ void TableRowCounter::add(std::string_view source, std::optional<int> opposition
 
 TableCounts TableRowCounter::counts() const {
   return {static_cast<int>(oppositions_.size()), static_cast<int>(objects_.size())};
-}
-
-TableCounts count_table_rows(const std::vector<TitleRowKeys>& rows) {
-  TableRowCounter counter;
-  for (const auto& row : rows)
-    counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.wamo_code);
-  return counter.counts();
 }
 
 QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,

@@ -2,38 +2,24 @@
 
 #include <optional>
 #include <set>
-#include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 #include <QDateTime>
 #include <QString>
 
 namespace vemora::inspector {
 
-// The fields of a result row that the table panel's title counts.
-struct TitleRowKeys {
-  std::string source;
-  std::optional<int> opposition_no;
-  std::optional<int> opposition_index;
-  std::string identified_as;
-  std::string iau_desig;
-  std::string wamo_code;
-};
-
 struct TableCounts {
   int oppositions = 0;
   int objects = 0;
 };
 
-// Over the "found" rows: distinct opposition numbers (else indexes) and
-// distinct object keys (first non-empty of identified_as, iau_desig, wamo_code).
-TableCounts count_table_rows(const std::vector<TitleRowKeys>& rows);
-
-// The same count, fed one row at a time, so a run of 100,000 rows is counted
-// without copying their fields. The texts given to `add` must outlive the
-// counter: it keeps views of them.
+// What the table panel's title counts over the "found" rows: distinct
+// opposition numbers (else indexes) and distinct object keys (first non-empty
+// of identified_as, iau_desig, wamo_code). Fed one row at a time, so a run of
+// 100,000 rows is counted without copying their fields; the texts given to
+// `add` must outlive the counter, which keeps views of them.
 class TableRowCounter {
  public:
   void add(std::string_view source, std::optional<int> opposition_no, std::optional<int> opposition_index,

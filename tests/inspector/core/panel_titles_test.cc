@@ -1,3 +1,6 @@
+#include <optional>
+#include <vector>
+
 #include <QTest>
 
 #include "inspector/core/app_info.h"
@@ -31,7 +34,15 @@ class PanelTitlesTest : public QObject {
   }
 
   void table_counts_only_found_rows() {
-    std::vector<TitleRowKeys> rows{
+    struct Row {
+      const char* source;
+      std::optional<int> opposition_no;
+      std::optional<int> opposition_index;
+      const char* identified_as;
+      const char* iau_desig;
+      const char* wamo_code;
+    };
+    const std::vector<Row> rows{
         {"found", 1, std::nullopt, "(433) Eros", "", ""},
         {"found", 2, std::nullopt, " (433) Eros ", "", ""},
         {"found", std::nullopt, 2, "", "2026 AB", ""},
@@ -39,7 +50,10 @@ class PanelTitlesTest : public QObject {
         {"not_found", 9, std::nullopt, "other", "", ""},
         {"error", 10, std::nullopt, "", "", ""},
     };
-    TableCounts counts = count_table_rows(rows);
+    TableRowCounter counter;
+    for (const Row& row : rows)
+      counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.wamo_code);
+    TableCounts counts = counter.counts();
     QCOMPARE(counts.oppositions, 3);
     QCOMPARE(counts.objects, 3);
     QCOMPARE(table_panel_title("Table window", "en", counts), QString("Table window (3 oppositions / 3 objects)"));
