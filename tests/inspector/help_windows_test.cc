@@ -39,7 +39,7 @@ using vemora::sim::testing::SimProcess;
 
 namespace {
 
-const fs::path DEMO = fs::path(VEMORA_TEST_DATA_DIR) / ".." / ".." / "examples" / "demo";
+const fs::path DEMO = VEMORA_DEMO_DIR;
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
 
 QString demo_text(const char* file) {

@@ -48,7 +48,7 @@ using vemora::sim::testing::SimProcess;
 
 namespace {
 
-const fs::path DEMO = fs::path(VEMORA_TEST_DATA_DIR) / ".." / ".." / "examples" / "demo";
+const fs::path DEMO = VEMORA_DEMO_DIR;
 
 // n distinct uploadable lines WAMO does not know: every one becomes a row.
 std::vector<std::string> unknown_lines(int n) {
