@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/discovery/discovery.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "engine/discovery/nights.h"
 
 namespace vemora {

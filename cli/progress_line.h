@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/wamo/progress.h"
+#include "engine/rows/progress.h"
 
 namespace vemora::cli {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 class QWidget;
 

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "inspector/core/duplicate_report.h"
 #include "inspector/core/mpec_status.h"
 

@@ -6,7 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "inspector/core/table_rows.h"
 
 namespace vemora::inspector {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "timeline/timeline_model.h"
 
 class QPainter;

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "inspector/timeline_view.h"
 
 namespace vemora::inspector {

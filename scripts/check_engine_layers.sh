@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 allowed='
 formats
 cache
-wamo formats cache
-discovery wamo formats
-run discovery wamo formats cache
+rows formats
+wamo rows formats cache
+discovery rows formats
+run discovery wamo rows formats cache
 '
 
 status=0

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 // The opposition summary of the discovery audit: per opposition, the moment
 // its rows first covered two observing nights ("2N-ready"). The audit window

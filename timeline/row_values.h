@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/time.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 // The values of a row as the result table shows them. The timeline, the
 // opposition summary and the table must name objects, stations and nights

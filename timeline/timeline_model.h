@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "timeline/label_layout.h"
 #include "timeline/opposition_summary.h"
 #include "timeline/time_axis.h"

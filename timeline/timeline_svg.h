@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "timeline/timeline_model.h"
 
 namespace vemora::timeline {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/wamo/match_row.h"
-#include "engine/wamo/progress.h"
+#include "engine/rows/match_row.h"
+#include "engine/rows/progress.h"
 
 namespace vemora {
 

@@ -11,7 +11,7 @@
 
 #include "base/time.h"
 #include "engine/discovery/discovery.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora::discovery_detail {
 

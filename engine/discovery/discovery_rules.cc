@@ -16,7 +16,7 @@
 #include "engine/discovery/discovery.h"
 #include "engine/discovery/discovery_detail.h"
 #include "engine/formats/obs80.h"
-#include "engine/wamo/wamo_text.h"
+#include "engine/rows/wamo_text.h"
 
 namespace vemora {
 namespace {

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/discovery/discovery.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "engine/formats/obs80.h"
-#include "engine/wamo/progress.h"
+#include "engine/rows/progress.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_client.h"
 

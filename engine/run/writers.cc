@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "engine/formats/obs80.h"
-#include "engine/wamo/wamo_text.h"
+#include "engine/rows/wamo_text.h"
 #include "engine/run/workflow.h"
 
 namespace vemora {

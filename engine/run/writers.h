@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/discovery/loser_distance.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/wamo/wamo_id.h"
-#include "engine/wamo/wamo_text.h"
+#include "engine/rows/wamo_text.h"
 
 namespace vemora {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "engine/formats/obs80.h"
 
 namespace vemora {

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/wamo/match_decode.h"
-#include "engine/wamo/wamo_text.h"
+#include "engine/rows/wamo_text.h"
 
 namespace vemora {
 namespace {

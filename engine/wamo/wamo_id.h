@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "sources/observatory_codes.h"
 
 namespace vemora::inspector {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora::inspector {
 

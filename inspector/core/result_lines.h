@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora::inspector {
 

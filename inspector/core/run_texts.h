@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/wamo/progress.h"
+#include "engine/rows/progress.h"
 
 namespace vemora::inspector {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/time.h"
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "inspector/core/cell_values.h"
 #include "inspector/core/panel_titles.h"
 

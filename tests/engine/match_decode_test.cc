@@ -11,7 +11,7 @@
 
 #include "engine/formats/obs80.h"
 #include "engine/wamo/wamo_id.h"
-#include "engine/wamo/wamo_text.h"
+#include "engine/rows/wamo_text.h"
 
 namespace vemora {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/wamo/wamo_text.h"
+#include "engine/rows/wamo_text.h"
 
 #include <chrono>
 #include <string>

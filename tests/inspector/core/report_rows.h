@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 #include "tests/inspector/core/result_rows.h"
 
 namespace vemora::inspector::testing {

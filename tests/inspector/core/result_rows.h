@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora::inspector::testing {
 

@@ -1,4 +1,4 @@
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 #include "engine/formats/obs80.h"
 

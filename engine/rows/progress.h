@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/wamo/match_row.h"
+#include "engine/rows/match_row.h"
 
 namespace vemora {
 
