@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/backward_audit.h"
 #include "sources/mpc_discovery.h"
 

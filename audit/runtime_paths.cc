@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/runtime_paths.h"
 
 #include "base/program_root.h"

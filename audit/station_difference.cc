@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/station_difference.h"
 
 #include <algorithm>

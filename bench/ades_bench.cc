@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ADES to obs80 throughput on real submissions repeated to size, with the peak
 // heap use of one conversion relative to the input size.
 

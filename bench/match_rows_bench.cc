@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Decoding WAMO's keyed answer for a whole batch into rows: the per-batch
 // cost the run workflow pays after every request, before any geometry.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <malloc.h>
 #ifdef VEMORA_HAVE_MIMALLOC
 #include <mimalloc.h>

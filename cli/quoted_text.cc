@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "cli/quoted_text.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Two cores build everything twice (plain and sanitized); parsing the big
 # library headers once per target instead of once per file saves most of it.
 function(vemora_precompile name)

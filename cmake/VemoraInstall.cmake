@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # `cmake --install` and the Debian package: the user-facing programs in bin,
 # their manual pages, the inspector's desktop entry and icon, the README.
 # The simulator is not installed: it stands in for the MPC's services with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Writes a manual page from its hand-written template and the program's own
 # --help, so the option list never drifts from the program. Run in script mode:
 #   cmake -DTEMPLATE=t.1.in -DOUTPUT=p.1[.gz] [-DPROGRAM=exe] -P VemoraManPage.cmake

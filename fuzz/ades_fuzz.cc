@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Any bytes as ADES text: the conversion must neither crash nor hang, every
 // line it returns must be a full obs80 line, and a text no line of which can
 // start records must convert to nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Any bytes as designations and MPEC references: no crash, fixed output
 // lengths, and every packed designation unpacks to a text that packs back.
 

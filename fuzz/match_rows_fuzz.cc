@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Any bytes as a WAMO answer: parsed as JSON when they are JSON, decoded into
 // rows for a fixed line and for a batch of lines, then put through the
 // WAMO-ID pass. The text readers also get the bytes themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Any bytes, split into lines, through the reader, the upload filter and the
 // duplicate count; the whole input also goes in as one long line.
 

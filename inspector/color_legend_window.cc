@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/color_legend_window.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/cross_view_marks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/default_program.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/discoverer_check.h"
 
 #include <chrono>

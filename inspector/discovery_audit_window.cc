@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/discovery_audit_window.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/floating_panel.h"
 
 #include <QApplication>

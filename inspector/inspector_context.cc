@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/inspector_context.h"
 
 #include <QTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/load_progress_window.h"
 
 #include <QLabel>

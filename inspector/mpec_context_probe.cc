@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/mpec_context_probe.h"
 
 #include <cstdio>

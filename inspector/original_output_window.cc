@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/original_output_window.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/release_problem_cases.h"
 
 #include <QWidget>

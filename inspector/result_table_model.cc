@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/result_table_model.h"
 
 #include "inspector/core/run_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/review_report_save.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/timeline_window.h"
 
 #include <QEvent>

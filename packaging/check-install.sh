@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs a build tree into a throw-away DESTDIR and checks what lands there:
 # exactly the expected files, runnable programs, a valid desktop entry, icons
 # of their stated sizes and manual pages that render without warnings.

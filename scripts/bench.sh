@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the benchmarks in release mode and runs each for a bounded time.
 # Usage: scripts/bench.sh [benchmark-name-filter]
 set -euo pipefail

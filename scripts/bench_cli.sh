@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # End-to-end timings of vemora_cli (Release build in build-release/):
 #   (a) warm cache: 100,000 lines of one object, --cache-only, both output files
 #   (b) cold: 10,000 lines in batches of 1000 against vemora_sim on 127.0.0.1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Timed run of the inspector window on 100,000 lines with a warm cache,
 # beside vemora_cli on the same input (build in build/, or VEMORA_BUILD_DIR):
 #   - how long after the engine returns the finished table is painted

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Fails when a file of an engine subsystem includes a header of a subsystem
 # it may not use. The libraries' links catch calls upwards; this also catches
 # includes of inline code and types, which no linker sees.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The main job on the bundled demo data: builds vemora_cli and vemora_sim
 # (Release, in build-release/), starts the local service simulator on a free
 # loopback port, points every service address at it, analyses the 410

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the libFuzzer targets with clang-14 and runs each for a bounded time.
 # Usage: scripts/fuzz.sh [seconds-per-target] [target-name-filter]
 set -euo pipefail

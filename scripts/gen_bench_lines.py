@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Writes n obs80 lines for the timing scripts: the lines of the demo object
 2024 PT5 with the day-of-month fraction nudged by a counter in its last
 decimals, which keeps every line distinct and valid.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the Debian package, unpacks it into a throw-away root (dpkg -x) and
 # runs the unpacked vemora_cli --number "2024 PT5" against the local service
 # simulator, with HOME an empty folder and no XDG or VEMORA_ROOT variables: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Screenshots of the inspector window under a virtual X server: the default
 # layout in English and German, with one panel maximised, with a file loaded
 # into the input panel (and its progress window), with a message box, each menu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages that building, testing, benchmarking, fuzzing and
 # the inspector need. Idempotent and quiet when everything is present.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Starts the local service simulator with the demo data, for people and for the
 # demo. Extra arguments go to vemora_sim (for example --port 8765 or
 # --port-file FILE). Builds vemora_sim first when it is missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Sets everything up and runs all tests: the normal build, then the unit tests
 # once more under AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Rewrites includes of engine headers from the flat engine/ folder to the
 # subsystem folders (engine/obs80.h -> engine/formats/obs80.h). Running it
 # twice changes nothing, so it can follow any merge of older branches.

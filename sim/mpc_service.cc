@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/mpc_service.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/neocp_service.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/numbered_objects.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/sim_options.h"
 
 #include "sim/loopback_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/wamo_service.h"
 
 #include <algorithm>

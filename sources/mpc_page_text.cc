@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sources/mpc_page_text.h"
 
 #include <re2/re2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "timeline/label_layout.h"
 
 #include <algorithm>

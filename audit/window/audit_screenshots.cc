@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/window/audit_screenshots.h"
 
 #include <cstdio>

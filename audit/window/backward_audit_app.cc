@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/window/backward_audit_app.h"
 
 #include <QCloseEvent>

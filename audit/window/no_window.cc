@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/window/audit_window.h"
 
 namespace vemora::audit {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/cache/cache_json_reader.h"
 
 #if defined(__SSE2__)

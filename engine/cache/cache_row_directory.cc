@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/cache/cache_row_directory.h"
 
 namespace vemora::cache_detail {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/cache/packed_text.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/discovery/nights.h"
 
 #include <cmath>

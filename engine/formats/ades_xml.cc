@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // XML records without holding the whole document as a tree: a light scanner
 // checks the markup and finds the elements too large to parse at once; every
 // run of smaller sibling elements is parsed by pugixml on its own. Memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/rows/match_row.h"
 
 #include "engine/formats/obs80.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/wamo/wamo_id.h"
 
 #include <array>

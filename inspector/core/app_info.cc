@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/app_info.h"
 
 namespace vemora::inspector {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/cache_commands.h"
 
 namespace vemora::inspector {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/cell_tooltip_text.h"
 
 #include <algorithm>

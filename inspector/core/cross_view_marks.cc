@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/cross_view_marks.h"
 
 #include "inspector/core/table_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/duplicate_key.h"
 
 #include <unordered_set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/help_document.h"
 
 #include "base/html_escape.h"

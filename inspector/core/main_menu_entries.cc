@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/main_menu_entries.h"
 
 #include "inspector/core/table_filters.h"

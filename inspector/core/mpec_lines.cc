@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/mpec_lines.h"
 
 #include "engine/formats/designation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/mpec_status.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/object_page_text.h"
 
 #include <algorithm>

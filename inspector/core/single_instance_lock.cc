@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/single_instance_lock.h"
 
 #include <fcntl.h>

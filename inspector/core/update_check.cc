@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/update_check.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Renders the icon's PNG sizes from vemora.svg; run after changing the drawing
 # and commit the results (the build itself needs no SVG renderer).
 # Needs rsvg-convert (Debian package librsvg2-bin).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/audit_messages.h"
 
 #include <gtest/gtest.h>

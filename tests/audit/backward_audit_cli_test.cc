@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "audit/backward_audit_cli.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "base/service_urls.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "compare/csv_report.h"
 
 #include <gtest/gtest.h>

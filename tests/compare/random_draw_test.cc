@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "compare/random_draw.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "engine/discovery/loser_distance.h"
 
 #include <climits>

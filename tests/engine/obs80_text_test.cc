@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Lines that are not plain ASCII: columns and lengths count characters, and a
 // line with other characters reads as if each were one ordinary character.
 

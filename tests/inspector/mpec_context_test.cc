@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <httplib.h>
 #include <fstream>
 #include <netinet/in.h>

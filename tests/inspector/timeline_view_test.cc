@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>

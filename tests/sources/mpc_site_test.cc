@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sources/mpc_site.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sources/observatory_codes.h"
 
 #include <gmock/gmock.h>

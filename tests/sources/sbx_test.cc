@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sources/sbx.h"
 
 #include <gtest/gtest.h>

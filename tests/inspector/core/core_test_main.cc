@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <QGuiApplication>
 
 #include "tests/inspector/test_runner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <QTest>
 
 #include "inspector/core/settings.h"
