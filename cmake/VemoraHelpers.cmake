@@ -26,8 +26,15 @@ function(vemora_library name dir)
 endfunction()
 
 # One test program per tested folder; every *_test.cc of the folder goes in.
+# A folder whose tests mirror subfolders of its sources (the engine's) passes
+# RECURSE so that one program still holds them all.
 function(vemora_test_folder name dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*_test.cc)
+  if(ARGV2 STREQUAL "RECURSE")
+    list(REMOVE_AT ARGN 0)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*_test.cc)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*_test.cc)
+  endif()
   if(NOT _srcs)
     return()
   endif()

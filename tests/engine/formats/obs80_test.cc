@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/formats/elongation_memory.h"
-#include "obs80_test_support.h"
+#include "tests/engine/formats/obs80_test_support.h"
 
 namespace vemora {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/discovery/discovery.h"
 #include "engine/formats/obs80.h"
-#include "tests/engine/discovery_test_rows.h"
+#include "tests/engine/discovery/discovery_test_rows.h"
 
 namespace vemora {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/discovery/discovery.h"
-#include "tests/engine/discovery_test_rows.h"
+#include "tests/engine/discovery/discovery_test_rows.h"
 
 namespace vemora {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/time.h"
 #include "engine/formats/elongation_memory.h"
 #include "engine/formats/obs80.h"
-#include "obs80_test_support.h"
+#include "tests/engine/formats/obs80_test_support.h"
 
 namespace vemora {
 namespace {
