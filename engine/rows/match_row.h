@@ -53,6 +53,17 @@ struct WamoMatchRow {
   bool submission_inferred_from_observation = false;
   std::optional<nlohmann::json> raw_payload;
   std::string wamo_code_warning;
+  // What the row was asked by: the identifier as the user gave it and its
+  // kind ("obs80", "obsid", "trksub", "submission_id", "submission_block_id").
+  // One identifier can give many rows; each carries it.
+  std::string identifier;
+  std::string identifier_kind;
+  // The MPC's observation ID of the record WAMO returned, when it names one.
+  std::string obs_id;
+  // Where the observation stands at the MPC, one key per state ("published",
+  // "pending", "queued", ..., "not_found", "malformed", "error", "other"),
+  // read from the record's status letter and sentence.
+  std::string status_category;
 
   // submitted_at as YYYY-MM-DD HH:MM:SS UTC, or empty.
   std::string submission_iso() const;
