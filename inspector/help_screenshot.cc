@@ -7,8 +7,8 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "inspector/help_windows.h"
-#include "inspector/inspector_context.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/help/help_windows.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {

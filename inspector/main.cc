@@ -6,13 +6,13 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 
-#include "inspector/core/app_info.h"
-#include "inspector/core/single_instance_lock.h"
+#include "inspector/core/context/app_info.h"
+#include "inspector/core/context/single_instance_lock.h"
 #include "inspector/help_screenshot.h"
-#include "inspector/mpec_context_probe.h"
-#include "inspector/run_control.h"
-#include "inspector/run_control_probe.h"
 #include "inspector/menu_screenshot.h"
+#include "inspector/mpec_context_probe.h"
+#include "inspector/run/run_control.h"
+#include "inspector/run_control_probe.h"
 #include "inspector/screenshot.h"
 #include "inspector/station_views_probe.h"
 #include "inspector/vemora_gui.h"

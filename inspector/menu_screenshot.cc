@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "inspector/main_menu.h"
+#include "inspector/menu/main_menu.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {

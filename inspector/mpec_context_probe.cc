@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "inspector/input_panel.h"
-#include "inspector/inspector_context.h"
-#include "inspector/mpec_context.h"
-#include "inspector/object_download.h"
-#include "inspector/run_control.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/input/object_download.h"
+#include "inspector/mpec/mpec_context.h"
+#include "inspector/run/run_control.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {

@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "inspector/inspector_context.h"
-#include "inspector/input_panel.h"
-#include "inspector/result_table.h"
-#include "inspector/run_control.h"
-#include "inspector/timeline_window.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/run/run_control.h"
+#include "inspector/table/result_table.h"
+#include "inspector/timeline/timeline_window.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "inspector/input_panel.h"
-#include "inspector/load_progress_window.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/input/load_progress_window.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {

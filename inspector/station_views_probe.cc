@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "inspector/core/table_columns.h"
-#include "inspector/default_program.h"
-#include "inspector/inspector_context.h"
-#include "inspector/result_table.h"
-#include "inspector/run_control.h"
-#include "inspector/station_views.h"
+#include "inspector/context/default_program.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/table/table_columns.h"
+#include "inspector/run/run_control.h"
+#include "inspector/stations/station_views.h"
+#include "inspector/table/result_table.h"
 #include "inspector/vemora_gui.h"
 
 namespace vemora::inspector {

@@ -15,10 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "inspector/cell_tooltip.h"
-#include "inspector/core/layout_store.h"
-#include "inspector/core/settings.h"
-#include "inspector/core/workspace_model.h"
+#include "inspector/core/context/settings.h"
+#include "inspector/core/workspace/layout_store.h"
+#include "inspector/core/workspace/workspace_model.h"
+#include "inspector/shell/cell_tooltip.h"
 
 class QComboBox;
 class QFrame;

@@ -5,14 +5,14 @@
 #include <QScreen>
 #include <QTreeView>
 
-#include "inspector/result_table.h"
+#include "inspector/table/result_table.h"
 
-#include "inspector/core/fonts.h"
-#include "inspector/core/table_columns.h"
 #include "engine/cache/response_cache.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/context/fonts.h"
+#include "inspector/core/table/table_columns.h"
+#include "inspector/input/input_panel.h"
 #include "inspector/vemora_gui.h"
-#include "inspector/input_panel.h"
-#include "inspector/inspector_context.h"
 
 namespace vemora::inspector {
 namespace {

@@ -23,28 +23,28 @@
 #include <QStyleFactory>
 #include <QTreeView>
 
-#include "inspector/result_table.h"
-#include "inspector/run_control.h"
+#include "inspector/run/run_control.h"
+#include "inspector/table/result_table.h"
 #include <QVBoxLayout>
 
 #include "base/program_root.h"
-#include "inspector/core/app_info.h"
-#include "inspector/core/developer_entry.h"
-#include "inspector/core/fonts.h"
-#include "inspector/core/table_columns.h"
-#include "inspector/core/ui_texts.h"
-#include "inspector/floating_panel.h"
-#include "inspector/row_height_delegate.h"
 #include "engine/cache/response_cache.h"
-#include "inspector/timeline_window.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/context/app_info.h"
+#include "inspector/core/context/fonts.h"
+#include "inspector/core/reports/developer_entry.h"
+#include "inspector/core/table/table_columns.h"
+#include "inspector/core/text/ui_texts.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/input/object_download.h"
+#include "inspector/menu/main_menu.h"
+#include "inspector/mpec/mpec_context.h"
+#include "inspector/settings/settings_commands.h"
+#include "inspector/table/row_height_delegate.h"
+#include "inspector/timeline/timeline_window.h"
+#include "inspector/update/update_check.h"
 #include "inspector/vemora_gui.h"
-#include "inspector/input_panel.h"
-#include "inspector/main_menu.h"
-#include "inspector/settings_commands.h"
-#include "inspector/inspector_context.h"
-#include "inspector/mpec_context.h"
-#include "inspector/object_download.h"
-#include "inspector/update_check.h"
+#include "inspector/workspace/floating_panel.h"
 
 namespace vemora::inspector {
 namespace {

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "inspector/core/layout_file.h"
-#include "inspector/core/table_columns.h"
-#include "inspector/inspector_context.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/table/table_columns.h"
+#include "inspector/core/workspace/layout_file.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/inspector/window_fixture.h"

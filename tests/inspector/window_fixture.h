@@ -19,11 +19,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "inspector/core/layout_file.h"
-#include "inspector/default_program.h"
-#include "inspector/dialogs.h"
-#include "inspector/input_panel.h"
-#include "inspector/inspector_context.h"
+#include "inspector/context/default_program.h"
+#include "inspector/context/dialogs.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/workspace/layout_file.h"
+#include "inspector/input/input_panel.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/recording_dialogs.h"
 #include "tests/sim/sim_process.h"

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "inspector/core/reports/developer_entry.h"
+
+#include <cstdlib>
+
+#include "inspector/core/text/text_lines.h"
+
+namespace vemora::inspector {
+
+EnvironmentLookup process_environment() {
+  return [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+bool _show_developer_release_problem_cases(const EnvironmentLookup& environment) {
+  for (const char* name : {"WAMO_DEVELOPER", "WAMO_SHOW_RELEASE_CASES"}) {
+    const auto value = environment(name);
+    if (!value) continue;
+    const std::string flag = lower_ascii_text_copy(trim_text(*value));
+    if (flag == "1" || flag == "ja" || flag == "yes" || flag == "true") return true;
+  }
+  return false;
+}
+
+std::string release_problem_cases_menu_text(std::string_view lang) {
+  return lang == "de" ? "Release-Problemf\xc3\xa4lle pr\xc3\xbc" "fen" : "Run release problem cases";
+}
+
+std::vector<std::string> release_problem_cases_command(const std::filesystem::path& script) {
+  // The terminal's -e takes the program and its arguments as separate words,
+  // so no shell ever reads the path, whatever characters it holds.
+  return {"x-terminal-emulator", "-e", script.string(), "--run"};
+}
+
+MessageText problem_case_script_missing_message(const std::filesystem::path& script, std::string_view lang) {
+  if (lang == "de") return {"Eingabefehler", "Problemfallliste nicht gefunden:\n\n" + script.string()};
+  return {"Input error", "Problem-case list not found:\n\n" + script.string()};
+}
+
+MessageText problem_case_start_failed_message(std::string_view error, std::string_view lang) {
+  return {lang == "de" ? "Eingabefehler" : "Input error", std::string(error)};
+}
+
+}  // namespace vemora::inspector

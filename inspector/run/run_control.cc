@@ -1,0 +1,641 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "inspector/run/run_control.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <mutex>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTime>
+
+#include "engine/formats/obs80.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/run/result_lines.h"
+#include "inspector/core/run/run_texts.h"
+#include "inspector/core/text/text_lines.h"
+
+namespace vemora::inspector {
+namespace {
+
+constexpr int MAX_ITEMS_PER_TICK = 40;
+constexpr int BUSY_POLL_MS = 20;
+constexpr int IDLE_POLL_MS = 200;
+constexpr int MAX_PARTIAL_ROWS = 3000;
+constexpr int MAX_RAW_PAYLOAD_LINES = 5000;
+constexpr double HEARTBEAT_SECONDS = 3.0;
+constexpr std::size_t TEXT_CHUNK_LINES = 500;
+constexpr int TEXT_CHUNK_MS = 100;
+constexpr auto STOP_GRACE = std::chrono::milliseconds(1500);
+
+std::atomic<int> abandoned{0};
+
+// Seconds of a clock that starts long before any run, so a first interim
+// output is always due.
+double monotonic_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The counts of the start status, known once the worker has judged the lines.
+struct StartCounts {
+  std::size_t uploadable = 0;
+  std::size_t ignored = 0;
+};
+
+struct RunItem {
+  int generation = 0;
+  std::string kind;  // "started", "progress", "done" or "error"
+  ProgressEvent event;
+  std::shared_ptr<WamoRunResult> result;
+  std::string trace;
+  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+  std::shared_ptr<const PreparedOutput> prepared = nullptr;
+  StartCounts counts = {};
+};
+
+// Whether a line would be uploaded.
+bool is_uploadable(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return !is_rover_observation_line(line) && is_likely_upload_obs80_line(line);
+}
+
+// Whether any line would be uploaded; stops at the first such line.
+bool has_uploadable_line(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return is_uploadable(line); });
+}
+
+bool has_uploadable_line(const QString& text) {
+  for (QStringView line : QStringView(text).tokenize(u'\n'))
+    if (is_uploadable(line.toUtf8().toStdString())) return true;
+  return false;
+}
+
+
+}  // namespace
+
+// What the final display derives from a finished run. Made on the worker,
+// so the window only shows it.
+struct PreparedOutput {
+  std::vector<int> input_line_by_row;
+  RowOrder order;
+  TableCounts counts;
+  int found_count = 0;
+  std::vector<std::string> text_lines;  // the first result lines, as many as the text view shows
+  std::shared_ptr<const TableIndex> table_index;
+};
+
+namespace {
+
+// `input_lines` are the lines of the input text as the run collected them,
+// or none when they came from a file.
+std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatchRow>& rows,
+                                                     const std::vector<std::string_view>& input_lines,
+                                                     std::size_t max_text_lines) {
+  auto prepared = std::make_shared<PreparedOutput>();
+  // The table's index takes as long as the rest; it is built beside it.
+  auto table_index = std::async(std::launch::async, [&rows] { return std::make_shared<const TableIndex>(rows); });
+  prepared->input_line_by_row = _build_input_line_index_cache(rows, input_lines);
+  prepared->order = _order_rows_like_input(prepared->input_line_by_row);
+  prepared->counts = _table_group_counts(rows);
+  prepared->found_count = static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
+  const auto& ordered = prepared->order.ordered;
+  const std::size_t shown = std::min(ordered.size(), max_text_lines);
+  prepared->text_lines = result_text_lines(rows, std::vector<int>(ordered.begin(), ordered.begin() + shown));
+  prepared->table_index = table_index.get();
+  return prepared;
+}
+
+}  // namespace
+
+// What the worker and the window share. The worker holds its own reference,
+// so nothing it touches goes away with the window.
+struct RunChannel {
+  std::mutex mutex;
+  std::deque<RunItem> items;
+  std::function<void(const QString&)> log;  // emptied when the window closes
+  std::atomic<bool> stop{false};
+  bool alive = false;
+  std::condition_variable ended;
+
+  void put(RunItem item) {
+    std::lock_guard lock(mutex);
+    items.push_back(std::move(item));
+  }
+  bool take(RunItem& item) {
+    std::lock_guard lock(mutex);
+    if (items.empty()) return false;
+    item = std::move(items.front());
+    items.pop_front();
+    return true;
+  }
+  bool has_items() {
+    std::lock_guard lock(mutex);
+    return !items.empty();
+  }
+  // Asks the window to poll now rather than at its next idle tick, so a
+  // finished run is shown without waiting up to 200 ms.
+  void wake_window() {
+    QPointer<QObject> target;
+    {
+      std::lock_guard lock(mutex);
+      target = window_side;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target] {
+          if (auto* run = qobject_cast<RunControl*>(target.data())) run->_poll_progress_queue();
+        },
+        Qt::QueuedConnection);
+  }
+  QPointer<QObject> window_side;  // read and written under the mutex
+  void write_log(const QString& line) {
+    std::lock_guard lock(mutex);
+    if (log) log(line);
+  }
+};
+
+RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainTextEdit* result_text,
+                       QPushButton* run_button, QPushButton* original_output_button, QWidget* window)
+    : QObject(window),
+      context_(context),
+      table_(table),
+      result_text_(result_text),
+      run_button_(run_button),
+      original_output_button_(original_output_button),
+      window_(window),
+      channel_(std::make_shared<RunChannel>()) {
+  channel_->log = [&context](const QString& line) { context.log_file().log(line); };
+  channel_->window_side = this;
+  connect(&context_, &InspectorContext::abandon_run_requested, this, &RunControl::abandon_run);
+  poll_timer_.setSingleShot(true);
+  connect(&poll_timer_, &QTimer::timeout, this, [this] { _poll_progress_queue(); });
+  schedule_poll(IDLE_POLL_MS);
+  if (run_button_) {
+    run_button_->setEnabled(true);
+    connect(run_button_, &QPushButton::clicked, this, [this] { _start_query(); });
+  }
+  if (original_output_button_) original_output_button_->setEnabled(false);
+  QTimer::singleShot(900, this, [this] { _warn_future_observation_file_if_present(); });
+}
+
+RunControl::~RunControl() {
+  request_stop();
+  if (!worker_.joinable()) return;
+  std::unique_lock lock(channel_->mutex);
+  const bool ended = channel_->ended.wait_for(lock, STOP_GRACE, [this] { return !channel_->alive; });
+  lock.unlock();
+  if (ended) {
+    worker_.join();
+  } else {
+    // A transfer in flight ends only with its own time-out; the worker owns
+    // everything it still touches, and main() does not wait for it.
+    worker_.detach();
+    ++abandoned;
+  }
+}
+
+int RunControl::abandoned_workers() { return abandoned.load(); }
+
+void RunControl::request_stop() {
+  channel_->stop = true;
+  std::lock_guard lock(channel_->mutex);
+  channel_->log = nullptr;
+  channel_->window_side = nullptr;
+}
+
+void RunControl::abandon_run() {
+  if (!worker_alive()) return;
+  // The worker keeps its own channel, which nobody reads any more; the next
+  // run gets a fresh one, so nothing of the old run reaches the views.
+  request_stop();
+  worker_.detach();
+  ++abandoned;
+  channel_ = std::make_shared<RunChannel>();
+  channel_->log = [this](const QString& line) { context_.log_file().log(line); };
+  channel_->window_side = this;
+  _set_query_running(false);
+}
+
+bool RunControl::worker_alive() const {
+  std::lock_guard lock(channel_->mutex);
+  return channel_->alive;
+}
+
+QString RunControl::text(const char* key, const std::map<std::string, std::string>& values) const {
+  return QString::fromStdString(run_text(key, context_.language().toStdString(), values));
+}
+
+void RunControl::schedule_poll(int ms) { poll_timer_.start(ms); }
+
+void RunControl::_set_run_status(const QString& message, bool refresh_titles) {
+  context_._set_run_status(message, refresh_titles);
+}
+
+void RunControl::_show_status_notice(const QString& message, int duration_ms) {
+  if (message.isEmpty()) return;
+  context_._log(message);
+  context_._show_status_notice(message, duration_ms);
+}
+
+void RunControl::_set_query_running(bool running) {
+  if (run_button_) run_button_->setEnabled(!running);
+  context_.set_run_active(running);
+}
+
+void RunControl::_start_query() {
+  Dialogs& dialogs = context_.dialogs();
+  if (update_required()) return;
+  if (worker_alive()) {
+    dialogs.warning(window_, context_._t("dialogs", "wamo_error_title"), text("already_running"));
+    return;
+  }
+  if (original_output_button_) original_output_button_->setEnabled(false);
+  try {
+    // Only the question whether anything is uploadable is answered here; the
+    // worker judges and counts every line, so a large input does not hold up
+    // the window.
+    // The input text is handed to the worker whole, to be cut into lines
+    // there; only a blank text sends the run to the file field's lines.
+    const bool from_text = !input_is_blank();
+    QString text = from_text && input_text ? input_text() : QString();
+    std::vector<std::string> lines;
+    if (!from_text && collect_lines) lines = collect_lines();
+    context_.update_panel_titles();
+    if (from_text ? !has_uploadable_line(text) : !has_uploadable_line(lines)) {
+      dialogs.warning(window_, context_._t("dialogs", "no_data_title"), context_._t("dialogs", "no_data_text"));
+      return;
+    }
+    table_.forget_sort();
+    _clear_result_outputs();
+    const int generation = ++generation_;
+    input_edits_at_start_ = input_edits_;
+    last_partial_output_at_ = 0.0;
+    const InspectorSettings& settings = context_.settings();
+    const bool satellite_filter = settings.satellite_only;
+    _set_query_running(true);
+
+    WorkflowOptions options;
+    options.apply_satellite_filter = satellite_filter;
+    options.batch_size = batch_size_;
+    options.max_submission_delay_years = settings.max_submission_delay_years;
+    options.count_same_night_different_stations = settings.count_same_night_different_stations;
+    std::shared_ptr<RunChannel> channel = channel_;
+    options.stop_requested = [channel] { return channel->stop.load(); };
+    options.progress_callback = [channel, generation](const ProgressEvent& event) {
+      channel->write_log(QString::fromStdString(progress_log_line(generation, event)));
+      channel->put({generation, "progress", event, nullptr, {}});
+    };
+
+    if (worker_.joinable()) worker_.join();
+    {
+      std::lock_guard lock(channel_->mutex);
+      channel_->alive = true;
+    }
+    const std::size_t max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
+    const int batch_size = batch_size_;
+    worker_ = std::thread([channel, generation, collected = std::move(lines), text = std::move(text),
+                           options = std::move(options), workflow = workflow, from_text, satellite_filter, batch_size,
+                           max_text_lines]() mutable {
+      try {
+        if (from_text) {
+          const std::string all = text.toStdString();
+          text = QString();
+          for (std::string_view line : split_lines(all)) collected.emplace_back(line);
+        }
+        // Rover lines are set aside, not dropped: the input lines are
+        // numbered with them when the rows are matched to their lines.
+        std::vector<std::string> engine_lines;
+        std::vector<std::pair<std::size_t, std::string>> rovers;
+        engine_lines.reserve(collected.size());
+        for (std::size_t i = 0; i < collected.size(); ++i) {
+          if (is_rover_observation_line(collected[i])) {
+            rovers.emplace_back(i, std::move(collected[i]));
+          } else {
+            engine_lines.push_back(std::move(collected[i]));
+          }
+        }
+        const std::size_t all_lines = collected.size();
+        std::vector<std::string>().swap(collected);
+        StartCounts counts;
+        {
+          auto [uploadable, ignored] = filter_uploadable_obs80_lines(engine_lines);
+          counts = {uploadable.size(), ignored};
+        }
+        channel->write_log(QString("run#%1 started: input_lines=%2 upload_lines=%3 ignored_input_lines=%4 "
+                                   "batch_size=%5 satellite_filter=%6")
+                               .arg(generation)
+                               .arg(engine_lines.size())
+                               .arg(counts.uploadable)
+                               .arg(counts.ignored)
+                               .arg(batch_size)
+                               .arg(satellite_filter ? "True" : "False"));
+        RunItem started{generation, "started", {}, nullptr, {}};
+        started.counts = counts;
+        channel->put(std::move(started));
+        // Interim tables stop at 3000 rows, so larger runs do not copy their
+        // rows after every batch for nothing.
+        options.include_partial_rows = counts.uploadable <= static_cast<std::size_t>(MAX_PARTIAL_ROWS);
+        // Every answer kept beside its rows doubles a large run's memory; the
+        // rows' own status texts serve the original-output window instead.
+        options.keep_raw_payloads = counts.uploadable <= static_cast<std::size_t>(MAX_RAW_PAYLOAD_LINES);
+
+        auto result = std::make_shared<WamoRunResult>(workflow(engine_lines, options));
+        const auto returned = std::chrono::steady_clock::now();
+        std::vector<std::string_view> input_lines;
+        if (from_text) {
+          input_lines.reserve(all_lines);
+          std::size_t next_engine = 0;
+          for (const auto& [at, rover] : rovers) {
+            while (input_lines.size() < at) input_lines.emplace_back(engine_lines[next_engine++]);
+            input_lines.emplace_back(rover);
+          }
+          while (next_engine < engine_lines.size()) input_lines.emplace_back(engine_lines[next_engine++]);
+        }
+        RunItem done{generation, "done", {}, result, {}};
+        if (!channel->stop) done.prepared = prepare_output(result->rows, input_lines, max_text_lines);
+        done.at = returned;
+        channel->put(std::move(done));
+        channel->wake_window();
+      } catch (const WorkflowStopped&) {
+      } catch (const std::exception& error) {
+        const std::string trace = std::string(typeid(error).name()) + "\n" + error.what();
+        channel->write_log(QString("run#%1 error:\n%2").arg(generation).arg(QString::fromStdString(trace)));
+        channel->put({generation, "error", {}, nullptr, error.what()});
+      } catch (...) {
+        channel->write_log(QString("run#%1 error:\n").arg(generation));
+        channel->put({generation, "error", {}, nullptr, {}});
+      }
+      std::lock_guard lock(channel->mutex);
+      channel->alive = false;
+      channel->ended.notify_all();
+    });
+  } catch (const std::ios_base::failure& error) {
+    _set_query_running(false);
+    context_._log(QString("input error: %1").arg(error.what()));
+    dialogs.error(window_, context_._t("dialogs", "io_error_title"), QString::fromLocal8Bit(error.what()));
+  } catch (const std::exception& error) {
+    _set_query_running(false);
+    context_._log(QString("start error: %1").arg(error.what()));
+    dialogs.error(window_, context_._t("dialogs", "wamo_error_title"), QString::fromLocal8Bit(error.what()));
+  }
+}
+
+void RunControl::_poll_progress_queue() {
+  // A wake-up that arrives while a box of this handler is open waits for the timer.
+  if (polling_) return;
+  polling_ = true;
+  bool items_left = false;
+  try {
+    std::optional<ProgressEvent> latest;
+    // The engine announces the next batch a millisecond after ending one, so
+    // a batch end is rarely the newest event of a tick; its rows still make
+    // the interim table.
+    std::optional<ProgressEvent> latest_batch_end;
+    RunItem item;
+    for (int taken = 0; taken < MAX_ITEMS_PER_TICK && channel_->take(item); ++taken) {
+      if (item.generation != generation_) continue;
+      if (item.kind == "started") {
+        _set_run_status(text("start_status", {{"U", std::to_string(item.counts.uploadable)},
+                                              {"I", std::to_string(item.counts.ignored)}}));
+        continue;
+      }
+      if (item.kind == "progress") {
+        if (progress_event_name(item.event) == "batch_end") latest_batch_end = item.event;
+        latest = std::move(item.event);
+        continue;
+      }
+      latest.reset();
+      latest_batch_end.reset();
+      if (item.kind == "done") {
+        result_ = std::move(item.result);
+        prepared_ = std::move(item.prepared);
+        engine_returned_at_ = item.at;
+        _fill_output();
+        if (original_output_button_) original_output_button_->setEnabled(true);
+        _set_query_running(false);
+        QStringList warnings;
+        for (const auto& warning : result_->warnings) {
+          if (warning.find("WAMO ignored non-obs80 input before upload") != std::string::npos) continue;
+          if (warnings.size() < 20) warnings << QString::fromStdString(warning);
+        }
+        if (!warnings.isEmpty()) {
+          context_.dialogs().warning(window_, context_._t("dialogs", "wamo_warning_title", "WAMO notice"),
+                                     warnings.join("\n\n"));
+        }
+        context_._log(QString("run#%1 finished: rows=%2 found=%3 not_found=%4 malformed=%5 errors=%6")
+                          .arg(generation_)
+                          .arg(result_->rows.size())
+                          .arg(result_->matched_count)
+                          .arg(result_->not_found_count)
+                          .arg(result_->malformed_count)
+                          .arg(result_->error_count));
+        emit run_finished();
+      } else {
+        _set_query_running(false);
+        const QString message = QString::fromStdString(error_status_line(item.trace));
+        _set_run_status(message);
+        context_.dialogs().error(window_, context_._t("dialogs", "wamo_error_title"), message);
+        emit run_finished();
+      }
+      break;
+    }
+    items_left = channel_->has_items();
+    if (latest) {
+      context_.update_panel_titles();
+      _set_run_status(QString::fromStdString(_format_progress_message(*latest, context_.language().toStdString())),
+                      false);
+      if (latest_batch_end) {
+        const double now = monotonic_seconds();
+        auto partial = latest_batch_end->find("partial_rows");
+        const ProgressRows* rows =
+            partial == latest_batch_end->end() ? nullptr : std::get_if<ProgressRows>(&partial->second);
+        const bool due = now - last_partial_output_at_ >= partial_output_interval_seconds_;
+        if (rows && *rows && due) {
+          last_partial_output_at_ = now;
+          _fill_partial_output(*rows);
+        } else if (!rows && due && progress_int(*latest_batch_end, "rows").value_or(0) > MAX_PARTIAL_ROWS) {
+          last_partial_output_at_ = now;
+          _set_run_status(text("partial_result", {{"n", std::to_string(*progress_int(*latest_batch_end, "rows"))}}));
+        }
+      }
+    }
+  } catch (const std::exception& error) {
+    context_._log(QString("progress queue error:\n%1").arg(error.what()));
+    _set_query_running(false);
+    _set_run_status(QString::fromLocal8Bit(error.what()));
+    context_.dialogs().error(window_, context_._t("dialogs", "wamo_error_title"), QString::fromLocal8Bit(error.what()));
+  }
+  _maybe_show_run_heartbeat();
+  polling_ = false;
+  schedule_poll(items_left ? BUSY_POLL_MS : IDLE_POLL_MS);
+}
+
+void RunControl::_maybe_show_run_heartbeat() {
+  if (!worker_alive()) return;
+  const double now = monotonic_seconds();
+  if (now - last_heartbeat_at_ < HEARTBEAT_SECONDS) return;
+  last_heartbeat_at_ = now;
+  const long long result_rows = rows_ ? static_cast<long long>(rows_->size()) : 0;
+  _set_run_status(QString::fromStdString(heartbeat_text(QTime::currentTime().toString("HH:mm:ss").toStdString(),
+                                                        result_rows, table_.held_count(),
+                                                        context_.language().toStdString())),
+                  false);
+}
+
+void RunControl::_fill_partial_output(SharedRows rows) {
+  rows_ = std::move(rows);
+  context_.update_panel_titles();
+  if (rows_->size() > static_cast<std::size_t>(MAX_PARTIAL_ROWS)) {
+    _set_run_status(text("partial_result", {{"n", std::to_string(rows_->size())}}));
+    return;
+  }
+  show_rows(rows_, false);
+}
+
+void RunControl::_fill_output() {
+  if (result_) {
+    // The rows stay in the result; the table shares them instead of copying.
+    rows_ = SharedRows(result_, &result_->rows);
+  } else {
+    rows_.reset();
+  }
+  show_rows(rows_, true);
+}
+
+void RunControl::show_rows(SharedRows rows, bool final_result) {
+  static const std::vector<WamoMatchRow> no_rows;
+  const std::vector<WamoMatchRow>& all = rows ? *rows : no_rows;
+  // What the worker prepared holds as long as the input text is the one the
+  // run started with; otherwise the rows are matched again here.
+  const bool use_prepared = final_result && result_ && prepared_ && input_edits_ == input_edits_at_start_ &&
+                            prepared_->input_line_by_row.size() == all.size();
+  std::shared_ptr<const TableIndex> table_index;
+  std::vector<std::string> text_lines;
+  if (use_prepared) {
+    row_lines_.input_line_by_row = prepared_->input_line_by_row;
+    row_lines_.result_line_by_row = prepared_->order.result_line_by_row;
+    ordered_rows_ = prepared_->order.ordered;
+    table_counts_ = prepared_->counts;
+    found_count_ = prepared_->found_count;
+    text_lines = prepared_->text_lines;
+    table_index = prepared_->table_index;
+  } else {
+    const std::string input = input_text ? input_text().toStdString() : std::string();
+    row_lines_.input_line_by_row = _build_input_line_index_cache(all, input);
+    table_counts_ = _table_group_counts(all);
+    found_count_ = static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
+    RowOrder order = _order_rows_like_input(row_lines_.input_line_by_row);
+    row_lines_.result_line_by_row = std::move(order.result_line_by_row);
+    ordered_rows_ = std::move(order.ordered);
+    if (final_result && result_) {
+      // Only the lines the output window shows are formatted.
+      const std::size_t shown = std::min(ordered_rows_.size(), static_cast<std::size_t>(max_inline_result_lines_));
+      text_lines = result_text_lines(all, std::vector<int>(ordered_rows_.begin(), ordered_rows_.begin() + shown));
+    }
+  }
+  raw_output_lines_.reset();
+  _display_result_text_lines(std::move(text_lines), final_result && result_ ? ordered_rows_.size() : 0);
+  table_._display_rows_in_table(rows, row_lines_, std::move(table_index));
+  context_.set_has_results(rows && !rows->empty());
+  context_.update_panel_titles();
+}
+
+void RunControl::_display_result_text_lines(std::vector<std::string> lines, std::size_t total_lines) {
+  const int token = ++result_text_display_token_;
+  if (!result_text_) return;
+  ResultTextPlan plan = plan_result_text(std::move(lines), ades_notice().toStdString(),
+                                         context_.language().toStdString(),
+                                         static_cast<std::size_t>(max_inline_result_lines_), total_lines);
+  result_text_->clear();
+  if (!plan.chunked) {
+    std::string all;
+    for (const auto& line : plan.lines) {
+      all += line;
+      all += '\n';
+    }
+    result_text_->setPlainText(QString::fromStdString(all));
+    return;
+  }
+  result_text_->setPlainText(QString::fromStdString(plan.placeholder));
+  auto shared = std::make_shared<std::vector<std::string>>(std::move(plan.lines));
+  QTimer::singleShot(1, this, [this, token, shared] {
+    if (token != result_text_display_token_) return;
+    result_text_->clear();
+    write_text_chunk(token, shared, 0);
+  });
+}
+
+void RunControl::write_text_chunk(int token, std::shared_ptr<std::vector<std::string>> lines, std::size_t from) {
+  if (token != result_text_display_token_ || !result_text_) return;
+  QElapsedTimer budget;
+  budget.start();
+  std::string block;
+  std::size_t at = from;
+  while (at < lines->size() && at - from < TEXT_CHUNK_LINES && budget.elapsed() < TEXT_CHUNK_MS) {
+    block += (*lines)[at++];
+    block += '\n';
+  }
+  QTextCursor cursor(result_text_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QString::fromStdString(block));
+  if (at < lines->size()) QTimer::singleShot(1, this, [this, token, lines, at] { write_text_chunk(token, lines, at); });
+}
+
+void RunControl::_clear_result_outputs() {
+  result_.reset();
+  prepared_.reset();
+  rows_.reset();
+  row_lines_ = {};
+  ordered_rows_.clear();
+  raw_output_lines_.reset();
+  table_counts_ = {};
+  found_count_ = 0;
+  ++result_text_display_token_;
+  if (result_text_) result_text_->clear();
+  table_.clear();
+  if (original_output_button_) original_output_button_->setEnabled(false);
+  context_.set_has_results(false);
+  context_.update_panel_titles();
+}
+
+std::vector<std::string> RunControl::_get_original_output_lines() const {
+  if (!rows_) return {};
+  if (!raw_output_lines_) {
+    raw_output_lines_ = result_ ? _raw_payload_original_output_lines(result_->raw_payloads) : std::vector<std::string>();
+    if (raw_output_lines_->empty()) raw_output_lines_ = _extract_original_output_lines(*rows_);
+  }
+  if (!raw_output_lines_->empty()) return *raw_output_lines_;
+  if (!result_) return {};
+  return result_text_lines(*rows_, ordered_rows_);
+}
+
+int RunControl::_found_return_count() const {
+  if (result_) return result_->matched_count;
+  return rows_ ? found_count_ : 0;
+}
+
+void RunControl::_warn_future_observation_file_if_present() {
+  if (future_warning_shown_) return;
+  future_warning_shown_ = true;
+  try {
+    const std::filesystem::path path = future_observation_log_path();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) == 0 || error) return;
+    context_.dialogs().warning(window_, text("future_title"),
+                               text("future_text", {{"path", path.string()}}));
+  } catch (...) {
+  }
+}
+
+}  // namespace vemora::inspector

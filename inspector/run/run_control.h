@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "engine/run/workflow.h"
+#include "inspector/table/result_table.h"
+
+class QWidget;
+
+namespace vemora::inspector {
+
+class InspectorContext;
+struct RunChannel;
+struct PreparedOutput;
+
+// Run control: starts one WAMO run at a time on a worker thread, turns its
+// progress events into status texts and interim tables, and fills the WAMO
+// output text and the result table when it ends. Events of an older run are
+// dropped by their generation.
+class RunControl : public QObject {
+  Q_OBJECT
+
+ public:
+  RunControl(InspectorContext& context, ResultTable& table, QPlainTextEdit* result_text, QPushButton* run_button,
+             QPushButton* original_output_button, QWidget* window);
+  ~RunControl() override;
+
+  void _start_query();
+  void _poll_progress_queue();
+  void _clear_result_outputs();
+  void _set_run_status(const QString& message, bool refresh_titles = true);
+  void _show_status_notice(const QString& message, int duration_ms = 2500);
+  void _set_query_running(bool running);
+  void _fill_output();
+  void _warn_future_observation_file_if_present();
+  // Asks the worker to stop; the window calls it when it closes.
+  void request_stop();
+  // Lets the running analysis go on unseen: its worker is told to stop and
+  // left to end on its own, and a new run can start at once.
+  void abandon_run();
+  // The input text changed; what the worker matched against it is stale.
+  void note_input_changed() { ++input_edits_; }
+
+  // The input lines of a run; the input panel provides them.
+  std::function<std::vector<std::string>()> collect_lines;
+  // The input text the rows are matched against, and the ADES notice line.
+  std::function<QString()> input_text;
+  std::function<QString()> ades_notice = [] { return QString(); };
+  // The engine; tests put a failing one in its place.
+  std::function<WamoRunResult(const std::vector<std::string>&, const WorkflowOptions&)> workflow = run_wamo_workflow;
+  // Whether the input text is blank, so the lines came from the file field.
+  std::function<bool()> input_is_blank = [] { return false; };
+  // Whether an update is required first; the update check provides it.
+  std::function<bool()> update_required = [] { return false; };
+
+  bool worker_alive() const;
+  int generation() const { return generation_; }
+  const WamoRunResult* result() const { return result_.get(); }
+  const SharedRows& rows() const { return rows_; }
+  std::vector<std::string> _get_original_output_lines() const;
+  const RowLines& row_lines() const { return row_lines_; }
+  int _found_return_count() const;
+  // Oppositions and objects of the found rows, counted once per shown rows.
+  const TableCounts& table_counts() const { return table_counts_; }
+  // How many workers were left running when their window went; main() uses
+  // it to end the process without waiting for them.
+  static int abandoned_workers();
+  // When the engine handed over the result of the last finished run.
+  std::chrono::steady_clock::time_point engine_returned_at() const { return engine_returned_at_; }
+
+ signals:
+  void run_finished();
+
+ private:
+  void _maybe_show_run_heartbeat();
+  void _fill_partial_output(SharedRows rows);
+  void show_rows(SharedRows rows, bool final_result);
+  void _display_result_text_lines(std::vector<std::string> lines, std::size_t total_lines);
+  void write_text_chunk(int token, std::shared_ptr<std::vector<std::string>> lines, std::size_t from);
+  void schedule_poll(int ms);
+  QString text(const char* key, const std::map<std::string, std::string>& values = {}) const;
+
+  InspectorContext& context_;
+  ResultTable& table_;
+  QPointer<QPlainTextEdit> result_text_;
+  QPointer<QPushButton> run_button_;
+  QPointer<QPushButton> original_output_button_;
+  QWidget* window_;
+
+  std::shared_ptr<RunChannel> channel_;
+  std::thread worker_;
+  int generation_ = 0;
+  int batch_size_ = 1000;
+  double last_partial_output_at_ = 0.0;
+  double partial_output_interval_seconds_ = 2.0;
+  double last_heartbeat_at_ = 0.0;
+  QTimer poll_timer_;
+
+  std::shared_ptr<WamoRunResult> result_;
+  SharedRows rows_;
+  RowLines row_lines_;
+  std::vector<int> ordered_rows_;
+  TableCounts table_counts_;
+  int found_count_ = 0;
+  // Made when the original-output window asks, not for every run.
+  mutable std::optional<std::vector<std::string>> raw_output_lines_;
+  int max_inline_result_lines_ = 2000;
+  int result_text_display_token_ = 0;
+  bool future_warning_shown_ = false;
+  std::chrono::steady_clock::time_point engine_returned_at_;
+  // What the worker derived from the finished run, while the input it
+  // matched the rows against is still the input text.
+  std::shared_ptr<const PreparedOutput> prepared_;
+  bool polling_ = false;
+  int input_edits_ = 0;
+  int input_edits_at_start_ = 0;
+};
+
+}  // namespace vemora::inspector
