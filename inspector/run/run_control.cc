@@ -21,6 +21,7 @@
 #include "engine/formats/obs80.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/run/result_lines.h"
+#include "inspector/core/run/run_job.h"
 #include "inspector/core/run/run_texts.h"
 #include "inspector/core/text/text_lines.h"
 
@@ -30,8 +31,6 @@ namespace {
 constexpr int MAX_ITEMS_PER_TICK = 40;
 constexpr int BUSY_POLL_MS = 20;
 constexpr int IDLE_POLL_MS = 200;
-constexpr int MAX_PARTIAL_ROWS = 3000;
-constexpr int MAX_RAW_PAYLOAD_LINES = 5000;
 constexpr double HEARTBEAT_SECONDS = 3.0;
 constexpr std::size_t TEXT_CHUNK_LINES = 500;
 constexpr int TEXT_CHUNK_MS = 100;
@@ -45,74 +44,12 @@ double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The counts of the start status, known once the worker has judged the lines.
-struct StartCounts {
-  std::size_t uploadable = 0;
-  std::size_t ignored = 0;
-};
-
-struct RunItem {
-  int generation = 0;
-  std::string kind;  // "started", "progress", "done" or "error"
-  ProgressEvent event;
-  std::shared_ptr<WamoRunResult> result;
-  std::string trace;
-  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
-  std::shared_ptr<const PreparedOutput> prepared = nullptr;
-  StartCounts counts = {};
-};
-
-// Whether a line would be uploaded.
-bool is_uploadable(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  return !is_rover_observation_line(line) && is_likely_upload_obs80_line(line);
-}
-
-// Whether any line would be uploaded; stops at the first such line.
-bool has_uploadable_line(const std::vector<std::string>& lines) {
-  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return is_uploadable(line); });
-}
-
+// Whether any line of the input text would be uploaded; stops at the first
+// such line, so a large input costs the window nothing.
 bool has_uploadable_line(const QString& text) {
   for (QStringView line : QStringView(text).tokenize(u'\n'))
-    if (is_uploadable(line.toUtf8().toStdString())) return true;
+    if (is_uploadable_line(line.toUtf8().toStdString())) return true;
   return false;
-}
-
-
-}  // namespace
-
-// What the final display derives from a finished run. Made on the worker,
-// so the window only shows it.
-struct PreparedOutput {
-  std::vector<int> input_line_by_row;
-  RowOrder order;
-  TableCounts counts;
-  int found_count = 0;
-  std::vector<std::string> text_lines;  // the first result lines, as many as the text view shows
-  std::shared_ptr<const TableIndex> table_index;
-};
-
-namespace {
-
-// `input_lines` are the lines of the input text as the run collected them,
-// or none when they came from a file.
-std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatchRow>& rows,
-                                                     const std::vector<std::string_view>& input_lines,
-                                                     std::size_t max_text_lines) {
-  auto prepared = std::make_shared<PreparedOutput>();
-  // The table's index takes as long as the rest; it is built beside it.
-  auto table_index = std::async(std::launch::async, [&rows] { return std::make_shared<const TableIndex>(rows); });
-  prepared->input_line_by_row = _build_input_line_index_cache(rows, input_lines);
-  prepared->order = _order_rows_like_input(prepared->input_line_by_row);
-  prepared->counts = _table_group_counts(rows);
-  prepared->found_count = static_cast<int>(
-      std::count_if(rows.begin(), rows.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
-  const auto& ordered = prepared->order.ordered;
-  const std::size_t shown = std::min(ordered.size(), max_text_lines);
-  prepared->text_lines = result_text_lines(rows, std::vector<int>(ordered.begin(), ordered.begin() + shown));
-  prepared->table_index = table_index.get();
-  return prepared;
 }
 
 }  // namespace
@@ -290,91 +227,28 @@ void RunControl::_start_query() {
     options.max_submission_delay_years = settings.max_submission_delay_years;
     options.count_same_night_different_stations = settings.count_same_night_different_stations;
     std::shared_ptr<RunChannel> channel = channel_;
-    options.stop_requested = [channel] { return channel->stop.load(); };
-    options.progress_callback = [channel, generation](const ProgressEvent& event) {
-      channel->write_log(QString::fromStdString(progress_log_line(generation, event)));
-      channel->put({generation, "progress", event, nullptr, {}});
-    };
-
     if (worker_.joinable()) worker_.join();
     {
       std::lock_guard lock(channel_->mutex);
       channel_->alive = true;
     }
-    const std::size_t max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
-    const int batch_size = batch_size_;
-    worker_ = std::thread([channel, generation, collected = std::move(lines), text = std::move(text),
-                           options = std::move(options), workflow = workflow, from_text, satellite_filter, batch_size,
-                           max_text_lines]() mutable {
-      try {
-        if (from_text) {
-          const std::string all = text.toStdString();
-          text = QString();
-          for (std::string_view line : split_lines(all)) collected.emplace_back(line);
-        }
-        // Rover lines are set aside, not dropped: the input lines are
-        // numbered with them when the rows are matched to their lines.
-        std::vector<std::string> engine_lines;
-        std::vector<std::pair<std::size_t, std::string>> rovers;
-        engine_lines.reserve(collected.size());
-        for (std::size_t i = 0; i < collected.size(); ++i) {
-          if (is_rover_observation_line(collected[i])) {
-            rovers.emplace_back(i, std::move(collected[i]));
-          } else {
-            engine_lines.push_back(std::move(collected[i]));
-          }
-        }
-        const std::size_t all_lines = collected.size();
-        std::vector<std::string>().swap(collected);
-        StartCounts counts;
-        {
-          auto [uploadable, ignored] = filter_uploadable_obs80_lines(engine_lines);
-          counts = {uploadable.size(), ignored};
-        }
-        channel->write_log(QString("run#%1 started: input_lines=%2 upload_lines=%3 ignored_input_lines=%4 "
-                                   "batch_size=%5 satellite_filter=%6")
-                               .arg(generation)
-                               .arg(engine_lines.size())
-                               .arg(counts.uploadable)
-                               .arg(counts.ignored)
-                               .arg(batch_size)
-                               .arg(satellite_filter ? "True" : "False"));
-        RunItem started{generation, "started", {}, nullptr, {}};
-        started.counts = counts;
-        channel->put(std::move(started));
-        // Interim tables stop at 3000 rows, so larger runs do not copy their
-        // rows after every batch for nothing.
-        options.include_partial_rows = counts.uploadable <= static_cast<std::size_t>(MAX_PARTIAL_ROWS);
-        // Every answer kept beside its rows doubles a large run's memory; the
-        // rows' own status texts serve the original-output window instead.
-        options.keep_raw_payloads = counts.uploadable <= static_cast<std::size_t>(MAX_RAW_PAYLOAD_LINES);
-
-        auto result = std::make_shared<WamoRunResult>(workflow(engine_lines, options));
-        const auto returned = std::chrono::steady_clock::now();
-        std::vector<std::string_view> input_lines;
-        if (from_text) {
-          input_lines.reserve(all_lines);
-          std::size_t next_engine = 0;
-          for (const auto& [at, rover] : rovers) {
-            while (input_lines.size() < at) input_lines.emplace_back(engine_lines[next_engine++]);
-            input_lines.emplace_back(rover);
-          }
-          while (next_engine < engine_lines.size()) input_lines.emplace_back(engine_lines[next_engine++]);
-        }
-        RunItem done{generation, "done", {}, result, {}};
-        if (!channel->stop) done.prepared = prepare_output(result->rows, input_lines, max_text_lines);
-        done.at = returned;
-        channel->put(std::move(done));
-        channel->wake_window();
-      } catch (const WorkflowStopped&) {
-      } catch (const std::exception& error) {
-        const std::string trace = std::string(typeid(error).name()) + "\n" + error.what();
-        channel->write_log(QString("run#%1 error:\n%2").arg(generation).arg(QString::fromStdString(trace)));
-        channel->put({generation, "error", {}, nullptr, error.what()});
-      } catch (...) {
-        channel->write_log(QString("run#%1 error:\n").arg(generation));
-        channel->put({generation, "error", {}, nullptr, {}});
-      }
+    RunJob job;
+    job.generation = generation;
+    job.from_text = from_text;
+    job.text = std::move(text);
+    job.lines = std::move(lines);
+    job.options = std::move(options);
+    job.workflow = workflow;
+    job.max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
+    job.put = [channel](RunItem item) {
+      const bool finished = item.kind == RunItemKind::done;
+      channel->put(std::move(item));
+      if (finished) channel->wake_window();
+    };
+    job.log = [channel](const std::string& line) { channel->write_log(QString::fromStdString(line)); };
+    job.stopped = [channel] { return channel->stop.load(); };
+    worker_ = std::thread([channel, job = std::move(job)]() mutable {
+      run_job(std::move(job));
       std::lock_guard lock(channel->mutex);
       channel->alive = false;
       channel->ended.notify_all();
@@ -404,19 +278,19 @@ void RunControl::_poll_progress_queue() {
     RunItem item;
     for (int taken = 0; taken < MAX_ITEMS_PER_TICK && channel_->take(item); ++taken) {
       if (item.generation != generation_) continue;
-      if (item.kind == "started") {
+      if (item.kind == RunItemKind::started) {
         _set_run_status(text("start_status", {{"U", std::to_string(item.counts.uploadable)},
                                               {"I", std::to_string(item.counts.ignored)}}));
         continue;
       }
-      if (item.kind == "progress") {
+      if (item.kind == RunItemKind::progress) {
         if (progress_event_name(item.event) == "batch_end") latest_batch_end = item.event;
         latest = std::move(item.event);
         continue;
       }
       latest.reset();
       latest_batch_end.reset();
-      if (item.kind == "done") {
+      if (item.kind == RunItemKind::done) {
         result_ = std::move(item.result);
         prepared_ = std::move(item.prepared);
         engine_returned_at_ = item.at;
@@ -463,7 +337,8 @@ void RunControl::_poll_progress_queue() {
         if (rows && *rows && due) {
           last_partial_output_at_ = now;
           _fill_partial_output(*rows);
-        } else if (!rows && due && progress_int(*latest_batch_end, "rows").value_or(0) > MAX_PARTIAL_ROWS) {
+        } else if (!rows && due &&
+                   progress_int(*latest_batch_end, "rows").value_or(0) > static_cast<long long>(MAX_PARTIAL_ROWS)) {
           last_partial_output_at_ = now;
           _set_run_status(text("partial_result", {{"n", std::to_string(*progress_int(*latest_batch_end, "rows"))}}));
         }
@@ -495,7 +370,7 @@ void RunControl::_maybe_show_run_heartbeat() {
 void RunControl::_fill_partial_output(SharedRows rows) {
   rows_ = std::move(rows);
   context_.update_panel_titles();
-  if (rows_->size() > static_cast<std::size_t>(MAX_PARTIAL_ROWS)) {
+  if (rows_->size() > MAX_PARTIAL_ROWS) {
     _set_run_status(text("partial_result", {{"n", std::to_string(rows_->size())}}));
     return;
   }
@@ -533,8 +408,7 @@ void RunControl::show_rows(SharedRows rows, bool final_result) {
     const std::string input = input_text ? input_text().toStdString() : std::string();
     row_lines_.input_line_by_row = _build_input_line_index_cache(all, input);
     table_counts_ = _table_group_counts(all);
-    found_count_ = static_cast<int>(
-        std::count_if(all.begin(), all.end(), [](const WamoMatchRow& row) { return row.source == "found"; }));
+    found_count_ = found_row_count(all);
     RowOrder order = _order_rows_like_input(row_lines_.input_line_by_row);
     row_lines_.result_line_by_row = std::move(order.result_line_by_row);
     ordered_rows_ = std::move(order.ordered);

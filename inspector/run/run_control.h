@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "engine/run/workflow.h"
+#include "inspector/core/run/run_job.h"
 #include "inspector/table/result_table.h"
 
 class QWidget;
@@ -24,7 +25,6 @@ namespace vemora::inspector {
 
 class InspectorContext;
 struct RunChannel;
-struct PreparedOutput;
 
 // Run control: starts one WAMO run at a time on a worker thread, turns its
 // progress events into status texts and interim tables, and fills the WAMO
