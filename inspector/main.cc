@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include <cstdlib>
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -11,7 +9,6 @@
 #include "inspector/help_screenshot.h"
 #include "inspector/menu_screenshot.h"
 #include "inspector/mpec_context_probe.h"
-#include "inspector/run/run_control.h"
 #include "inspector/run_control_probe.h"
 #include "inspector/screenshot.h"
 #include "inspector/station_views_probe.h"
@@ -97,9 +94,6 @@ int main(int argc, char** argv) {
     rc = QApplication::exec();
   }
   lock.release();
-  // A run's worker still waiting for WAMO owns all it touches, but static
-  // destructors would pull the engine's globals from under it.
-  if (vemora::inspector::RunControl::abandoned_workers() > 0) std::_Exit(rc);
   return rc;
 }
 

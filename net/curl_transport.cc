@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/cancellation.h"
 #include "net/curl_handles.h"
 #include "net/http.h"
 
@@ -130,10 +131,16 @@ struct SilenceWatch {
   curl_off_t last_up = -1;
   bool connected = false;
   bool expired = false;
+  bool cancelled = false;
 };
 
 int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
   auto* watch = static_cast<SilenceWatch*>(user);
+  // Called about once a second even while nothing arrives.
+  if (cancellation_requested()) {
+    watch->cancelled = true;
+    return 1;
+  }
   auto now = std::chrono::steady_clock::now();
   if (!watch->connected) {
     if (!connection_was_established(watch->curl)) return 0;
@@ -216,6 +223,8 @@ class CurlTransport final : public HttpTransport {
     }
 
     CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_ABORTED_BY_CALLBACK && watch.cancelled)
+      throw HttpError(HttpError::Kind::kOther, "Transfer cancelled");
     if (code == CURLE_ABORTED_BY_CALLBACK && watch.expired) {
       throw HttpError(HttpError::Kind::kTimeout, "Operation too slow. Nothing transferred in the last " +
                                                      std::to_string(timeout_ms) + " milliseconds");

@@ -9,7 +9,7 @@ namespace vemora::inspector {
 
 InspectorContext::InspectorContext(QObject* parent) : QObject(parent), dialogs_(std::make_shared<Dialogs>()) {}
 
-InspectorContext::~InspectorContext() = default;
+InspectorContext::~InspectorContext() { jobs_.end_all(); }
 
 void InspectorContext::set_language(const QString& lang) {
   language_ = normalize_language(lang);

@@ -13,6 +13,7 @@
 
 #include "base/time.h"
 #include "inspector/context/dialogs.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/core/context/log_file.h"
 #include "inspector/core/context/settings.h"
 
@@ -60,11 +61,17 @@ class InspectorContext : public QObject {
   bool layout_restoring() const { return layout_restoring_; }
   void set_layout_restoring(bool restoring) { layout_restoring_ = restoring; }
 
-  LogFile& log_file() { return log_; }
-  void _log(const QString& message) { log_.log(message); }
+  LogFile& log_file() { return *log_; }
+  // For work that may end after the window: the file stays open to it.
+  std::shared_ptr<LogFile> shared_log_file() const { return log_; }
+  void _log(const QString& message) { log_->log(message); }
 
   Dialogs& dialogs() { return *dialogs_; }
   void set_dialogs(std::shared_ptr<Dialogs> dialogs);
+
+  // Work off the window thread; every job has ended when the context goes.
+  BackgroundJobs& jobs() { return jobs_; }
+  const BackgroundJobs& jobs() const { return jobs_; }
 
   // Whether a WAMO run is going on, and whether any result is shown.
   bool run_active() const { return run_active_; }
@@ -152,7 +159,7 @@ class InspectorContext : public QObject {
   InspectorSettings settings_;
   Histories histories_;
   bool layout_restoring_ = false;
-  LogFile log_;
+  std::shared_ptr<LogFile> log_ = std::make_shared<LogFile>();
   std::shared_ptr<Dialogs> dialogs_;
   bool run_active_ = false;
   bool has_results_ = false;
@@ -162,6 +169,8 @@ class InspectorContext : public QObject {
   QString mpec_extra_info_;
   std::string mpc_page_content_;
   std::map<QString, std::function<void()>> features_;
+  // Last, so it goes first: jobs may still write to the log until they end.
+  BackgroundJobs jobs_;
 };
 
 }  // namespace vemora::inspector

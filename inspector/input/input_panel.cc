@@ -22,7 +22,7 @@
 #include "base/utf8.h"
 #include "engine/formats/ades.h"
 #include "engine/formats/obs80.h"
-#include "inspector/context/background_task.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/context/settings.h"
 #include "inspector/core/input/chunked_fill.h"
@@ -449,7 +449,7 @@ void InputPanel::_load_file() {
   context_._log("input source load requested: source=" + path);
   context_.set_busy(true, context_.tr2("Reading input source: %1", "Eingabequelle wird gelesen: %1").arg(path));
   const std::string source = path.toStdString();
-  run_in_background<PreparedFile>(
+  context_.jobs().start<PreparedFile>(
       this, [source, lang = lang()] { return prepare_file(source, lang); },
       [this, path](TaskOutcome<PreparedFile> outcome) {
         context_.set_busy(false);

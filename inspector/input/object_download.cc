@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "base/service_urls.h"
-#include "inspector/context/background_task.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/input/download_errors.h"
 #include "inspector/core/input/object_page_text.h"
@@ -91,7 +91,7 @@ void ObjectDownload::_download_object_data() {
   context_.set_busy(true, context_.tr2("Downloading %1 from the MPC ...", "%1 wird vom MPC geladen ...").arg(number));
   const std::string value = number.toStdString();
   const std::string lang = context_.language().toStdString();
-  run_in_background<ObjectDownloadResult>(
+  context_.jobs().start<ObjectDownloadResult>(
       this, [value, lang] { return fetch_object(value, lang); },
       [this, number](TaskOutcome<ObjectDownloadResult> outcome) {
         context_.set_busy(false);

@@ -17,7 +17,7 @@
 #include <QWidget>
 
 #include "base/service_urls.h"
-#include "inspector/context/background_task.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/input/download_errors.h"
@@ -299,7 +299,7 @@ void MpecContext::_download_mpec(const QString& value) {
   context_.set_busy(true, context_.tr2("Loading %1 ...", "%1 wird geladen ...").arg(value));
   const std::string canonical = value.toStdString();
   const MpecEnrichment how = enrichment();
-  run_in_background<MpecDownloadResult>(
+  context_.jobs().start<MpecDownloadResult>(
       this, [canonical, how] { return fetch_mpec(canonical, how); },
       [this, value](TaskOutcome<MpecDownloadResult> outcome) {
         context_.set_busy(false);
@@ -366,7 +366,7 @@ void MpecContext::_append_mpec_object_data() {
   context_.set_busy(true, context_.tr2("Loading MPC object data for %1 ...", "MPC-Objektdaten zu %1 werden geladen ...")
                               .arg(designation));
   const std::string object = state_.object_designation;
-  run_in_background<std::vector<std::string>>(
+  context_.jobs().start<std::vector<std::string>>(
       this, [object] { return _load_lines_from_mpc(object, OBJECT_DATA_TIMEOUT); },
       [this, designation](TaskOutcome<std::vector<std::string>> outcome) {
         context_.set_busy(false);

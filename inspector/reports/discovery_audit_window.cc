@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "inspector/context/background_task.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/reports/discovery_audit.h"
 #include "inspector/core/reports/report_dialogs.h"
@@ -109,7 +109,7 @@ void DiscoveryAuditWindow::_show_discovery_audit() {
   window_->raise();
   window_->activateWindow();
   const auto snap = std::make_shared<Snapshot>(snapshot());
-  run_in_background<std::vector<std::string>>(
+  context_.jobs().start<std::vector<std::string>>(
       this, [snap] { return text_to_lines(_build_discovery_audit_text(snap->input())); },
       [this, token](TaskOutcome<std::vector<std::string>> outcome) {
         if (token != token_ || !text_) return;

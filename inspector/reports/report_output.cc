@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "base/program_root.h"
-#include "inspector/context/background_task.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/reports/report_files.h"
 
@@ -42,7 +42,7 @@ bool write_report_or_notify(InspectorContext& context, const std::filesystem::pa
 void write_report_in_background(QObject* owner, InspectorContext& context, const QString& path,
                                 std::function<std::string()> build, std::function<void(bool ok)> done) {
   const std::filesystem::path target = path.toStdString();
-  run_in_background<std::string>(
+  context.jobs().start<std::string>(
       owner, [build = std::move(build), target] { return write_report_file(target, build()); },
       [&context, path, done = std::move(done)](TaskOutcome<std::string> outcome) {
         const std::string error = outcome.value ? *outcome.value : path.toStdString() + ": the report could not be built";

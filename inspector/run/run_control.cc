@@ -1,24 +1,19 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/run/run_control.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <algorithm>
-#include <deque>
 #include <exception>
 #include <filesystem>
-#include <future>
-#include <mutex>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTime>
 
 #include "engine/formats/obs80.h"
+#include "base/cancellation.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/run/result_lines.h"
 #include "inspector/core/run/run_job.h"
@@ -34,10 +29,6 @@ constexpr int IDLE_POLL_MS = 200;
 constexpr double HEARTBEAT_SECONDS = 3.0;
 constexpr std::size_t TEXT_CHUNK_LINES = 500;
 constexpr int TEXT_CHUNK_MS = 100;
-constexpr auto STOP_GRACE = std::chrono::milliseconds(1500);
-
-std::atomic<int> abandoned{0};
-
 // Seconds of a clock that starts long before any run, so a first interim
 // output is always due.
 double monotonic_seconds() {
@@ -54,53 +45,6 @@ bool has_uploadable_line(const QString& text) {
 
 }  // namespace
 
-// What the worker and the window share. The worker holds its own reference,
-// so nothing it touches goes away with the window.
-struct RunChannel {
-  std::mutex mutex;
-  std::deque<RunItem> items;
-  std::function<void(const QString&)> log;  // emptied when the window closes
-  std::atomic<bool> stop{false};
-  bool alive = false;
-  std::condition_variable ended;
-
-  void put(RunItem item) {
-    std::lock_guard lock(mutex);
-    items.push_back(std::move(item));
-  }
-  bool take(RunItem& item) {
-    std::lock_guard lock(mutex);
-    if (items.empty()) return false;
-    item = std::move(items.front());
-    items.pop_front();
-    return true;
-  }
-  bool has_items() {
-    std::lock_guard lock(mutex);
-    return !items.empty();
-  }
-  // Asks the window to poll now rather than at its next idle tick, so a
-  // finished run is shown without waiting up to 200 ms.
-  void wake_window() {
-    QPointer<QObject> target;
-    {
-      std::lock_guard lock(mutex);
-      target = window_side;
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [target] {
-          if (auto* run = qobject_cast<RunControl*>(target.data())) run->_poll_progress_queue();
-        },
-        Qt::QueuedConnection);
-  }
-  QPointer<QObject> window_side;  // read and written under the mutex
-  void write_log(const QString& line) {
-    std::lock_guard lock(mutex);
-    if (log) log(line);
-  }
-};
-
 RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainTextEdit* result_text,
                        QPushButton* run_button, QPushButton* original_output_button, QWidget* window)
     : QObject(window),
@@ -110,9 +54,7 @@ RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainText
       run_button_(run_button),
       original_output_button_(original_output_button),
       window_(window),
-      channel_(std::make_shared<RunChannel>()) {
-  channel_->log = [&context](const QString& line) { context.log_file().log(line); };
-  channel_->window_side = this;
+      mailbox_(std::make_shared<Mailbox<RunItem>>()) {
   connect(&context_, &InspectorContext::abandon_run_requested, this, &RunControl::abandon_run);
   poll_timer_.setSingleShot(true);
   connect(&poll_timer_, &QTimer::timeout, this, [this] { _poll_progress_queue(); });
@@ -125,48 +67,24 @@ RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainText
   QTimer::singleShot(900, this, [this] { _warn_future_observation_file_if_present(); });
 }
 
-RunControl::~RunControl() {
-  request_stop();
-  if (!worker_.joinable()) return;
-  std::unique_lock lock(channel_->mutex);
-  const bool ended = channel_->ended.wait_for(lock, STOP_GRACE, [this] { return !channel_->alive; });
-  lock.unlock();
-  if (ended) {
-    worker_.join();
-  } else {
-    // A transfer in flight ends only with its own time-out; the worker owns
-    // everything it still touches, and main() does not wait for it.
-    worker_.detach();
-    ++abandoned;
-  }
-}
-
-int RunControl::abandoned_workers() { return abandoned.load(); }
+// The run's job ends with this object: it is called off and joined.
+RunControl::~RunControl() = default;
 
 void RunControl::request_stop() {
-  channel_->stop = true;
-  std::lock_guard lock(channel_->mutex);
-  channel_->log = nullptr;
-  channel_->window_side = nullptr;
+  if (job_) context_.jobs().cancel(job_);
 }
 
 void RunControl::abandon_run() {
   if (!worker_alive()) return;
-  // The worker keeps its own channel, which nobody reads any more; the next
-  // run gets a fresh one, so nothing of the old run reaches the views.
-  request_stop();
-  worker_.detach();
-  ++abandoned;
-  channel_ = std::make_shared<RunChannel>();
-  channel_->log = [this](const QString& line) { context_.log_file().log(line); };
-  channel_->window_side = this;
+  // The job is called off and nothing of it reaches the views any more; it
+  // ends on its own, and the next run gets a fresh mailbox at once.
+  context_.jobs().cancel(job_);
+  job_ = 0;
+  mailbox_ = std::make_shared<Mailbox<RunItem>>();
   _set_query_running(false);
 }
 
-bool RunControl::worker_alive() const {
-  std::lock_guard lock(channel_->mutex);
-  return channel_->alive;
-}
+bool RunControl::worker_alive() const { return job_ != 0 && context_.jobs().running(job_); }
 
 QString RunControl::text(const char* key, const std::map<std::string, std::string>& values) const {
   return QString::fromStdString(run_text(key, context_.language().toStdString(), values));
@@ -226,12 +144,6 @@ void RunControl::_start_query() {
     options.batch_size = batch_size_;
     options.max_submission_delay_years = settings.max_submission_delay_years;
     options.count_same_night_different_stations = settings.count_same_night_different_stations;
-    std::shared_ptr<RunChannel> channel = channel_;
-    if (worker_.joinable()) worker_.join();
-    {
-      std::lock_guard lock(channel_->mutex);
-      channel_->alive = true;
-    }
     RunJob job;
     job.generation = generation;
     job.from_text = from_text;
@@ -240,19 +152,21 @@ void RunControl::_start_query() {
     job.options = std::move(options);
     job.workflow = workflow;
     job.max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
-    job.put = [channel](RunItem item) {
-      const bool finished = item.kind == RunItemKind::done;
-      channel->put(std::move(item));
-      if (finished) channel->wake_window();
-    };
-    job.log = [channel](const std::string& line) { channel->write_log(QString::fromStdString(line)); };
-    job.stopped = [channel] { return channel->stop.load(); };
-    worker_ = std::thread([channel, job = std::move(job)]() mutable {
-      run_job(std::move(job));
-      std::lock_guard lock(channel->mutex);
-      channel->alive = false;
-      channel->ended.notify_all();
-    });
+    job.log = [log = context_.shared_log_file()](const std::string& line) { log->log(QString::fromStdString(line)); };
+    job.stopped = [] { return cancellation_requested(); };
+    job_ = context_.jobs().start<bool>(
+        this,
+        [this, mailbox = mailbox_, job = std::move(job)](const JobContext& worker) mutable {
+          job.put = [this, &mailbox, &worker](RunItem item) {
+            const bool finished = item.kind == RunItemKind::done;
+            mailbox->put(std::move(item));
+            // A finished run is shown at once, not at the next idle poll.
+            if (finished) worker.post([this] { _poll_progress_queue(); });
+          };
+          run_job(std::move(job));
+          return true;
+        },
+        {});
   } catch (const std::ios_base::failure& error) {
     _set_query_running(false);
     context_._log(QString("input error: %1").arg(error.what()));
@@ -276,7 +190,7 @@ void RunControl::_poll_progress_queue() {
     // the interim table.
     std::optional<ProgressEvent> latest_batch_end;
     RunItem item;
-    for (int taken = 0; taken < MAX_ITEMS_PER_TICK && channel_->take(item); ++taken) {
+    for (int taken = 0; taken < MAX_ITEMS_PER_TICK && mailbox_->take(item); ++taken) {
       if (item.generation != generation_) continue;
       if (item.kind == RunItemKind::started) {
         _set_run_status(text("start_status", {{"U", std::to_string(item.counts.uploadable)},
@@ -323,7 +237,7 @@ void RunControl::_poll_progress_queue() {
       }
       break;
     }
-    items_left = channel_->has_items();
+    items_left = !mailbox_->empty();
     if (latest) {
       context_.update_panel_titles();
       _set_run_status(QString::fromStdString(_format_progress_message(*latest, context_.language().toStdString())),

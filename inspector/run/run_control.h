@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QObject>
@@ -16,6 +15,7 @@
 #include <QTimer>
 
 #include "engine/run/workflow.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/core/run/run_job.h"
 #include "inspector/table/result_table.h"
 
@@ -24,9 +24,8 @@ class QWidget;
 namespace vemora::inspector {
 
 class InspectorContext;
-struct RunChannel;
 
-// Run control: starts one WAMO run at a time on a worker thread, turns its
+// Run control: starts one WAMO run at a time as a background job, turns its
 // progress events into status texts and interim tables, and fills the WAMO
 // output text and the result table when it ends. Events of an older run are
 // dropped by their generation.
@@ -46,10 +45,10 @@ class RunControl : public QObject {
   void _set_query_running(bool running);
   void _fill_output();
   void _warn_future_observation_file_if_present();
-  // Asks the worker to stop; the window calls it when it closes.
+  // Calls the running job off; the window calls it when it closes.
   void request_stop();
-  // Lets the running analysis go on unseen: its worker is told to stop and
-  // left to end on its own, and a new run can start at once.
+  // Drops the running analysis: its job is called off and ends on its own,
+  // and a new run can start at once.
   void abandon_run();
   // The input text changed; what the worker matched against it is stale.
   void note_input_changed() { ++input_edits_; }
@@ -75,9 +74,6 @@ class RunControl : public QObject {
   int _found_return_count() const;
   // Oppositions and objects of the found rows, counted once per shown rows.
   const TableCounts& table_counts() const { return table_counts_; }
-  // How many workers were left running when their window went; main() uses
-  // it to end the process without waiting for them.
-  static int abandoned_workers();
   // When the engine handed over the result of the last finished run.
   std::chrono::steady_clock::time_point engine_returned_at() const { return engine_returned_at_; }
 
@@ -100,8 +96,9 @@ class RunControl : public QObject {
   QPointer<QPushButton> original_output_button_;
   QWidget* window_;
 
-  std::shared_ptr<RunChannel> channel_;
-  std::thread worker_;
+  // Where the running job puts its items; a dropped run keeps its own.
+  std::shared_ptr<Mailbox<RunItem>> mailbox_;
+  JobId job_ = 0;
   int generation_ = 0;
   int batch_size_ = 1000;
   double last_partial_output_at_ = 0.0;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/update/update_check.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,6 +14,7 @@
 #include "base/time.h"
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/background_jobs.h"
 #include "inspector/core/update/update_check.h"
 
 namespace vemora::inspector {
@@ -28,43 +29,13 @@ QString configured_page_url() { return QString::fromStdString(service_url(Servic
 
 }  // namespace
 
-// What the check thread may reach: the log, while the window lives, and the
-// object to tell when it is done. The window's side clears both under the
-// mutex, so a thread that finishes late finds nothing to touch.
-struct UpdateCheck::Shared {
-  std::mutex mutex;
-  LogFile* log = nullptr;
-  UpdateCheck* owner = nullptr;
-
-  void write_log(const QString& line) {
-    std::lock_guard lock(mutex);
-    if (log) log->log(line);
-  }
-  void finished() {
-    std::lock_guard lock(mutex);
-    if (owner) QMetaObject::invokeMethod(owner, &UpdateCheck::check_finished, Qt::QueuedConnection);
-  }
-};
-
 UpdateCheck::UpdateCheck(InspectorContext& context, QWidget* window)
-    : context_(context),
-      window_(window),
-      default_program_(std::make_shared<DefaultProgram>()),
-      shared_(std::make_shared<Shared>()) {
-  shared_->log = &context_.log_file();
-  shared_->owner = this;
+    : context_(context), window_(window), default_program_(std::make_shared<DefaultProgram>()) {
   context_.update_gate_blocks = [this] { return gate_blocks(); };
   QTimer::singleShot(DAILY_CHECK_DELAY_MS, this, &UpdateCheck::_daily_update_check_if_due);
 }
 
-UpdateCheck::~UpdateCheck() {
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->log = nullptr;
-    shared_->owner = nullptr;
-  }
-  context_.update_gate_blocks = [] { return false; };
-}
+UpdateCheck::~UpdateCheck() { context_.update_gate_blocks = [] { return false; }; }
 
 void UpdateCheck::set_default_program(std::shared_ptr<DefaultProgram> program) {
   default_program_ = std::move(program);
@@ -87,12 +58,19 @@ void UpdateCheck::_run_update_check_background() {
     context_._log(update_check_off_log_line());
     return;
   }
-  // Detached: the check must never keep the program alive at exit, and it is
-  // bounded by the fetch limits anyway.
-  std::thread([shared = shared_, root = program_root(), day = today(), url = *info_url, page = configured_page_url()] {
-    _run_update_check(root, day, url, page, [&shared](const QString& line) { shared->write_log(line); });
-    shared->finished();
-  }).detach();
+  // The check belongs to the application, not to the window: closing the
+  // window leaves it writing the state file; ending the program calls it off.
+  QPointer<UpdateCheck> self(this);
+  application_jobs().start<bool>(
+      QCoreApplication::instance(),
+      [log = context_.shared_log_file(), root = program_root(), day = today(), url = *info_url,
+       page = configured_page_url()] {
+        _run_update_check(root, day, url, page, [&log](const QString& line) { log->log(line); });
+        return true;
+      },
+      [self](TaskOutcome<bool>) {
+        if (self) emit self->check_finished();
+      });
 }
 
 bool UpdateCheck::_update_required_blocking() {

@@ -16,9 +16,9 @@ class InspectorContext;
 
 // The daily look for a newer published version and the gate that refuses
 // runs and downloads once a newer one has been out for the grace period.
-// The check runs on its own short-lived thread that touches only the state
-// file and the log; closing the window while it runs leaves it writing the
-// state file alone.
+// The check is a background job of the application that touches only the
+// state file and the log: closing the window leaves it writing the state
+// file alone, ending the program calls it off.
 class UpdateCheck : public QObject {
   Q_OBJECT
 
@@ -43,12 +43,9 @@ class UpdateCheck : public QObject {
   void check_finished();
 
  private:
-  struct Shared;
-
   InspectorContext& context_;
   QWidget* window_;
   std::shared_ptr<DefaultProgram> default_program_;
-  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace vemora::inspector

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/update/update_check.h"
 
+#include "base/cancellation.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -230,6 +232,8 @@ void _run_update_check(const fs::path& root, const QDate& today, const std::opti
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
+  // A check called off while it fetched (the window closed) leaves the state as it was.
+  if (cancellation_requested()) return;
   UpdateCheckOutcome outcome = apply_update_check(std::move(read.state), today, info, failure, page_url);
   log(outcome.log_line);
   const QString write_error = _write_update_state(path, outcome.state);
