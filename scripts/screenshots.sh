@@ -51,9 +51,11 @@ if [[ ${1:-} == --audit ]]; then
   exit 0
 fi
 out=${1:-$build/screenshots}
-gui=$build/bin/vemora_gui
+# The window with the options that load, run and take the pictures; the
+# shipped vemora_gui has none of them.
+gui=$build/bin/vemora_gui_shots
 if [[ ! -x $gui ]]; then
-  echo "missing $gui: build the vemora_gui target first" >&2
+  echo "missing $gui: build the vemora_gui_shots target first" >&2
   exit 1
 fi
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed" >&2; exit 1; }
@@ -82,13 +84,13 @@ shoot_with() {
   local sandbox=$work/$name
   mkdir -p "$sandbox/home" "$sandbox/cwd"
   mkdir -m 700 "$sandbox/run"
-  cp "$gui" "$sandbox/vemora_gui"
+  cp "$gui" "$sandbox/vemora_gui_shots"
   (
     cd "$sandbox/cwd"
     env -u LOCALAPPDATA -u VEMORA_ROOT HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/run" \
       XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share" "${envs[@]}" \
       xvfb-run -a -s "-screen 0 1600x1000x24" \
-      "$sandbox/vemora_gui" "$@"
+      "$sandbox/vemora_gui_shots" "$@"
   )
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/context/inspector_context.h"
 
-#include <QTimer>
-
 #include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
@@ -11,9 +9,9 @@ InspectorContext::InspectorContext(QObject* parent) : QObject(parent), dialogs_(
 
 InspectorContext::~InspectorContext() { jobs_.end_all(); }
 
-void InspectorContext::set_language(const QString& lang) {
+void InspectorContext::set_language(const QString& lang, bool by_user) {
   language_ = normalize_language(lang);
-  emit language_changed();
+  emit language_changed(by_user);
 }
 
 QString InspectorContext::_t(const QString& section, const QString& key, const QString& fallback) const {
@@ -22,6 +20,11 @@ QString InspectorContext::_t(const QString& section, const QString& key, const Q
     return record == UI_TEXTS().end() ? fallback : QString::fromStdString(record->second.app_title);
   }
   return lookup_ui_text(language_, section, key, fallback);
+}
+
+QString InspectorContext::text(const QString& section, const QString& key,
+                               const std::map<QString, QString>& values) const {
+  return fill_placeholders(_t(section, key, key), values);
 }
 
 void InspectorContext::set_fonts(int size, const QFont& text, const QFont& bold) {
@@ -33,12 +36,6 @@ void InspectorContext::set_fonts(int size, const QFont& text, const QFont& bold)
 
 void InspectorContext::set_dialogs(std::shared_ptr<Dialogs> dialogs) {
   dialogs_ = dialogs ? std::move(dialogs) : std::make_shared<Dialogs>();
-}
-
-void InspectorContext::set_run_active(bool active) {
-  if (run_active_ == active) return;
-  run_active_ = active;
-  emit run_active_changed(active);
 }
 
 void InspectorContext::set_busy(bool busy, const QString& text) {
@@ -65,10 +62,6 @@ bool InspectorContext::run_feature(const QString& name) const {
   auto action = it->second;
   action();
   return true;
-}
-
-void InspectorContext::start_query_soon() {
-  QTimer::singleShot(10, this, [this] { emit start_query_requested(); });
 }
 
 }  // namespace vemora::inspector

@@ -8,6 +8,7 @@
 
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/help/help_document.h"
 #include "inspector/core/help/help_texts.h"
 
@@ -15,9 +16,9 @@ namespace vemora::inspector {
 
 HelpWindows::HelpWindows(InspectorContext& context, QWidget* window)
     : QObject(window), context_(context), window_(window), default_program_(std::make_shared<DefaultProgram>()) {
-  context_.register_feature("quick_help", [this] { _show_quick_help(); });
-  context_.register_feature("comprehensive_help", [this] { _show_help(); });
-  context_.register_feature("faq", [this] { _show_faq(); });
+  context_.register_feature(features::QUICK_HELP, [this] { _show_quick_help(); });
+  context_.register_feature(features::COMPREHENSIVE_HELP, [this] { _show_help(); });
+  context_.register_feature(features::FAQ, [this] { _show_faq(); });
   // F1 anywhere, the help and FAQ windows included.
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   f1->setContext(Qt::ApplicationShortcut);

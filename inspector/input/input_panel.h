@@ -6,43 +6,37 @@
 #include <string>
 #include <vector>
 
-#include <QElapsedTimer>
-#include <QFont>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include "inspector/core/input/input_origins.h"
 #include "inspector/core/reports/duplicate_report.h"
+#include "inspector/input/run_input.h"
+#include "inspector/workspace/workspace.h"
 
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QHBoxLayout;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
 namespace vemora::inspector {
 
+class ChunkedFill;
+class InputFields;
+class InputText;
 class InspectorContext;
 class LoadProgressWindow;
 
-// What reading the file field gave, before the window decides what to do with it.
-struct SourceRead {
-  std::string text;
-  std::string effective_source;
-  bool from_internet = false;
-  std::vector<std::string> log_lines;
-};
-
 // The input concern: the number and file fields with their histories, the
-// input text with the origin of each line, reading files and addresses, and
-// every step that puts text into the input (chunked, with a progress window)
-// and then asks for a run.
-class InputPanel : public QObject {
+// input text with the origin of each line, and what came with the text: the
+// discovered-object line and the object page of a download, the ADES notice
+// of a converted file, and the duplicate lines hidden or removed last. Other
+// concerns read and change it only through the narrow interface below and
+// hear from it through its signals; the loaders put text in through
+// _load_downloaded_content, _append_downloaded_content and fill.
+class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   Q_OBJECT
 
  public:
@@ -56,9 +50,44 @@ class InputPanel : public QObject {
   void build_input_frame(QFrame* content);
   void relabel();
 
-  // Loading.
-  void _load_file();
-  void _browse_file();
+  // The fields.
+  QString number_text() const;
+  void set_number_text(const QString& text);
+  QString file_text() const;
+  void set_file_text(const QString& text);
+  InputFields& fields() const { return *fields_; }
+  // Downloading waits while a run is going on.
+  void set_run_active(bool active);
+
+  // The input text.
+  bool is_blank() const override;
+  QString input_text() const override;
+  std::vector<std::string> input_lines() const override;
+  QString ades_notice() const override { return ades_notice_; }
+  const InputOrigins& origins() const;
+  // Non-empty input lines, or the count a chunked load left until the user edits.
+  int observation_count() const;
+  // The width the input panel needs for its longest line, at least `minimum`.
+  int content_width_limit(int minimum) const override;
+
+  // What came with the text.
+  const QString& discovered_line() const { return discovered_line_; }
+  void set_discovered_line(const QString& line);
+  // The object page of the last MPC download; a file that replaces its
+  // lines forgets it.
+  const std::string& source_page() const { return source_page_; }
+  const QString& ades_report_text() const { return ades_report_text_; }
+  void set_ades_conversion(const QString& notice, const QString& report);
+  const std::vector<std::string>& last_duplicate_lines() const { return last_duplicate_lines_; }
+  // For each last duplicate line, the line it repeats; empty when not known.
+  const std::vector<DuplicatePair>& last_duplicate_pairs() const { return last_duplicate_pairs_; }
+  void set_last_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs);
+  // The lines hidden or removed most recently, for the duplicate report;
+  // `hidden_count` goes to the MPEC status line's count.
+  void remember_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs, int hidden_count);
+
+  // Putting text in. A download replaces the input (rover lines and repeats
+  // dropped) or is appended to it; both then ask for a run.
   void _load_downloaded_content(const std::string& content, const QString& discovered_line,
                                 const QString& history_kind, const QString& history_value,
                                 const QString& origin = "mpc",
@@ -68,142 +97,72 @@ class InputPanel : public QObject {
   void _append_downloaded_content(const std::string& content, const QString& history_kind,
                                   const QString& history_value, const QString& origin,
                                   const QString& origin_label = QString());
-  void _replace_input_text_chunked(std::string content, std::function<void()> follow_up = {},
-                                   const QString& label = QString());
-  // The lines a run sends: the input text, else the file named in the file field.
-  std::vector<std::string> _collect_lines() const;
-
-  // Reads a file or an address of the file field; runs on a worker thread.
-  static SourceRead _read_input_source_text(const std::string& source);
-
-  // Histories.
-  void _add_history_value(const QString& kind, const QString& value, bool save = true);
-  void _set_history_values(const QString& kind, const std::vector<std::string>& values, bool save = true);
-  std::vector<std::string> _history_values(const QString& kind) const;
-  bool _delete_history_entry(const QString& kind);
-  QString _clean_history_entry(const QString& kind, const QString& value) const;
-  static QString _canonical_mpec_history_value(const QString& value);
-  void _update_history_widgets();
-
-  // Origins.
-  const InputOrigins& origins() const { return origins_; }
-  void _set_input_origins_for_content(const std::string& content, const QString& origin, const QString& label);
-  void _append_input_origins_for_content(const std::string& content, const QString& origin, const QString& label);
-  void _ensure_existing_origins(const QString& fallback_origin);
-  QString _origin_label(const QString& origin) const;
-  QString _download_origin_label(const QString& origin, const QString& history_value, const QString& detail) const;
-  QString _input_origin_for_row_index(std::optional<int> input_line_number) const;
-
-  // Errors of downloads and address reads.
-  QString _format_download_exception(std::exception_ptr error, const QString& source = "Download") const;
-  void _show_download_exception(std::exception_ptr error, const QString& source = "Download");
-  // The box for an error already formatted.
-  void show_download_error_text(const QString& text);
-
-  // The footer line under the table.
-  void _set_discovered_line_text();
-  void set_discovered_line(const QString& line);
-  const QString& discovered_line() const { return discovered_line_; }
-
-  // Non-empty input lines, or the count a chunked load left until the user edits.
-  int observation_count() const;
-  // The width the input panel needs for its longest line, at least `minimum`.
-  int content_width_limit(int minimum) const;
-  const QString& ades_notice() const { return ades_notice_; }
-  const QString& ades_report_text() const { return ades_report_text_; }
-  const std::vector<std::string>& last_duplicate_lines() const { return last_duplicate_lines_; }
-  // For each last duplicate line, the line it repeats; empty when not known.
-  const std::vector<DuplicatePair>& last_duplicate_pairs() const { return last_duplicate_pairs_; }
-  void set_last_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs);
-  // The lines hidden or removed most recently, for the duplicate report;
-  // `hidden_count` goes to the MPEC status line's count.
-  void remember_duplicates(std::vector<std::string> lines, std::vector<DuplicatePair> pairs, int hidden_count);
+  // A file's text, read and converted already: it replaces the input, or it
+  // is appended to it with `origin_label` as the origin of its lines.
+  void _load_file_content(const QString& path, std::string content, bool appending, const QString& origin_label,
+                          std::size_t lines, std::size_t non_empty);
+  // Chunked, with a progress window for a large text; `follow_up` runs when it is in.
+  void fill(std::string content, std::function<void()> follow_up = {}, const QString& label = QString());
   // Replaces the input text as the program does, not the user: nothing is
   // cleared and no run starts on its own.
   void replace_input_text(const std::string& content, InputOrigins origins);
-  bool filling() const { return fill_.active; }
+  // After such a replacement: the results are stale, the titles and the panel's width follow.
+  void announce_replaced();
+  // The origins of the lines of `content`, for the whole text or for what is appended.
+  void _set_input_origins_for_content(const std::string& content, const QString& origin, const QString& label);
+  void _append_input_origins_for_content(const std::string& content, const QString& origin, const QString& label);
+  QString _download_origin_label(const QString& origin, const QString& history_value, const QString& detail) const;
+  bool filling() const;
   LoadProgressWindow* progress_window() const;
 
-  QPlainTextEdit* input_text() const { return input_text_; }
-  QComboBox* number_entry() const { return number_entry_; }
-  QComboBox* file_entry() const { return file_entry_; }
-  QPushButton* download_button() const { return number_download_; }
-  QPushButton* load_button() const { return file_load_; }
+  // The widgets, for the marks and the position sync, and for tests.
+  QPlainTextEdit* text_view() const;
+  QComboBox* number_entry() const;
+  QComboBox* file_entry() const;
+  QPushButton* download_button() const;
+  QPushButton* load_button() const;
 
  signals:
   void download_requested();
+  void browse_requested();
+  void load_requested();
+  // The user changed the text.
+  void edited();
+  // The program replaced the text, or the user pasted: the results are stale.
+  void content_replaced();
+  // A load changes what the table's columns may show.
+  void columns_changed();
+  // A load has put its text in and asks for a run.
+  void run_wanted();
+  // What the WAMO output view shows while text goes in.
+  void status_text(const QString& text);
+  void titles_changed();
+  // The longest line may need another panel width.
+  void fit_wanted();
+  void discovered_line_changed(const QString& line);
+  // A download for the MPEC context dropped this many repeated lines.
+  void mpec_duplicates_hidden(int count);
   // A chunked fill has put `done` of its `total` lines into the input text.
   void chunk_inserted(int done, int total);
   // A chunked fill has put its last line into the input text.
   void fill_finished(int lines);
-  // A download for the MPEC context dropped this many repeated lines.
-  void mpec_duplicates_hidden(int count);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct FillJob {
-    bool active = false;
-    std::string content;
-    size_t total = 0;     // lines
-    size_t done = 0;      // lines inserted
-    size_t offset = 0;    // where the next line starts
-    QString title;
-    std::function<void()> follow_up;
-    bool begun = false;
-    bool previous_mark = false;
-    int non_empty = 0;
-  };
-
-  struct ContentWidth {
-    int width = 0;
-    QFont font;
-  };
-  ContentWidth measure_content_width(const std::string& text) const;
-  struct TextCounts {
-    std::size_t lines = 0;
-    std::size_t non_empty = 0;
-    std::size_t chars = 0;
-  };
-  void finish_file_load(const QString& path, SourceRead read, TextCounts counts);
-  void insert_next_chunk(unsigned generation);
-  void finish_fill(unsigned generation);
-  void close_progress_window();
-  void on_text_changed();
-  void on_pasted();
-  void update_controls();
-  QString text_of(const std::string& s) const { return QString::fromStdString(s); }
   std::string lang() const;
+  void assign_origins(std::size_t lines, const QString& origin, const QString& label);
+  void cover_origins(const QString& fallback);
 
   InspectorContext& context_;
   QWidget* window_;
-  QTimer input_change_timer_;
-
-  InputOrigins origins_;
-  std::optional<int> line_count_override_;
-  mutable std::optional<int> observation_count_cache_;
-  bool programmatic_update_ = false;
+  InputFields* fields_;
+  InputText* text_;
+  ChunkedFill* fill_;
   QString discovered_line_;
+  std::string source_page_;
   QString ades_notice_;
   QString ades_report_text_;
   std::vector<std::string> last_duplicate_lines_;
   std::vector<DuplicatePair> last_duplicate_pairs_;
-  FillJob fill_;
-  unsigned fill_generation_ = 0;
-  QPointer<LoadProgressWindow> progress_window_;
-  mutable std::optional<ContentWidth> content_width_cache_;
-
-  QLabel* number_label_ = nullptr;
-  QComboBox* number_entry_ = nullptr;
-  QPushButton* number_download_ = nullptr;
-  QLabel* file_label_ = nullptr;
-  QComboBox* file_entry_ = nullptr;
-  QPushButton* file_browse_ = nullptr;
-  QPushButton* file_load_ = nullptr;
-  QGroupBox* input_frame_ = nullptr;
-  QLabel* input_hint_ = nullptr;
-  QPlainTextEdit* input_text_ = nullptr;
 };
 
 }  // namespace vemora::inspector

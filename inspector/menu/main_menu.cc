@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/table/table_filters.h"
 #include "inspector/core/workspace/workspace_model.h"
 #include "inspector/settings/settings_commands.h"
@@ -28,6 +29,9 @@ MainMenu::MainMenu(InspectorContext& context, SettingsCommands& settings, QMenuB
     entry_of_.clear();
   });
   connect(&context_, &InspectorContext::features_changed, this, [this] { refresh(); });
+  connect(&context_, &InspectorContext::language_changed, this, [this] { _menu_update_labels(); });
+  // The restore may have changed every setting the menu shows.
+  connect(&context_, &InspectorContext::layout_restored, this, [this] { refresh(); });
   connect(&context_, &InspectorContext::font_changed, this, [this] {
     if (bar_) bar_->setFont(context_.text_font());
     for (QMenu* menu : menus_) menu->setFont(context_.text_font());
@@ -144,7 +148,7 @@ std::function<void()> MainMenu::action_for(const MenuEntry& entry) {
 void MainMenu::choose_filter(const QString& mode) {
   _set_table_filter(context_.settings(), mode.toStdString());
   context_.save_layout();
-  context_.run_feature(QString::fromStdString(APPLY_TABLE_FILTER_FEATURE));
+  context_.run_feature(features::APPLY_TABLE_FILTER);
   refresh();
 }
 

@@ -4,27 +4,22 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <QComboBox>
-#include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "base/service_urls.h"
-#include "inspector/core/context/background_jobs.h"
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/input/download_errors.h"
 #include "inspector/core/mpec/mpec_lines.h"
 #include "inspector/core/reports/report_files.h"
 #include "inspector/core/text/text_lines.h"
-#include "inspector/core/text/ui_texts.h"
+#include "inspector/input/download_error_box.h"
 #include "inspector/input/input_panel.h"
 #include "sources/mpc_loader.h"
 #include "sources/mpc_site.h"
@@ -33,9 +28,6 @@
 namespace vemora::inspector {
 namespace {
 
-constexpr std::chrono::milliseconds MPEC_TIMEOUT{20000};
-constexpr std::chrono::milliseconds OBJECT_DATA_TIMEOUT{30000};
-constexpr std::chrono::milliseconds ENRICHMENT_TIMEOUT{8000};
 constexpr int REPORT_NOTICE_MS = 5000;
 constexpr const char* INFO_BACKGROUND = "#ece9d8";
 
@@ -80,62 +72,33 @@ Address sbx_address(const std::string& designation) {
 MpecContext::MpecContext(InspectorContext& context, InputPanel& input, QWidget* window)
     : QObject(window), context_(context), input_(input), window_(window),
       default_program_(std::make_shared<DefaultProgram>()) {
-  context_.mpec_context_info = [this] {
-    const MpecContextState s = state();
-    MpecContextInfo info;
-    info.active = s.active();
-    info.object_designation = text_of(s.object_designation);
-    info.object_field = text_of(s.object_field);
-    info.issue_time = s.issue_time;
-    return info;
-  };
-  connect(&context_, &InspectorContext::mpec_context_clear_requested, this,
-          [this](bool keep_issue_time) { reset(keep_issue_time); });
   connect(&context_, &InspectorContext::language_changed, this, [this] { _update_mpec_status_line(); });
-  // The window sets every font after announcing the new size; fit afterwards.
-  connect(&context_, &InspectorContext::font_changed, this,
-          [this] { QTimer::singleShot(0, this, [this] { _fit_mpec_status_line(); }); });
   connect(&input_, &InputPanel::mpec_duplicates_hidden, this, [this](int count) { add_hidden_duplicates(count); });
-  context_.register_feature("mpec_load_object_data", [this] { _append_mpec_object_data(); });
-  context_.register_feature("mpec_info", [this] { _show_mpec_info(); });
-  context_.register_feature("mpec_clear_context", [this] { _clear_mpec_context(); });
+  context_.register_feature(features::MPEC_LOAD_OBJECT_DATA, [this] { _append_mpec_object_data(); });
+  context_.register_feature(features::MPEC_INFO, [this] { _show_mpec_info(); });
+  context_.register_feature(features::MPEC_CLEAR_CONTEXT, [this] { _clear_mpec_context(); });
 }
 
 MpecContext::~MpecContext() = default;
-
-void MpecContext::attach_status_label(QLabel* label) {
-  status_label_ = label;
-  // Long texts shrink or wrap; they must never widen the window.
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  label->installEventFilter(this);
-  _update_mpec_status_line();
-}
 
 void MpecContext::set_default_program(std::shared_ptr<DefaultProgram> program) {
   if (program) default_program_ = std::move(program);
 }
 
-bool MpecContext::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == status_label_ && event->type() == QEvent::Resize) _fit_mpec_status_line();
-  return QObject::eventFilter(watched, event);
-}
-
-MpecContextState MpecContext::state() const {
-  MpecContextState s = state_;
-  s.extra_info = context_.mpec_extra_info().toStdString();
-  return s;
+void MpecContext::set_table_rows(std::shared_ptr<const std::vector<WamoMatchRow>> rows) {
+  table_rows_ = std::move(rows);
+  _update_mpec_status_line();
 }
 
 void MpecContext::changed() {
   _update_mpec_status_line();
-  context_.notify_mpec_context_changed();
+  emit context_changed();
 }
 
 void MpecContext::reset(bool keep_issue_time) {
   const std::optional<UtcTime> issue_time = keep_issue_time ? state_.issue_time : std::nullopt;
   state_ = MpecContextState{};
   state_.issue_time = issue_time;
-  context_.set_mpec_extra_info(QString());
   input_.set_last_duplicates({}, {});
   changed();
 }
@@ -143,8 +106,6 @@ void MpecContext::reset(bool keep_issue_time) {
 void MpecContext::_clear_mpec_context() {
   reset(false);
   context_._log("MPEC context cleared");
-  context_.update_panel_titles();
-  context_.reapply_column_layout();
   context_.save_layout();
 }
 
@@ -154,19 +115,27 @@ void MpecContext::add_hidden_duplicates(int count) {
   changed();
 }
 
+void MpecContext::adopt(MpecContextState state) {
+  state_ = std::move(state);
+  changed();
+}
+
+void MpecContext::set_extra_info(const QString& info) {
+  state_.extra_info = info.toStdString();
+  if (!info.isEmpty()) emit context_changed();
+}
+
 // ------------------------------------------------------------------ texts
 
 QString MpecContext::_mpec_object_group_status_text() const {
-  const auto rows = table_rows ? table_rows() : nullptr;
-  if (!rows) return {};
-  return text_of(inspector::_mpec_object_group_status_text(*rows, context_.language().toStdString()));
+  if (!table_rows_) return {};
+  return text_of(inspector::_mpec_object_group_status_text(*table_rows_, context_.language().toStdString()));
 }
 
 QString MpecContext::_mpec_status_text() const {
-  const MpecContextState s = state();
   // The table is only looked at when the line will show it.
-  const QString groups = s.active() ? _mpec_object_group_status_text() : QString();
-  return text_of(inspector::_mpec_status_text(s, groups.toStdString(), context_.language().toStdString()));
+  const QString groups = state_.active() ? _mpec_object_group_status_text() : QString();
+  return text_of(inspector::_mpec_status_text(state_, groups.toStdString(), context_.language().toStdString()));
 }
 
 QString MpecContext::_format_mpec_issue_for_title() const {
@@ -179,24 +148,6 @@ QString MpecContext::_format_mpec_object_for_title() const {
 
 void MpecContext::_update_mpec_status_line() { emit status_text_changed(_mpec_status_text()); }
 
-void MpecContext::_fit_mpec_status_line() {
-  if (!status_label_) return;
-  const QString text = status_label_->text();
-  std::optional<int> window_width;
-  if (window_ && window_->width() > 0) window_width = window_->width();
-  const int available = mpec_status_available_width(status_label_->width(), window_width);
-  const QFont base = context_.text_font();
-  const MpecStatusFit fit = inspector::_fit_mpec_status_line(context_.font_size(), available, [&](int size) {
-    QFont font = base;
-    font.setPointSize(size);
-    return std::optional<int>(QFontMetrics(font).horizontalAdvance(text));
-  });
-  QFont font = base;
-  font.setPointSize(fit.point_size);
-  if (status_label_->font() != font) status_label_->setFont(font);
-  if (status_label_->wordWrap() != fit.wrap) status_label_->setWordWrap(fit.wrap);
-}
-
 // ---------------------------------------------------------------- download
 
 MpecEnrichment MpecContext::enrichment() const {
@@ -204,107 +155,26 @@ MpecEnrichment MpecContext::enrichment() const {
           context_._t("labels", "discovery_pending").toStdString()};
 }
 
-std::string MpecContext::_fetch_mpec_extra_info(const std::string& designation, const MpecEnrichment& enrichment,
-                                                std::vector<std::string>& log_lines) {
-  if (!enrichment.enabled || designation.empty()) return {};
-  std::vector<std::string> parts;
-  try {
-    const std::string page = _fetch_url_text(mpc_site_url(mpc_object_page_path(designation)), ENRICHMENT_TIMEOUT);
-    std::string part = mpec_mpc_enrichment_part(page, enrichment.pending_text, enrichment.lang);
-    if (!part.empty()) parts.push_back(std::move(part));
-  } catch (const std::exception& e) {
-    log_lines.push_back("MPEC enrichment MPC failed for " + designation + ": " + e.what());
-  }
-  try {
-    const std::string page = _fetch_url_text(sbx_object_url(designation), ENRICHMENT_TIMEOUT);
-    std::string part = mpec_sbx_enrichment_part(page, enrichment.lang);
-    if (!part.empty()) parts.push_back(std::move(part));
-  } catch (const std::exception& e) {
-    log_lines.push_back("MPEC enrichment SBX failed for " + designation + ": " + e.what());
-  }
-  std::string joined;
-  for (const std::string& part : parts) joined += (joined.empty() ? "" : " | ") + part;
-  return joined;
-}
-
-PreparedMpecContext MpecContext::_prepare_mpec_context_from_lines(const std::string& history_value,
-                                                                  const std::vector<std::string>& lines,
-                                                                  const MpecEnrichment& enrichment,
-                                                                  std::vector<std::string>& log_lines) {
-  PreparedMpecContext prepared;
-  prepared.status_reference = history_value;
-  prepared.object_field = _obs80_object_field_from_lines(lines);
-  prepared.object_designation = _guess_mpec_object_designation(lines);
-  prepared.extra_info = _fetch_mpec_extra_info(prepared.object_designation, enrichment, log_lines);
-  prepared.label = mpec_label(history_value, prepared.object_designation, enrichment.lang);
-  return prepared;
-}
-
-MpecDownloadResult MpecContext::fetch_mpec(const std::string& value, const MpecEnrichment& enrichment) {
-  MpecDownloadResult result;
-  MpecLines circular = _load_lines_from_mpec_with_issue(value, MPEC_TIMEOUT);
-  result.issue_time = circular.issued;
-  result.prepared = _prepare_mpec_context_from_lines(value, circular.lines, enrichment, result.log_lines);
-  result.lines = circular.lines;
-  for (const std::string& line : circular.lines) {
-    if (is_blank(line)) continue;
-    result.origins.push_back("mpec");
-    result.labels.push_back(value);
-  }
-  result.loaded_count = static_cast<int>(result.origins.size());
-
-  const std::string& designation = result.prepared.object_designation;
-  if (designation.empty()) return result;
-  try {
-    const std::vector<std::string> object_lines = _load_lines_from_mpc(designation, OBJECT_DATA_TIMEOUT);
-    std::vector<std::string> existing;
-    for (const std::string& line : circular.lines)
-      if (!is_blank(line)) existing.push_back(line);
-    DuplicateSplit split = _split_duplicate_append_lines(object_lines, existing);
-    const std::string label = mpec_object_data_label(designation);
-    for (std::string& line : split.new_lines) {
-      if (is_blank(line)) continue;
-      result.lines.push_back(std::move(line));
-      result.origins.push_back("mpc_object");
-      result.labels.push_back(label);
-      ++result.appended_count;
-    }
-    result.duplicates = std::move(split.duplicates);
-    result.pairs = std::move(split.pairs);
-    if (!result.duplicates.empty())
-      result.log_lines.push_back("MPEC auto append hidden duplicates: object=" + designation +
-                                 " duplicates=" + std::to_string(result.duplicates.size()));
-  } catch (const std::exception& e) {
-    result.log_lines.push_back("MPEC auto append object data failed: object=" + designation + " error=" + e.what());
-  }
-  return result;
-}
-
 void MpecContext::_download_mpec(const QString& value) {
   if (context_.busy()) return;
   if (!state_.object_designation.empty() && state_.issue_time) {
     const QString designation = text_of(state_.object_designation);
-    const DialogAnswer answer = context_.dialogs().ask_yes_no(
-        window_, context_.tr2("Append MPEC object data?", "MPEC-Objektdaten nachladen?"),
-        context_.tr2("An MPEC context is already active: " + designation +
-                         ".\n\nYes: append all MPC observations for this object.\nNo: reload the MPEC.",
-                     "Es ist bereits ein MPEC-Kontext aktiv: " + designation +
-                         ".\n\nJa: alle MPC-Beobachtungen dieses Objekts zum MPEC anhängen.\nNein: MPEC erneut laden."));
+    const DialogAnswer answer =
+        context_.dialogs().ask_yes_no(window_, context_._t("mpec", "append_question_title"),
+                                      context_.text("mpec", "append_question_text", {{"object", designation}}));
     if (answer == DialogAnswer::kYes) {
       _append_mpec_object_data();
       return;
     }
   }
   context_._log("MPEC download starts: value=" + value);
-  context_.set_busy(true, context_.tr2("Loading %1 ...", "%1 wird geladen ...").arg(value));
-  const std::string canonical = value.toStdString();
-  const MpecEnrichment how = enrichment();
+  context_.set_busy(true, context_.text("mpec", "loading", {{"value", value}}));
   context_.jobs().start<MpecDownloadResult>(
-      this, [canonical, how] { return fetch_mpec(canonical, how); },
+      this, [canonical = value.toStdString(), how = enrichment()] { return fetch_mpec(canonical, how); },
       [this, value](TaskOutcome<MpecDownloadResult> outcome) {
         context_.set_busy(false);
         if (outcome.error) {
-          input_._show_download_exception(outcome.error, "MPC/MPEC");
+          show_download_error(context_, window_, outcome.error, "MPC/MPEC");
           return;
         }
         finish_download(value, std::move(*outcome.value));
@@ -315,25 +185,24 @@ void MpecContext::finish_download(const QString& value, MpecDownloadResult resul
   for (const auto& line : result.log_lines) context_._log(text_of(line));
   const std::string content = join_lines(result.lines);
   if (!_looks_like_obs80_text(content)) {
-    context_.dialogs().error(window_, context_.tr2("No data found", "Keine Daten gefunden"),
-                             context_.tr2("The download did not return any obs80 observations.",
-                                          "Der Download hat keine obs80-Beobachtungen geliefert."));
+    context_.dialogs().error(window_, context_._t("input", "no_data_found_title"),
+                             context_._t("input", "no_obs80_in_download"));
     return;
   }
   const PreparedMpecContext& prepared = result.prepared;
-  state_ = MpecContextState{};
-  state_.issue_time = result.issue_time;
-  state_.status_reference = prepared.status_reference;
-  state_.object_field = prepared.object_field;
-  state_.object_designation = prepared.object_designation;
-  state_.loaded_line_count = result.loaded_count;
-  state_.appended_line_count = result.appended_count;
-  state_.hidden_duplicate_count = static_cast<int>(result.duplicates.size());
-  context_.set_mpec_extra_info(text_of(prepared.extra_info));
-  changed();
+  MpecContextState loaded;
+  loaded.issue_time = result.issue_time;
+  loaded.status_reference = prepared.status_reference;
+  loaded.object_field = prepared.object_field;
+  loaded.object_designation = prepared.object_designation;
+  loaded.loaded_line_count = result.loaded_count;
+  loaded.appended_line_count = result.appended_count;
+  loaded.hidden_duplicate_count = static_cast<int>(result.duplicates.size());
+  loaded.extra_info = prepared.extra_info;
+  adopt(std::move(loaded));
 
   const QString label = text_of(prepared.label);
-  input_.number_entry()->setEditText(label);
+  input_.set_number_text(label);
   context_._log(QString("MPEC loaded: value=%1 lines=%2 appended=%3 duplicates=%4")
                     .arg(value)
                     .arg(result.loaded_count)
@@ -355,19 +224,16 @@ void MpecContext::finish_download(const QString& value, MpecDownloadResult resul
 
 void MpecContext::_append_mpec_object_data() {
   if (state_.object_designation.empty()) {
-    context_.dialogs().warning(window_, context_._t("dialogs", "no_data_title"),
-                               context_.tr2("No MPEC object detected. Please load an MPEC first.",
-                                            "Kein MPEC-Objekt erkannt. Bitte zuerst ein MPEC laden."));
+    context_.dialogs().warning(window_, context_._t("dialogs", "no_data_title"), context_._t("mpec", "no_object"));
     return;
   }
   if (context_.busy()) return;
   const QString designation = text_of(state_.object_designation);
   context_._log("MPEC object data append requested: object=" + designation);
-  context_.set_busy(true, context_.tr2("Loading MPC object data for %1 ...", "MPC-Objektdaten zu %1 werden geladen ...")
-                              .arg(designation));
-  const std::string object = state_.object_designation;
+  context_.set_busy(true, context_.text("mpec", "loading_object_data", {{"object", designation}}));
   context_.jobs().start<std::vector<std::string>>(
-      this, [object] { return _load_lines_from_mpc(object, OBJECT_DATA_TIMEOUT); },
+      this,
+      [object = state_.object_designation] { return _load_lines_from_mpc(object, MPEC_OBJECT_DATA_TIMEOUT); },
       [this, designation](TaskOutcome<std::vector<std::string>> outcome) {
         context_.set_busy(false);
         if (outcome.error) {
@@ -381,18 +247,11 @@ void MpecContext::_append_mpec_object_data() {
 }
 
 void MpecContext::finish_append(const QString& designation, std::vector<std::string> lines) {
-  const DuplicateSplit split =
-      _split_duplicate_append_lines(lines, existing_input_lines(input_.input_text()->toPlainText().toStdString()));
+  const DuplicateSplit split = _split_duplicate_append_lines(lines, existing_input_lines(input_.input_text().toStdString()));
   if (!split.duplicates.empty()) {
     const QString count = QString::number(split.duplicates.size());
     const DialogAnswer answer = context_.dialogs().ask_yes_no_cancel(
-        window_, context_.tr2("Duplicates found", "Dubletten gefunden"),
-        context_.tr2("While appending MPC object data, " + count +
-                         " rows were detected that are already present in the input.\n\nYes: hide duplicates and "
-                         "append only new rows.\nNo: append all rows anyway.\nCancel: append nothing.",
-                     "Beim Anhängen der MPC-Objektdaten wurden " + count +
-                         " Zeilen erkannt, die bereits in der Eingabe stehen.\n\nJa: Dubletten ausblenden und nur neue "
-                         "Zeilen anhängen.\nNein: alle Zeilen trotzdem anhängen.\nAbbrechen: nichts anhängen."));
+        window_, context_._t("mpec", "duplicates_title"), context_.text("mpec", "duplicates_text", {{"count", count}}));
     if (answer == DialogAnswer::kCancel) return;
     if (answer == DialogAnswer::kYes) {
       lines = split.new_lines;
@@ -401,10 +260,8 @@ void MpecContext::finish_append(const QString& designation, std::vector<std::str
       context_._log(QString("MPEC append hidden duplicates: object=%1 duplicates=%2").arg(designation).arg(count));
       _offer_duplicate_append_report(split.duplicates, split.pairs);
       if (non_empty(lines) == 0) {
-        context_.dialogs().information(
-            window_, context_._t("labels", "mpec_load_object_data"),
-            context_.tr2("All loaded MPC object rows are already present; nothing was appended.",
-                         "Alle geladenen MPC-Objektdaten sind bereits vorhanden; es wurde nichts angehängt."));
+        context_.dialogs().information(window_, context_._t("labels", "mpec_load_object_data"),
+                                       context_._t("mpec", "nothing_appended"));
         return;
       }
     }
@@ -427,10 +284,8 @@ void MpecContext::_offer_duplicate_append_report(const std::vector<std::string>&
   bool open = false;
   if (context_.settings().show_duplicate_report_automatically) {
     open = context_.dialogs().ask_yes_no(
-               window_, context_.tr2("Open duplicate report?", "Dublettenbericht öffnen?"),
-               QString::number(lines.size()) +
-                   context_.tr2(" duplicate rows were hidden.\n\nOpen an HTML list of these rows?",
-                                " Dubletten wurden ausgeblendet.\n\nSoll eine HTML-Liste dieser Zeilen geöffnet werden?")) ==
+               window_, context_._t("mpec", "open_duplicate_report_title"),
+               context_.text("mpec", "open_duplicate_report_text", {{"count", QString::number(lines.size())}})) ==
            DialogAnswer::kYes;
   }
   // The files are written whether or not the window opens, so the report
@@ -448,18 +303,14 @@ void MpecContext::_offer_duplicate_append_report(const std::vector<std::string>&
   } catch (const std::exception& e) {
     context_._log(QString("duplicate report write failed: ") + e.what());
   }
-  if (open && context_.run_feature("duplicate_report")) return;
-  context_._show_status_notice(
-      context_.tr2("Duplicate report created: Window -> Duplicate report",
-                   "Dublettenbericht erstellt: Fenster -> Dublettenbericht"),
-      REPORT_NOTICE_MS);
+  if (open && context_.run_feature(features::DUPLICATE_REPORT)) return;
+  context_._show_status_notice(context_._t("mpec", "duplicate_report_created"), REPORT_NOTICE_MS);
 }
 
 // --------------------------------------------------------------- info window
 
 void MpecContext::open_address(const QString& address) {
-  const QString failure = address.isEmpty() ? context_.tr2("No address.", "Keine Adresse.")
-                                            : default_program_->open(QUrl(address));
+  const QString failure = address.isEmpty() ? context_._t("mpec", "no_address") : default_program_->open(QUrl(address));
   if (!failure.isEmpty()) context_.dialogs().error(window_, context_._t("dialogs", "io_error_title"), failure);
 }
 
@@ -471,7 +322,7 @@ void MpecContext::_show_mpec_info() {
     info_window_->activateWindow();
     return;
   }
-  const MpecContextState s = state();
+  const MpecContextState& s = state_;
   const std::string lang = context_.language().toStdString();
   const Address mpc = s.object_designation.empty() ? Address{} : mpc_address(s.object_designation);
   const Address sbx = s.object_designation.empty() ? Address{} : sbx_address(s.object_designation);
@@ -479,7 +330,7 @@ void MpecContext::_show_mpec_info() {
   auto* info = new QWidget(window_, Qt::Window);
   info->setAttribute(Qt::WA_DeleteOnClose);
   info->setObjectName("mpec_info");
-  info->setWindowTitle(context_.tr2("MPEC info", "MPEC-Info"));
+  info->setWindowTitle(context_._t("mpec", "info_title"));
   info->resize(720, 360);
   info->setMinimumSize(560, 260);
   info->setAutoFillBackground(true);

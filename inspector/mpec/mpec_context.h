@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +10,10 @@
 #include <QString>
 
 #include "engine/rows/match_row.h"
+#include "inspector/core/mpec/mpec_fetch.h"
 #include "inspector/core/mpec/mpec_status.h"
 #include "inspector/core/reports/duplicate_report.h"
 
-class QLabel;
 class QWidget;
 
 namespace vemora::inspector {
@@ -24,39 +22,11 @@ class DefaultProgram;
 class InputPanel;
 class InspectorContext;
 
-// What preparing the context from a circular's lines gives.
-struct PreparedMpecContext {
-  std::string status_reference;
-  std::string object_field;
-  std::string object_designation;
-  std::string extra_info;
-  std::string label;  // the number-field entry
-};
-
-// What the transfers of one MPEC download found; gathered on a worker thread.
-struct MpecDownloadResult {
-  std::optional<UtcTime> issue_time;
-  PreparedMpecContext prepared;
-  std::vector<std::string> lines;  // the circular's lines, then the new object lines
-  std::vector<std::string> origins;
-  std::vector<std::string> labels;
-  int loaded_count = 0;
-  int appended_count = 0;
-  std::vector<std::string> duplicates;  // object lines already in the circular
-  std::vector<DuplicatePair> pairs;
-  std::vector<std::string> log_lines;
-};
-
-// How the enrichment runs; read on the user-interface thread and handed to the worker.
-struct MpecEnrichment {
-  bool enabled = true;
-  std::string lang = "en";
-  std::string pending_text;  // the "discovery pending" text, which is no discovery sentence
-};
-
-// The MPEC context concern: the Download button's MPEC branch, the context of
-// the loaded circular with its counts, appending the object's MPC data,
-// clearing, the status line text and its fitting, and the MPEC info window.
+// The MPEC context concern: the Download button's MPEC branch, the context
+// of the loaded circular with its counts and extra data, appending the
+// object's MPC data, clearing, the text of the MPEC status line and the MPEC
+// info window. Others read the context through state() and hear of every
+// change through context_changed().
 class MpecContext : public QObject {
   Q_OBJECT
 
@@ -64,51 +34,39 @@ class MpecContext : public QObject {
   MpecContext(InspectorContext& context, InputPanel& input, QWidget* window);
   ~MpecContext() override;
 
-  // The line under the control bar; the window owns it and shows notices on it.
-  void attach_status_label(QLabel* label);
-  // The table's rows, for the object group status; none until a table exists.
-  std::function<std::shared_ptr<const std::vector<WamoMatchRow>>()> table_rows;
   void set_default_program(std::shared_ptr<DefaultProgram> program);
+  // The table's rows, for the object group status; none until a table exists.
+  void set_table_rows(std::shared_ptr<const std::vector<WamoMatchRow>> rows);
 
   // The MPEC branch of the Download button, for the canonical MPEC value.
   void _download_mpec(const QString& canonical_value);
   void _append_mpec_object_data();
   void _offer_duplicate_append_report(const std::vector<std::string>& lines, const std::vector<DuplicatePair>& pairs);
-  // The menu's clearing: the titles, the table columns and the layout follow.
+  // The menu's clearing; the layout is saved.
   void _clear_mpec_context();
   // Resets the fields (the issue time only when asked) without the follow-up steps.
   void reset(bool keep_issue_time);
   // Lines a download dropped as duplicates of one another.
   void add_hidden_duplicates(int count);
+  // What the download of a NEOCP/PCCP object found besides its lines.
+  void set_extra_info(const QString& info);
+  // Takes over a whole context, as a download makes it.
+  void adopt(MpecContextState state);
 
-  MpecContextState state() const;
+  const MpecContextState& state() const { return state_; }
   QString _mpec_status_text() const;
   QString _mpec_object_group_status_text() const;
   void _update_mpec_status_line();
-  void _fit_mpec_status_line();
   QString _format_mpec_issue_for_title() const;
   QString _format_mpec_object_for_title() const;
   void _show_mpec_info();
   QWidget* info_window() const { return info_window_; }
 
-  // The transfers of one MPEC download (steps 3 to 6): the circular, the
-  // enrichment and the object's MPC data. Runs on a worker thread; throws
-  // when the circular cannot be loaded.
-  static MpecDownloadResult fetch_mpec(const std::string& canonical_value, const MpecEnrichment& enrichment);
-  static PreparedMpecContext _prepare_mpec_context_from_lines(const std::string& history_value,
-                                                              const std::vector<std::string>& lines,
-                                                              const MpecEnrichment& enrichment,
-                                                              std::vector<std::string>& log_lines);
-  // Empty unless enrichment is on and there is a designation; failures are logged and skipped.
-  static std::string _fetch_mpec_extra_info(const std::string& designation, const MpecEnrichment& enrichment,
-                                            std::vector<std::string>& log_lines);
-
  signals:
-  // The status line's text changed; the window shows it unless a notice borrows the line.
+  // Loaded, appended, cleared, or its extra data came.
+  void context_changed();
+  // The status line's text; the window shows it unless a notice borrows the line.
   void status_text_changed(const QString& text);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void finish_download(const QString& value, MpecDownloadResult result);
@@ -120,8 +78,8 @@ class MpecContext : public QObject {
   InspectorContext& context_;
   InputPanel& input_;
   QWidget* window_;
-  MpecContextState state_;  // extra_info lives in the shared context
-  QPointer<QLabel> status_label_;
+  MpecContextState state_;
+  std::shared_ptr<const std::vector<WamoMatchRow>> table_rows_;
   QPointer<QWidget> info_window_;
   std::shared_ptr<DefaultProgram> default_program_;
 };

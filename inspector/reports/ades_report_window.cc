@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/ades_report.h"
 #include "inspector/core/reports/report_files.h"
 #include "inspector/input/input_panel.h"
@@ -15,7 +16,7 @@ namespace vemora::inspector {
 
 AdesReportWindow::AdesReportWindow(InspectorContext& context, InputPanel& input, QWidget* window)
     : QObject(window), context_(context), input_(input), window_(window) {
-  context_.register_feature("ades_report", [this] { _show_ades_report_from_menu(); });
+  context_.register_feature(features::ADES_REPORT, [this] { _show_ades_report_from_menu(); });
 }
 
 QWidget* AdesReportWindow::_show_ades_report_from_menu() {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/color_legend.h"
 #include "inspector/core/reports/report_dialogs.h"
 #include "inspector/reports/report_text_window.h"
@@ -27,7 +28,7 @@ constexpr int SWATCH_SIZE = 18;
 
 ColorLegendWindow::ColorLegendWindow(InspectorContext& context, ResultTable& table, QWidget* window)
     : QObject(window), context_(context), table_(table), window_(window) {
-  context_.register_feature("color_legend", [this] { _show_opposition_color_legend(); });
+  context_.register_feature(features::COLOR_LEGEND, [this] { _show_opposition_color_legend(); });
 }
 
 QWidget* ColorLegendWindow::_show_opposition_color_legend() {

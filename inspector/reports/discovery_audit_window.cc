@@ -13,6 +13,7 @@
 
 #include "inspector/core/context/background_jobs.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/discovery_audit.h"
 #include "inspector/core/reports/report_dialogs.h"
 #include "inspector/reports/report_output.h"
@@ -50,7 +51,7 @@ DiscoveryAuditWindow::DiscoveryAuditWindow(InspectorContext& context, RunControl
   connect(&context_, &InspectorContext::font_changed, this, [this] {
     if (text_) text_->setFont(context_.text_font());
   });
-  context_.register_feature("discovery_audit", [this] { _show_discovery_audit(); });
+  context_.register_feature(features::DISCOVERY_AUDIT, [this] { _show_discovery_audit(); });
 }
 
 // The window belongs to the main window, which may already have deleted it.

@@ -2,9 +2,9 @@
 #include "inspector/reports/duplicate_reports.h"
 
 #include <QWidget>
-#include <QPlainTextEdit>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/duplicate_report.h"
 #include "inspector/core/reports/report_files.h"
 #include "inspector/core/text/text_lines.h"
@@ -21,13 +21,13 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 DuplicateReports::DuplicateReports(InspectorContext& context, InputPanel& input, QWidget* window)
     : QObject(window), context_(context), input_(input), window_(window) {
-  context_.register_feature("remove_input_duplicates", [this] { _remove_duplicate_input_lines(); });
-  context_.register_feature("duplicate_report", [this] { _show_duplicate_report_from_menu(); });
+  context_.register_feature(features::REMOVE_INPUT_DUPLICATES, [this] { _remove_duplicate_input_lines(); });
+  context_.register_feature(features::DUPLICATE_REPORT, [this] { _show_duplicate_report_from_menu(); });
 }
 
 void DuplicateReports::_remove_duplicate_input_lines() {
   const std::string lang = context_.language().toStdString();
-  const std::string text = input_.input_text()->toPlainText().toStdString();
+  const std::string text = input_.input_text().toStdString();
   if (is_blank(text)) {
     const MessageText box = no_input_rows_message(lang);
     context_.dialogs().information(window_, q(box.title), q(box.text));
@@ -43,9 +43,7 @@ void DuplicateReports::_remove_duplicate_input_lines() {
   context_._log(QString("duplicate input rows removed: count=%1").arg(removed));
   input_.remember_duplicates(removal.removed, std::move(removal.pairs), static_cast<int>(removed));
   input_.replace_input_text(removal.content, std::move(removal.origins));
-  context_._clear_result_outputs();
-  context_.update_panel_titles();
-  context_.refit_workspace(true);
+  input_.announce_replaced();
   _show_duplicate_append_report(input_.last_duplicate_lines(), context_.settings().show_duplicate_report_automatically);
   const MessageText box = duplicates_removed_message(removed, lang);
   context_.dialogs().information(window_, q(box.title), q(box.text));

@@ -10,6 +10,7 @@
 
 #include "base/program_root.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 
 namespace vemora::inspector {
 namespace {
@@ -35,7 +36,7 @@ ReleaseProblemCases::ReleaseProblemCases(InspectorContext& context, QWidget* win
   } catch (...) {
     shown_ = false;
   }
-  if (shown_) context_.register_feature("release_problem_cases", [this] { _run_release_problem_cases(); });
+  if (shown_) context_.register_feature(features::RELEASE_PROBLEM_CASES, [this] { _run_release_problem_cases(); });
 }
 
 void ReleaseProblemCases::_run_release_problem_cases() {
@@ -54,7 +55,7 @@ void ReleaseProblemCases::_run_release_problem_cases() {
   const QString terminal = find_program(q(command.front()));
   QString error;
   if (terminal.isEmpty()) {
-    error = context_.tr2("No terminal program found: %1", "Kein Terminalprogramm gefunden: %1").arg(q(command.front()));
+    error = context_.text("reports", "no_terminal", {{"program", q(command.front())}});
   } else {
     error = start_detached(terminal, arguments, q(root.string()));
   }

@@ -28,7 +28,7 @@ QString ask_report_file(InspectorContext& context, QWidget* parent, const SaveDi
 }
 
 QString report_write_failed_notice(InspectorContext& context, const std::string& error) {
-  return context.tr2("Report not written: %1", "Bericht nicht geschrieben: %1").arg(QString::fromStdString(error));
+  return context.text("reports", "not_written", {{"error", QString::fromStdString(error)}});
 }
 
 bool write_report_or_notify(InspectorContext& context, const std::filesystem::path& path, std::string_view bytes) {

@@ -58,7 +58,7 @@ QWidget* show_report_text_window(InspectorContext& context, QWidget* parent, con
   view->setFont(font);
   view->setPlainText(text);
   layout->addWidget(view, 1);
-  add_closing_button(window, layout, context.tr2("Exit", "Beenden"))->setObjectName(QStringLiteral("exit"));
+  add_closing_button(window, layout, context._t("labels", "exit"))->setObjectName(QStringLiteral("exit"));
   window->show();
   window->raise();
   return window;

@@ -6,6 +6,7 @@
 
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/report_dialogs.h"
 #include "inspector/core/reports/report_files.h"
 #include "inspector/reports/report_output.h"
@@ -14,7 +15,7 @@ namespace vemora::inspector {
 
 ReportsFolder::ReportsFolder(InspectorContext& context, QWidget* window)
     : QObject(window), context_(context), window_(window), default_program_(std::make_shared<DefaultProgram>()) {
-  context_.register_feature("reports_folder", [this] { _open_reports_folder(); });
+  context_.register_feature(features::REPORTS_FOLDER, [this] { _open_reports_folder(); });
 }
 
 ReportsFolder::~ReportsFolder() = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/discovery_audit.h"
 #include "inspector/core/reports/report_dialogs.h"
 #include "inspector/core/reports/review_report.h"
@@ -19,7 +20,7 @@ namespace vemora::inspector {
 ReviewReportSave::ReviewReportSave(InspectorContext& context, RunControl& run, ResultTable& table, InputPanel& input,
                                    QWidget* window)
     : QObject(window), context_(context), run_(run), table_(table), input_(input), window_(window) {
-  context_.register_feature("review_report", [this] { _save_review_report(); });
+  context_.register_feature(features::REVIEW_REPORT, [this] { _save_review_report(); });
 }
 
 // Everything the report reads, owned, so a pool thread can build from it
@@ -42,7 +43,7 @@ std::shared_ptr<const ReviewReportSave::Snapshot> ReviewReportSave::snapshot() c
     snap->summary = std::make_shared<const std::vector<std::string>>(result->discovery_summary);
   snap->settings = context_.settings();
   snap->object_key = table_.object_filter_key();
-  snap->mpec_issue_time = context_.mpec_context_info().issue_time;
+  snap->mpec_issue_time = table_.mpec_issue_time();
   snap->lines = run_.row_lines();
   snap->origins = input_.origins();
   snap->lang = context_.language().toStdString();

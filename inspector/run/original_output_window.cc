@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/help/help_texts.h"
 #include "inspector/run/run_control.h"
 
@@ -23,7 +24,7 @@ constexpr int MIN_HEIGHT = 320;
 
 OriginalOutputWindow::OriginalOutputWindow(InspectorContext& context, RunControl& run_control, QWidget* window)
     : QObject(window), context_(context), run_control_(run_control), main_window_(window) {
-  context_.register_feature("original_output", [this] { _show_original_output(); });
+  context_.register_feature(features::ORIGINAL_OUTPUT, [this] { _show_original_output(); });
   connect(&run_control_, &RunControl::run_finished, this, [this] {
     if (view_ && run_control_.result()) fill();
   });
@@ -32,12 +33,12 @@ OriginalOutputWindow::OriginalOutputWindow(InspectorContext& context, RunControl
     view_->clear();
     emit emptied();
   };
-  connect(&context_, &InspectorContext::clear_results_requested, this, empty);
-  connect(&context_, &InspectorContext::run_active_changed, this, [empty](bool active) {
+  connect(&run_control_, &RunControl::results_cleared, this, empty);
+  connect(&run_control_, &RunControl::running_changed, this, [empty](bool active) {
     if (active) empty();
   });
   connect(&context_, &InspectorContext::font_changed, this, [this] {
-    if (view_ && apply_text_styles) apply_text_styles(view_);
+    if (view_) view_->setFont(context_.text_font());
   });
   connect(&context_, &InspectorContext::language_changed, this, [this] { retranslate(); });
   main_window_->installEventFilter(this);
@@ -69,7 +70,6 @@ void OriginalOutputWindow::create_window() {
   view_->setReadOnly(true);
   view_->setLineWrapMode(QPlainTextEdit::NoWrap);
   view_->setFont(context_.text_font());
-  if (apply_text_styles) apply_text_styles(view_);
   layout->addWidget(view_, 1);
   auto* buttons = new QHBoxLayout;
   close_button_ = new QPushButton(window_);
@@ -92,7 +92,7 @@ void OriginalOutputWindow::fill() {
     text += '\n';
   }
   view_->setPlainText(text);
-  if (apply_text_styles) apply_text_styles(view_);
+  view_->setFont(context_.text_font());
   emit filled(view_, static_cast<int>(lines.size()));
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
-#include <functional>
-
 #include <QObject>
 #include <QPointer>
 
@@ -34,9 +32,6 @@ class OriginalOutputWindow : public QObject {
   // current-line marks go here after each filled().
   QPlainTextEdit* text_view() const { return view_; }
   QWidget* output_window() const { return window_; }
-  // Gives the view the named text styles of the other views (prefix "output")
-  // and their font; the main window provides it.
-  std::function<void(QPlainTextEdit*)> apply_text_styles;
 
  signals:
   // The view holds the lines of the current result now.

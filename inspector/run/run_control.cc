@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include <QPlainTextEdit>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QElapsedTimer>
 #include <QTime>
+#include <QVBoxLayout>
 
 #include "engine/formats/obs80.h"
 #include "base/cancellation.h"
@@ -19,6 +21,8 @@
 #include "inspector/core/run/run_job.h"
 #include "inspector/core/run/run_texts.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/input/run_input.h"
+#include "inspector/update/update_check.h"
 
 namespace vemora::inspector {
 namespace {
@@ -45,17 +49,17 @@ bool has_uploadable_line(const QString& text) {
 
 }  // namespace
 
-RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainTextEdit* result_text,
+RunControl::RunControl(InspectorContext& context, const RunInput& input, ResultTable& table, UpdateCheck& update,
                        QPushButton* run_button, QPushButton* original_output_button, QWidget* window)
     : QObject(window),
       context_(context),
+      input_(&input),
       table_(table),
-      result_text_(result_text),
+      update_(update),
       run_button_(run_button),
       original_output_button_(original_output_button),
       window_(window),
       mailbox_(std::make_shared<Mailbox<RunItem>>()) {
-  connect(&context_, &InspectorContext::abandon_run_requested, this, &RunControl::abandon_run);
   poll_timer_.setSingleShot(true);
   connect(&poll_timer_, &QTimer::timeout, this, [this] { _poll_progress_queue(); });
   schedule_poll(IDLE_POLL_MS);
@@ -64,7 +68,30 @@ RunControl::RunControl(InspectorContext& context, ResultTable& table, QPlainText
     connect(run_button_, &QPushButton::clicked, this, [this] { _start_query(); });
   }
   if (original_output_button_) original_output_button_->setEnabled(false);
+  // Every view is rebuilt in the new language.
+  connect(&context_, &InspectorContext::language_changed, this, [this] {
+    if (result_frame_) result_frame_->setTitle(context_._t("labels", "wamo_result_frame"));
+    if (result_) _fill_output();
+  });
+  connect(&context_, &InspectorContext::font_changed, this, [this] {
+    if (result_text_) result_text_->setFont(context_.text_font());
+  });
   QTimer::singleShot(900, this, [this] { _warn_future_observation_file_if_present(); });
+}
+
+void RunControl::build_panel(QFrame* content) {
+  auto* outer = new QVBoxLayout(content);
+  outer->setContentsMargins(4, 4, 4, 4);
+  result_frame_ = new QGroupBox(content);
+  auto* layout = new QVBoxLayout(result_frame_);
+  result_text_ = new QPlainTextEdit(result_frame_);
+  result_text_->setReadOnly(true);
+  result_text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  result_text_->setFont(context_.text_font());
+  layout->addWidget(result_text_, 1);
+  outer->addWidget(result_frame_);
+  context_.register_widget(result_frame_, "wamo_result_frame");
+  context_.register_widget(result_text_, "result_text");
 }
 
 // The run's job ends with this object: it is called off and joined.
@@ -93,8 +120,27 @@ QString RunControl::text(const char* key, const std::map<std::string, std::strin
 void RunControl::schedule_poll(int ms) { poll_timer_.start(ms); }
 
 void RunControl::_set_run_status(const QString& message, bool refresh_titles) {
-  context_._set_run_status(message, refresh_titles);
+  if (result_text_) {
+    QString text = message;
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    result_text_->setPlainText(text + "\n");
+  }
+  if (refresh_titles) emit titles_changed();
 }
+
+void RunControl::start_soon() {
+  QTimer::singleShot(10, this, [this] { _start_query(); });
+}
+
+void RunControl::note_input_edited() {
+  if (has_results_) {
+    _clear_result_outputs();
+  } else {
+    emit titles_changed();
+  }
+}
+
+QString RunControl::ades_notice() const { return input_->ades_notice(); }
 
 void RunControl::_show_status_notice(const QString& message, int duration_ms) {
   if (message.isEmpty()) return;
@@ -104,12 +150,14 @@ void RunControl::_show_status_notice(const QString& message, int duration_ms) {
 
 void RunControl::_set_query_running(bool running) {
   if (run_button_) run_button_->setEnabled(!running);
-  context_.set_run_active(running);
+  if (running_ == running) return;
+  running_ = running;
+  emit running_changed(running);
 }
 
 void RunControl::_start_query() {
   Dialogs& dialogs = context_.dialogs();
-  if (update_required()) return;
+  if (update_.gate_blocks()) return;
   if (worker_alive()) {
     dialogs.warning(window_, context_._t("dialogs", "wamo_error_title"), text("already_running"));
     return;
@@ -121,11 +169,11 @@ void RunControl::_start_query() {
     // the window.
     // The input text is handed to the worker whole, to be cut into lines
     // there; only a blank text sends the run to the file field's lines.
-    const bool from_text = !input_is_blank();
-    QString text = from_text && input_text ? input_text() : QString();
+    const bool from_text = !input_->is_blank();
+    QString text = from_text ? input_->input_text() : QString();
     std::vector<std::string> lines;
-    if (!from_text && collect_lines) lines = collect_lines();
-    context_.update_panel_titles();
+    if (!from_text) lines = input_->input_lines();
+    emit titles_changed();
     if (from_text ? !has_uploadable_line(text) : !has_uploadable_line(lines)) {
       dialogs.warning(window_, context_._t("dialogs", "no_data_title"), context_._t("dialogs", "no_data_text"));
       return;
@@ -239,7 +287,7 @@ void RunControl::_poll_progress_queue() {
     }
     items_left = !mailbox_->empty();
     if (latest) {
-      context_.update_panel_titles();
+      emit titles_changed();
       _set_run_status(QString::fromStdString(_format_progress_message(*latest, context_.language().toStdString())),
                       false);
       if (latest_batch_end) {
@@ -283,7 +331,7 @@ void RunControl::_maybe_show_run_heartbeat() {
 
 void RunControl::_fill_partial_output(SharedRows rows) {
   rows_ = std::move(rows);
-  context_.update_panel_titles();
+  emit titles_changed();
   if (rows_->size() > MAX_PARTIAL_ROWS) {
     _set_run_status(text("partial_result", {{"n", std::to_string(rows_->size())}}));
     return;
@@ -319,7 +367,7 @@ void RunControl::show_rows(SharedRows rows, bool final_result) {
     text_lines = prepared_->text_lines;
     table_index = prepared_->table_index;
   } else {
-    const std::string input = input_text ? input_text().toStdString() : std::string();
+    const std::string input = input_->input_text().toStdString();
     row_lines_.input_line_by_row = _build_input_line_index_cache(all, input);
     table_counts_ = _table_group_counts(all);
     found_count_ = found_row_count(all);
@@ -335,14 +383,14 @@ void RunControl::show_rows(SharedRows rows, bool final_result) {
   raw_output_lines_.reset();
   _display_result_text_lines(std::move(text_lines), final_result && result_ ? ordered_rows_.size() : 0);
   table_._display_rows_in_table(rows, row_lines_, std::move(table_index));
-  context_.set_has_results(rows && !rows->empty());
-  context_.update_panel_titles();
+  set_has_results(rows && !rows->empty());
+  emit titles_changed();
 }
 
 void RunControl::_display_result_text_lines(std::vector<std::string> lines, std::size_t total_lines) {
   const int token = ++result_text_display_token_;
   if (!result_text_) return;
-  ResultTextPlan plan = plan_result_text(std::move(lines), ades_notice().toStdString(),
+  ResultTextPlan plan = plan_result_text(std::move(lines), input_->ades_notice().toStdString(),
                                          context_.language().toStdString(),
                                          static_cast<std::size_t>(max_inline_result_lines_), total_lines);
   result_text_->clear();
@@ -393,8 +441,9 @@ void RunControl::_clear_result_outputs() {
   if (result_text_) result_text_->clear();
   table_.clear();
   if (original_output_button_) original_output_button_->setEnabled(false);
-  context_.set_has_results(false);
-  context_.update_panel_titles();
+  set_has_results(false);
+  emit results_cleared();
+  emit titles_changed();
 }
 
 std::vector<std::string> RunControl::_get_original_output_lines() const {

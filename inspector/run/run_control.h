@@ -2,7 +2,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,27 +18,37 @@
 #include "inspector/core/run/run_job.h"
 #include "inspector/table/result_table.h"
 
+class QFrame;
+class QGroupBox;
 class QWidget;
 
 namespace vemora::inspector {
 
 class InspectorContext;
+class RunInput;
+class UpdateCheck;
 
 // Run control: starts one WAMO run at a time as a background job, turns its
 // progress events into status texts and interim tables, and fills the WAMO
 // output text and the result table when it ends. Events of an older run are
-// dropped by their generation.
+// dropped by their generation. The WAMO output panel is its view: it shows
+// the run status while no result is there.
 class RunControl : public QObject {
   Q_OBJECT
 
  public:
-  RunControl(InspectorContext& context, ResultTable& table, QPlainTextEdit* result_text, QPushButton* run_button,
-             QPushButton* original_output_button, QWidget* window);
+  RunControl(InspectorContext& context, const RunInput& input, ResultTable& table, UpdateCheck& update,
+             QPushButton* run_button, QPushButton* original_output_button, QWidget* window);
   ~RunControl() override;
 
+  void build_panel(QFrame* content);
+
   void _start_query();
+  // Starts a run 10 ms from now, once the input text has been painted.
+  void start_soon();
   void _poll_progress_queue();
   void _clear_result_outputs();
+  // The status in the WAMO output view; the panel titles follow when asked.
   void _set_run_status(const QString& message, bool refresh_titles = true);
   void _show_status_notice(const QString& message, int duration_ms = 2500);
   void _set_query_running(bool running);
@@ -50,35 +59,40 @@ class RunControl : public QObject {
   // Drops the running analysis: its job is called off and ends on its own,
   // and a new run can start at once.
   void abandon_run();
+  // The user edited the input: the results go, or at least the titles count again.
+  void note_input_edited();
   // The input text changed; what the worker matched against it is stale.
   void note_input_changed() { ++input_edits_; }
+  // Where the input of a run comes from; tests put their own in place.
+  void read_input_from(const RunInput& input) { input_ = &input; }
 
-  // The input lines of a run; the input panel provides them.
-  std::function<std::vector<std::string>()> collect_lines;
-  // The input text the rows are matched against, and the ADES notice line.
-  std::function<QString()> input_text;
-  std::function<QString()> ades_notice = [] { return QString(); };
   // The engine; tests put a failing one in its place.
-  std::function<WamoRunResult(const std::vector<std::string>&, const WorkflowOptions&)> workflow = run_wamo_workflow;
-  // Whether the input text is blank, so the lines came from the file field.
-  std::function<bool()> input_is_blank = [] { return false; };
-  // Whether an update is required first; the update check provides it.
-  std::function<bool()> update_required = [] { return false; };
+  Workflow workflow = run_wamo_workflow;
 
+  bool running() const { return running_; }
+  bool has_results() const { return has_results_; }
   bool worker_alive() const;
   int generation() const { return generation_; }
   const WamoRunResult* result() const { return result_.get(); }
   const SharedRows& rows() const { return rows_; }
   std::vector<std::string> _get_original_output_lines() const;
   const RowLines& row_lines() const { return row_lines_; }
+  QString ades_notice() const;
   int _found_return_count() const;
   // Oppositions and objects of the found rows, counted once per shown rows.
   const TableCounts& table_counts() const { return table_counts_; }
   // When the engine handed over the result of the last finished run.
   std::chrono::steady_clock::time_point engine_returned_at() const { return engine_returned_at_; }
+  QPlainTextEdit* result_view() const { return result_text_; }
 
  signals:
   void run_finished();
+  // A run started (true) or ended (false).
+  void running_changed(bool running);
+  // The counts of the panel titles changed.
+  void titles_changed();
+  // The result views were emptied.
+  void results_cleared();
 
  private:
   void _maybe_show_run_heartbeat();
@@ -87,10 +101,14 @@ class RunControl : public QObject {
   void _display_result_text_lines(std::vector<std::string> lines, std::size_t total_lines);
   void write_text_chunk(int token, std::shared_ptr<std::vector<std::string>> lines, std::size_t from);
   void schedule_poll(int ms);
+  void set_has_results(bool has) { has_results_ = has; }
   QString text(const char* key, const std::map<std::string, std::string>& values = {}) const;
 
   InspectorContext& context_;
+  const RunInput* input_;
   ResultTable& table_;
+  UpdateCheck& update_;
+  QPointer<QGroupBox> result_frame_;
   QPointer<QPlainTextEdit> result_text_;
   QPointer<QPushButton> run_button_;
   QPointer<QPushButton> original_output_button_;
@@ -105,6 +123,8 @@ class RunControl : public QObject {
   double partial_output_interval_seconds_ = 2.0;
   double last_heartbeat_at_ = 0.0;
   QTimer poll_timer_;
+  bool running_ = false;
+  bool has_results_ = false;
 
   std::shared_ptr<WamoRunResult> result_;
   SharedRows rows_;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "engine/cache/response_cache.h"
@@ -12,6 +13,7 @@
 #include "inspector/core/settings/cache_commands.h"
 #include "inspector/core/settings/settings_texts.h"
 #include "inspector/core/text/ui_texts.h"
+#include "inspector/input/input_fields.h"
 #include "inspector/input/input_panel.h"
 
 namespace vemora::inspector {
@@ -22,7 +24,11 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 SettingsCommands::SettingsCommands(InspectorContext& context, InputPanel& input_panel, QWidget* window)
-    : QObject(window), context_(context), input_panel_(input_panel), window_(window) {}
+    : QObject(window), context_(context), input_panel_(input_panel), window_(window) {
+  // The warning waits until the restored window has been painted.
+  connect(&context_, &InspectorContext::layout_restored, this,
+          [this] { QTimer::singleShot(0, this, [this] { _warn_nonzero_submission_delay_if_needed(); }); });
+}
 
 std::string SettingsCommands::lang() const { return context_.language().toStdString(); }
 
@@ -33,8 +39,8 @@ void SettingsCommands::_set_history_limit(const QString& kind) {
   const auto limit = context_.dialogs().ask_integer(window_, context_._t("dialogs", "history_limit_title"),
                                                     q(history_limit_prompt(kind.toStdString(), lang())), current, 0);
   if (!limit) return;
-  apply_history_limit(settings, context_.histories(), kind.toStdString(), *limit, lang());
-  input_panel_._update_history_widgets();
+  apply_history_limit(settings, input_panel_.fields().histories(), kind.toStdString(), *limit, lang());
+  input_panel_.fields()._update_history_widgets();
   context_.save_layout();
 }
 
@@ -112,7 +118,7 @@ void SettingsCommands::_delete_wamo_cache_file() {
 
 void SettingsCommands::_night_rule_setting_changed() {
   context_.save_layout();
-  input_panel_._set_discovered_line_text();
+  emit night_rule_changed();
 }
 
 void SettingsCommands::_mpec_enrichment_setting_changed() {

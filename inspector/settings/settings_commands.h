@@ -44,6 +44,10 @@ class SettingsCommands : public QObject {
   static bool has_command(const QString& key);
   bool run_command(const QString& key);
 
+ signals:
+  // Counting two stations in one night as two nights was switched: the footer's words follow.
+  void night_rule_changed();
+
  private:
   std::string lang() const;
 

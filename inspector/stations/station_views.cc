@@ -9,6 +9,7 @@
 
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/features.h"
 #include "inspector/core/reports/report_files.h"
 #include "inspector/core/stations/station_list_page.h"
 
@@ -19,8 +20,8 @@ StationViews::StationViews(InspectorContext& context, QWidget* window)
   load_station_names = [] { return get_observatory_codes(false, std::chrono::seconds(5)); };
   refresh_metadata = [] { return fetch_observatory_metadata(std::chrono::seconds(30)); };
   read_metadata = [] { return get_observatory_metadata(false, std::chrono::seconds(20)); };
-  context_.register_feature("station_cache_refresh", [this] { _refresh_station_cache(); });
-  context_.register_feature("stations_missing_longitude", [this] { _show_stations_without_longitude(); });
+  context_.register_feature(features::STATION_CACHE_REFRESH, [this] { _refresh_station_cache(); });
+  context_.register_feature(features::STATIONS_MISSING_LONGITUDE, [this] { _show_stations_without_longitude(); });
 }
 
 StationViews::~StationViews() = default;

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <exception>
 
-#include <QLabel>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/table/result_table.h"
+#include "inspector/table/table_footer.h"
 #include "inspector/run/run_control.h"
 
 namespace vemora::inspector {
@@ -18,18 +20,19 @@ const char* const MISMATCH_STYLE = "color: #c00000; background-color: #fff0f0;";
 
 }  // namespace
 
-DiscovererCheck::DiscovererCheck(InspectorContext& context, RunControl& run_control, QLabel* footer, QObject* parent)
-    : QObject(parent), context_(context), run_control_(run_control), footer_(footer) {
+DiscovererCheck::DiscovererCheck(InspectorContext& context, RunControl& run_control, const InputPanel& input,
+                                 ResultTable& table, QObject* parent)
+    : QObject(parent), context_(context), run_control_(run_control), input_(input), footer_(table.footer()) {
   station_names = [] { return get_observatory_codes(false, STATION_NAMES_TIMEOUT); };
   timer_.setInterval(FOOTER_BLINK_MS);
   connect(&timer_, &QTimer::timeout, this, &DiscovererCheck::tick);
   connect(&run_control_, &RunControl::run_finished, this, &DiscovererCheck::_update_mpc_wamo_footer_blink);
-  if (footer_) normal_style_ = footer_->styleSheet();
+  connect(&table, &ResultTable::cleared, this, &DiscovererCheck::_cancel_mpc_wamo_footer_blink);
 }
 
 void DiscovererCheck::_update_mpc_wamo_footer_blink() {
   _cancel_mpc_wamo_footer_blink();
-  const std::string& page = context_.mpc_page_content();
+  const std::string& page = input_.source_page();
   const SharedRows& rows = run_control_.rows();
   if (page.empty() || !rows || rows->empty()) return;
   const auto winner_index = first_winner_in_input_order(*rows, run_control_.row_lines().input_line_by_row);
@@ -56,7 +59,6 @@ void DiscovererCheck::_update_mpc_wamo_footer_blink() {
 
   hover_text_ = QString::fromStdString(payload_->hover_text);
   emit hover_text_changed(hover_text_);
-  if (footer_) footer_->setStyleSheet(MISMATCH_STYLE);
   showing_mpc_ = false;
   tick();
   timer_.start();
@@ -65,7 +67,7 @@ void DiscovererCheck::_update_mpc_wamo_footer_blink() {
 void DiscovererCheck::tick() {
   if (!payload_) return;
   showing_mpc_ = !showing_mpc_;
-  context_.set_footer_text(QString::fromStdString(showing_mpc_ ? payload_->mpc_text : payload_->wamo_text));
+  footer_.show_mismatch(QString::fromStdString(showing_mpc_ ? payload_->mpc_text : payload_->wamo_text), MISMATCH_STYLE);
 }
 
 void DiscovererCheck::_cancel_mpc_wamo_footer_blink() {
@@ -73,12 +75,12 @@ void DiscovererCheck::_cancel_mpc_wamo_footer_blink() {
   const bool was_blinking = payload_.has_value();
   payload_.reset();
   showing_mpc_ = false;
-  if (footer_) footer_->setStyleSheet(normal_style_);
+  footer_.end_mismatch();
   if (!hover_text_.isEmpty()) {
     hover_text_.clear();
     emit hover_text_changed(hover_text_);
   }
-  if (was_blinking && restore_footer_text) restore_footer_text();
+  if (was_blinking) footer_.refresh();
 }
 
 }  // namespace vemora::inspector

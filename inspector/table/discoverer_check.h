@@ -12,12 +12,13 @@
 #include "inspector/core/table/discoverer_footer.h"
 #include "sources/observatory_codes.h"
 
-class QLabel;
-
 namespace vemora::inspector {
 
+class InputPanel;
 class InspectorContext;
+class ResultTable;
 class RunControl;
+class TableFooter;
 
 // After a run over an MPC object download, compares the WAMO winner with the
 // discoverer the object page names, and lets the table footer blink red with
@@ -26,7 +27,8 @@ class DiscovererCheck : public QObject {
   Q_OBJECT
 
  public:
-  DiscovererCheck(InspectorContext& context, RunControl& run_control, QLabel* footer, QObject* parent = nullptr);
+  DiscovererCheck(InspectorContext& context, RunControl& run_control, const InputPanel& input, ResultTable& table,
+                  QObject* parent = nullptr);
 
   void _update_mpc_wamo_footer_blink();
   void _cancel_mpc_wamo_footer_blink();
@@ -37,8 +39,6 @@ class DiscovererCheck : public QObject {
 
   // Observatory names for the station inference; tests hand in their own.
   std::function<ObservatoryCodes()> station_names;
-  // Writes the footer's normal text again (the footer owner's).
-  std::function<void()> restore_footer_text;
 
  signals:
   // The footer's hover text; empty: its normal tooltip again.
@@ -49,12 +49,12 @@ class DiscovererCheck : public QObject {
 
   InspectorContext& context_;
   RunControl& run_control_;
-  QPointer<QLabel> footer_;
+  const InputPanel& input_;
+  TableFooter& footer_;
   QTimer timer_;
   std::optional<DiscovererMismatch> payload_;
   bool showing_mpc_ = false;
   QString hover_text_;
-  QString normal_style_;
 };
 
 }  // namespace vemora::inspector

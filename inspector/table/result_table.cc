@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,10 +15,17 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/context/fonts.h"
+#include "inspector/core/input/input_origins.h"
 #include "inspector/core/run/run_texts.h"
 #include "inspector/core/table/table_columns.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/table/column_layout.h"
+#include "inspector/table/row_height_delegate.h"
+#include "inspector/table/table_footer.h"
 
 namespace vemora::inspector {
 namespace {
@@ -31,18 +41,11 @@ void sort_unique(std::vector<int>& lines) {
 
 }  // namespace
 
-ResultTable::ResultTable(InspectorContext& context, QTreeView* view, QWidget* window)
-    : QObject(window), context_(context), view_(view), window_(window) {
+ResultTable::ResultTable(InspectorContext& context, const InputPanel& input, QWidget* window)
+    : QObject(window), context_(context), input_(input), window_(window) {
   save_file_name = [](QWidget* parent, const QString& proposed) {
     return QFileDialog::getSaveFileName(parent, QString(), proposed, "CSV (*.csv);;All files (*.*)");
   };
-  view_->setModel(&model_);
-  view_->header()->setSectionsClickable(true);
-  view_->viewport()->installEventFilter(this);
-  connect(view_->header(), &QHeaderView::sectionClicked, this,
-          [this](int logical) {
-            if (logical >= 0 && logical < static_cast<int>(TABLE_COLUMNS.size())) _sort_table(TABLE_COLUMNS[logical].id);
-          });
   blink_timer_.setInterval(BLINK_MS);
   connect(&blink_timer_, &QTimer::timeout, this, [this] {
     blink_on_ = !blink_on_;
@@ -50,27 +53,69 @@ ResultTable::ResultTable(InspectorContext& context, QTreeView* view, QWidget* wi
     emit winner_phase_changed(blink_on_);
   });
   model_.set_language(context_.language(), false);
-  connect(&context_, &InspectorContext::mpec_context_changed, this, &ResultTable::mpec_context_changed);
+  connect(&context_, &InspectorContext::font_changed, this, &ResultTable::follow_font);
+  connect(&context_, &InspectorContext::language_changed, this, [this](bool by_user) {
+    retranslate(by_user);
+    relabel();
+  });
 }
 
-void ResultTable::attach_save_button(QPushButton* button) {
-  button->setEnabled(true);
-  connect(button, &QPushButton::clicked, this, [this] { _save_table(); });
+void ResultTable::build_panel(QFrame* content) {
+  auto* outer = new QVBoxLayout(content);
+  outer->setContentsMargins(4, 4, 4, 4);
+  frame_ = new QGroupBox(content);
+  auto* layout = new QVBoxLayout(frame_);
+  view_ = new QTreeView(frame_);
+  view_->setModel(&model_);
+  view_->header()->setSectionsClickable(true);
+  view_->viewport()->installEventFilter(this);
+  connect(view_->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
+    if (logical >= 0 && logical < static_cast<int>(TABLE_COLUMNS.size())) _sort_table(TABLE_COLUMNS[logical].id);
+  });
+  view_->setRootIsDecorated(false);
+  view_->setUniformRowHeights(true);
+  row_height_ = new RowHeightDelegate(view_);
+  row_height_->set_row_height(table_row_height(QFontMetrics(context_.text_font()).lineSpacing()));
+  view_->setItemDelegate(row_height_);
+  view_->header()->setStretchLastSection(false);
+  view_->header()->setSectionsMovable(true);
+  view_->header()->setMinimumSectionSize(1);
+  columns_ = new ColumnLayout(context_, *this, view_, this);
+
+  auto* footer_row = new QHBoxLayout;
+  footer_ = new TableFooter(context_, *this, frame_, this);
+  save_button_ = new QPushButton(frame_);
+  save_button_->setAutoDefault(false);
+  connect(save_button_, &QPushButton::clicked, this, [this] { _save_table(); });
+  footer_row->addWidget(footer_->label(), 1);
+  footer_row->addWidget(save_button_);
+  layout->addWidget(view_, 1);
+  layout->addLayout(footer_row);
+  outer->addWidget(frame_);
+  columns_->_apply_table_column_layout(nullptr, nullptr);
+  context_.register_widget(frame_, "output_frame");
+  context_.register_widget(save_button_, "save_csv");
+  context_.register_widget(footer_->label(), "discovered_line");
+  view_->setFont(context_.text_font());
 }
 
-void ResultTable::attach_footer(QLabel* line, QWidget* footer) {
-  footer_line_ = line;
-  footer_ = footer;
-  line->setWordWrap(true);
-  line->setMaximumWidth(footer_wrap_width(footer->width()));
-  footer->installEventFilter(this);
+void ResultTable::relabel() {
+  if (!frame_) return;
+  frame_->setTitle(context_._t("labels", "output_frame"));
+  save_button_->setText(context_._t("labels", "save_csv"));
+  footer_->relabel();
 }
 
-int ResultTable::footer_wrap_width(int footer_width) { return std::max(180, footer_width - 16); }
+void ResultTable::follow_font() {
+  if (!view_) return;
+  view_->setFont(context_.text_font());
+  row_height_->set_row_height(table_row_height(QFontMetrics(context_.text_font()).lineSpacing()));
+  view_->doItemsLayout();
+  view_->header()->setFont(context_.bold_font());
+}
 
 ResultTable::~ResultTable() {
   if (view_) view_->viewport()->removeEventFilter(this);
-  if (footer_) footer_->removeEventFilter(this);
 }
 
 QString ResultTable::text(const char* key, const std::map<std::string, std::string>& values) const {
@@ -88,14 +133,15 @@ void ResultTable::forget_sort() {
 }
 
 ColumnContext ResultTable::column_context() const {
-  return {model_.objects().several(), context_.mpec_context_info().issue_time.has_value()};
+  return {model_.objects().several(), mpec_issue_time_.has_value()};
 }
 
-void ResultTable::mpec_context_changed() {
-  model_.set_mpec_issue_time(context_.mpec_context_info().issue_time);
+void ResultTable::set_mpec_issue_time(const std::optional<UtcTime>& issue_time) {
+  mpec_issue_time_ = issue_time;
+  model_.set_mpec_issue_time(issue_time);
   if (sort_column_ == "mpec_diff" && held_count() > 0) redisplay();
   // The column comes and goes with the issue time, at once.
-  context_.reapply_column_layout();
+  if (columns_) columns_->reapply();
 }
 
 void ResultTable::retranslate(bool switched) { model_.set_language(context_.language(), switched); }
@@ -111,7 +157,6 @@ void ResultTable::clear() {
   winner_count_ = 0;
   truncated_ = false;
   building_ = false;
-  context_.set_table_row_count(0);
   emit cleared();
 }
 
@@ -144,22 +189,21 @@ void ResultTable::redisplay() {
   if (chosen == index->objects.index_by_key.end()) object_filter_key_.clear();
   for (std::size_t i = 0; i < all.size(); ++i)
     if (object_filter_key_.empty() || index->object_index_by_row[i] == chosen->second) kept.push_back(static_cast<int>(i));
-  if (narrow_rows) narrow_rows(all, kept);
+  if (row_filter_) row_filter_->narrow(all, kept);
   TableContext context;
-  context.mpec_issue_time = context_.mpec_context_info().issue_time;
-  if (origin_for_line) {
-    context.input_origin = [this](int row_index) {
-      const auto& lines = lines_.input_line_by_row;
-      const std::size_t i = static_cast<std::size_t>(row_index);
-      return origin_for_line(i < lines.size() && lines[i] > 0 ? std::optional<int>(lines[i]) : std::nullopt);
-    };
-  }
+  context.mpec_issue_time = mpec_issue_time_;
+  context.input_origin = [this](int row_index) {
+    const auto& lines = lines_.input_line_by_row;
+    const std::size_t i = static_cast<std::size_t>(row_index);
+    return input_origin_for_line(input_.origins(),
+                                 i < lines.size() && lines[i] > 0 ? std::optional<int>(lines[i]) : std::nullopt,
+                                 context_.language().toStdString());
+  };
   model_.reset_rows(rows_, std::move(kept), std::move(context), std::move(index));
   apply_object_column();
   if (!sort_column_.empty()) model_.sort_held(sort_column_, sort_direction_[sort_column_]);
 
   const int held = held_count();
-  context_.set_table_row_count(held);
   truncated_ = held > MAX_TABLE_RENDER_ROWS;
   if (!truncated_) {
     model_.append_rendered(held);
@@ -287,8 +331,6 @@ void ResultTable::_set_object_filter(const std::string& key) {
 }
 
 bool ResultTable::eventFilter(QObject* watched, QEvent* event) {
-  if (footer_ && footer_line_ && watched == footer_ && event->type() == QEvent::Resize)
-    footer_line_->setMaximumWidth(footer_wrap_width(footer_->width()));
   if (view_ && watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = view_->indexAt(mouse->position().toPoint());

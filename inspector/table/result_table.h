@@ -15,13 +15,18 @@
 #include "inspector/core/table/table_columns.h"
 #include "inspector/table/result_table_model.h"
 
-class QLabel;
+class QFrame;
+class QGroupBox;
 class QPushButton;
 class QWidget;
 
 namespace vemora::inspector {
 
+class ColumnLayout;
+class InputPanel;
 class InspectorContext;
+class RowHeightDelegate;
+class TableFooter;
 
 // Where each row sits in the two text views, from run control.
 struct RowLines {
@@ -29,20 +34,26 @@ struct RowLines {
   std::vector<int> result_line_by_row;  // 1-based, without the ADES notice line
 };
 
-// The result table concern: the view over ResultTableModel, sorting inside
-// object groups, the object stripe and its filter, the render limit with its
+// Narrows the rows of a display (indices into the run's rows, in run
+// order) before the object filter; the table filter is one.
+class RowFilter {
+ public:
+  virtual ~RowFilter() = default;
+  virtual void narrow(const std::vector<WamoMatchRow>& rows, std::vector<int>& kept) const = 0;
+};
+
+// The result table concern: the table panel with its view over
+// ResultTableModel, its columns and its footer line; sorting inside object
+// groups, the object stripe and its filter, the render limit with its
 // chunked insertion, the winner marks and the CSV export.
 class ResultTable : public QObject {
   Q_OBJECT
 
  public:
-  ResultTable(InspectorContext& context, QTreeView* view, QWidget* window);
-  void attach_save_button(QPushButton* button);
-  // The footer line under the table wraps at the width of `footer` less 16
-  // pixels, never below 180.
-  void attach_footer(QLabel* line, QWidget* footer);
-  static int footer_wrap_width(int footer_width);
+  ResultTable(InspectorContext& context, const InputPanel& input, QWidget* window);
   ~ResultTable() override;
+  void build_panel(QFrame* content);
+  void relabel();
 
   // Shows `rows` after the object filter; `lines` maps rows to text lines.
   // `index`, when given, is the TableIndex of `rows`, built elsewhere.
@@ -71,22 +82,26 @@ class ResultTable : public QObject {
   bool _has_multiple_table_objects() const { return model_.objects().several(); }
   // What decides whether the stripe and the MPEC difference can be shown.
   ColumnContext column_context() const;
+  // The issue time of the MPEC context: the MPEC difference and the late
+  // appended rows are measured against it.
+  void set_mpec_issue_time(const std::optional<UtcTime>& issue_time);
+  const std::optional<UtcTime>& mpec_issue_time() const { return mpec_issue_time_; }
   const std::vector<int>& winner_input_lines() const { return winner_input_lines_; }
   const std::vector<int>& winner_result_lines() const { return winner_result_lines_; }
   int winner_count() const { return winner_count_; }
   // True while a chunked display is still inserting rows.
   bool building() const { return building_; }
 
-  // The origin label of an input line (1-based; none for a row without one).
-  std::function<std::string(std::optional<int> line_number)> origin_for_line;
   // The save dialog; tests answer it without a window.
   std::function<QString(QWidget* parent, const QString& proposed)> save_file_name;
-  // Narrows the rows of a display (indices into the run's rows, in run order)
-  // before the object filter; the table filter installs it.
-  std::function<void(const std::vector<WamoMatchRow>& rows, std::vector<int>& kept)> narrow_rows;
+  void set_row_filter(const RowFilter* filter) { row_filter_ = filter; }
   // Shows the held rows again under the current filters.
   void redisplay_rows() { redisplay(); }
   bool winner_phase() const { return blink_on_; }
+
+  QTreeView* view() const { return view_; }
+  ColumnLayout& columns() const { return *columns_; }
+  TableFooter& footer() const { return *footer_; }
 
  signals:
   void display_finished();
@@ -99,7 +114,7 @@ class ResultTable : public QObject {
 
  private:
   void redisplay();
-  void mpec_context_changed();
+  void follow_font();
   void apply_object_column();
   void insert_chunk(int token);
   void note_inserted(int from, int to);
@@ -108,8 +123,16 @@ class ResultTable : public QObject {
   QString text(const char* key, const std::map<std::string, std::string>& values = {}) const;
 
   InspectorContext& context_;
-  QPointer<QTreeView> view_;
+  const InputPanel& input_;
   QWidget* window_;
+  QPointer<QTreeView> view_;
+  QGroupBox* frame_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+  RowHeightDelegate* row_height_ = nullptr;
+  ColumnLayout* columns_ = nullptr;
+  TableFooter* footer_ = nullptr;
+  const RowFilter* row_filter_ = nullptr;
+  std::optional<UtcTime> mpec_issue_time_;
   ResultTableModel model_;
   SharedRows rows_;
   std::shared_ptr<const TableIndex> pending_index_;
@@ -123,8 +146,6 @@ class ResultTable : public QObject {
   std::vector<int> winner_input_lines_;
   std::vector<int> winner_result_lines_;
   int winner_count_ = 0;
-  QPointer<QLabel> footer_line_;
-  QPointer<QWidget> footer_;
   QTimer blink_timer_;
   bool blink_on_ = true;
 };

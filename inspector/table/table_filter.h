@@ -5,22 +5,23 @@
 
 #include <QObject>
 
+#include "inspector/table/result_table.h"
+
 namespace vemora::inspector {
 
 class InputPanel;
 class InspectorContext;
-class ResultTable;
 
 // The table filter concern: narrows every display of the result table (final
 // and interim) to the rows of the chosen mode before the object filter, and
-// keeps the filter's part of the footer line. The mode and the problem flag
-// live in the settings, so the layout file brings them back at start.
-class TableFilter : public QObject {
+// gives the footer its filter part. The mode and the problem flag live in the
+// settings, so the layout file brings them back at start.
+class TableFilter : public QObject, public RowFilter {
   Q_OBJECT
 
  public:
-  TableFilter(InspectorContext& context, ResultTable& table, InputPanel& input_panel,
-              QObject* parent = nullptr);
+  TableFilter(InspectorContext& context, ResultTable& table, const InputPanel& input_panel, QObject* parent = nullptr);
+  ~TableFilter() override;
 
   // The menu action of every mode: stores it, shows the table again and saves the layout.
   void _set_table_filter(const std::string& mode);
@@ -29,12 +30,14 @@ class TableFilter : public QObject {
   // The footer's filter part for what the table holds now.
   QString _table_filter_status_text() const;
 
+  void narrow(const std::vector<WamoMatchRow>& rows, std::vector<int>& kept) const override;
+
  private:
   void update_footer();
 
   InspectorContext& context_;
   ResultTable& table_;
-  InputPanel& input_panel_;
+  const InputPanel& input_panel_;
 };
 
 }  // namespace vemora::inspector

@@ -9,12 +9,19 @@
 #include "inspector/core/table/table_columns.h"
 #include "inspector/shell/cell_tooltip.h"
 #include "inspector/stations/station_views.h"
+#include "inspector/table/result_table.h"
 
 namespace vemora::inspector {
 
-TableToolTips::TableToolTips(InspectorContext& context, QTreeView* view, ResultTableModel& model, CellToolTip& popup,
-                             StationViews& stations, QObject* parent)
-    : QObject(parent), context_(context), view_(view), model_(model), popup_(popup), stations_(stations) {
+TableToolTips::TableToolTips(InspectorContext& context, ResultTable& table, CellToolTip& popup, StationViews& stations,
+                             QObject* parent)
+    : QObject(parent),
+      context_(context),
+      table_(table),
+      view_(table.view()),
+      model_(table.model()),
+      popup_(popup),
+      stations_(stations) {
   for (QWidget* watched : {view_->viewport(), view_->header()->viewport()}) {
     watched->setMouseTracking(true);
     watched->installEventFilter(this);
@@ -78,7 +85,7 @@ void TableToolTips::_show_cell_tooltip(bool over_header, const QPoint& pos, cons
                                                                          : nullptr;
   CellTooltipContext cell;
   cell.lang = context_.language().toStdString();
-  cell.mpec_issue_time = context_.mpec_context_info().issue_time;
+  cell.mpec_issue_time = table_.mpec_issue_time();
   cell.station_summary = [this] { return _station_summary_tooltip(); };
   cell.margins = &margins_;
   const std::string text = _cell_tooltip_text(

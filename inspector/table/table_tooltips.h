@@ -17,6 +17,7 @@ namespace vemora::inspector {
 
 class CellToolTip;
 class InspectorContext;
+class ResultTable;
 class StationViews;
 
 // The result table's cell and heading tooltips: watches pointer motion over
@@ -27,8 +28,8 @@ class TableToolTips : public QObject {
   Q_OBJECT
 
  public:
-  TableToolTips(InspectorContext& context, QTreeView* view, ResultTableModel& model, CellToolTip& popup,
-                StationViews& stations, QObject* parent);
+  TableToolTips(InspectorContext& context, ResultTable& table, CellToolTip& popup, StationViews& stations,
+                QObject* parent);
   ~TableToolTips() override;
 
   // `pos` in the coordinates of the table's or the header's viewport.
@@ -42,6 +43,7 @@ class TableToolTips : public QObject {
   void follow_rows();
 
   InspectorContext& context_;
+  const ResultTable& table_;
   QPointer<QTreeView> view_;
   ResultTableModel& model_;
   CellToolTip& popup_;

@@ -31,11 +31,10 @@ QString configured_page_url() { return QString::fromStdString(service_url(Servic
 
 UpdateCheck::UpdateCheck(InspectorContext& context, QWidget* window)
     : context_(context), window_(window), default_program_(std::make_shared<DefaultProgram>()) {
-  context_.update_gate_blocks = [this] { return gate_blocks(); };
   QTimer::singleShot(DAILY_CHECK_DELAY_MS, this, &UpdateCheck::_daily_update_check_if_due);
 }
 
-UpdateCheck::~UpdateCheck() { context_.update_gate_blocks = [] { return false; }; }
+UpdateCheck::~UpdateCheck() = default;
 
 void UpdateCheck::set_default_program(std::shared_ptr<DefaultProgram> program) {
   default_program_ = std::move(program);

@@ -23,7 +23,7 @@ class UpdateCheck : public QObject {
   Q_OBJECT
 
  public:
-  // Installs itself as the context's update gate and schedules the daily check.
+  // Schedules the daily check.
   UpdateCheck(InspectorContext& context, QWidget* window);
   ~UpdateCheck() override;
 

@@ -34,7 +34,7 @@ class VemoraGuiTest : public QObject {
  private slots:
   void first_start_writes_the_default_layout() {
     Window w;
-    QVERIFY(!w.gui->layout_restoring());
+    QVERIFY(!w.gui->parts().context.layout_restoring());
     const nlohmann::json saved = w.saved();
     QVERIFY(layout_is_complete(saved));
     QCOMPARE(saved["display_columns"].size(), size_t(17));
@@ -43,8 +43,8 @@ class VemoraGuiTest : public QObject {
 
   void language_switch_relabels_and_saves() {
     Window w;
-    w.gui->_set_ui_language("DE");
-    QCOMPARE(w.gui->language(), QString("de"));
+    w.gui->parts().shell._set_ui_language("DE");
+    QCOMPARE(w.gui->parts().context.language(), QString("de"));
     QCOMPARE(w.saved()["ui_language"].get<std::string>(), std::string("de"));
     auto buttons = w.gui->findChildren<QPushButton*>();
     auto has_text = [&](const QString& text) {
@@ -52,36 +52,36 @@ class VemoraGuiTest : public QObject {
     };
     QVERIFY(has_text("English"));
     QVERIFY(has_text("WAMO starten"));
-    QCOMPARE(w.gui->table()->model()->headerData(table_column_index("is_discovery"), Qt::Horizontal).toString(),
+    QCOMPARE(w.gui->parts().table.view()->model()->headerData(table_column_index("is_discovery"), Qt::Horizontal).toString(),
              QString("Entdeckung"));
-    w.gui->_toggle_language();
-    QCOMPARE(w.gui->language(), QString("en"));
+    w.gui->parts().shell._toggle_language();
+    QCOMPARE(w.gui->parts().context.language(), QString("en"));
     QVERIFY(has_text("Deutsch"));
-    w.gui->_set_ui_language("fr");
-    QCOMPARE(w.gui->language(), QString("en"));
+    w.gui->parts().shell._set_ui_language("fr");
+    QCOMPARE(w.gui->parts().context.language(), QString("en"));
   }
 
   void font_limits_still_save() {
     Window w;
-    w.gui->_set_font(20);
+    w.gui->parts().shell._set_font(20);
     fs::remove(w.file);
-    w.gui->_adjust_font(1);
-    QCOMPARE(w.gui->font_size(), 20);
+    w.gui->parts().shell._adjust_font(1);
+    QCOMPARE(w.gui->parts().context.font_size(), 20);
     QCOMPARE(w.saved()["font_size"].get<int>(), 20);
-    w.gui->_set_font(6);
+    w.gui->parts().shell._set_font(6);
     fs::remove(w.file);
-    w.gui->_adjust_font(-1);
-    QCOMPARE(w.gui->font_size(), 6);
+    w.gui->parts().shell._adjust_font(-1);
+    QCOMPARE(w.gui->parts().context.font_size(), 6);
     QCOMPARE(w.saved()["font_size"].get<int>(), 6);
   }
 
   void font_step_keeps_column_widths() {
     Window w;
-    QTreeView* table = w.gui->table();
+    QTreeView* table = w.gui->parts().table.view();
     const int reason = table_column_index("reason");
     table->setColumnWidth(reason, 333);
-    w.gui->_adjust_font(1);
-    QCOMPARE(w.gui->font_size(), 9);
+    w.gui->parts().shell._adjust_font(1);
+    QCOMPARE(w.gui->parts().context.font_size(), 9);
     QCOMPARE(table->columnWidth(reason), 333);
   }
 
@@ -101,15 +101,15 @@ class VemoraGuiTest : public QObject {
       std::ofstream(file) << data.dump();
     }
     VemoraGui gui(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(&gui, &VemoraGui::layout_restored);
+    QSignalSpy restored(&gui.parts().context, &InspectorContext::layout_restored);
     gui.show();
     QVERIFY(restored.wait(5000));
-    QCOMPARE(gui.language(), QString("de"));
-    QCOMPARE(gui.font_size(), 10);
-    QCOMPARE(gui._table_display_columns(),
+    QCOMPARE(gui.parts().context.language(), QString("de"));
+    QCOMPARE(gui.parts().context.font_size(), 10);
+    QCOMPARE(gui.parts().table.columns()._table_display_columns(),
              (std::vector<std::string>{"observation_utc", "submission_utc", "observation_night", "delta", "is_discovery",
                                        "discovery_margin", "reason"}));
-    QCOMPARE(gui.table()->columnWidth(table_column_index("reason")), 250);
+    QCOMPARE(gui.parts().table.view()->columnWidth(table_column_index("reason")), 250);
   }
 
   void incomplete_layout_keeps_settings_but_uses_default_arrangement() {
@@ -119,27 +119,27 @@ class VemoraGuiTest : public QObject {
       std::ofstream(file) << R"({"geometry": "800x600", "ui_language": "de", "font_size": 12})";
     }
     VemoraGui gui(std::vector<LayoutLocation>{{file, true}});
-    QSignalSpy restored(&gui, &VemoraGui::layout_restored);
+    QSignalSpy restored(&gui.parts().context, &InspectorContext::layout_restored);
     gui.show();
     QVERIFY(restored.wait(5000));
-    QCOMPARE(gui.language(), QString("de"));
-    QCOMPARE(gui.font_size(), 12);
-    QCOMPARE(gui._table_display_columns().size(), size_t(17));
+    QCOMPARE(gui.parts().context.language(), QString("de"));
+    QCOMPARE(gui.parts().context.font_size(), 12);
+    QCOMPARE(gui.parts().table.columns()._table_display_columns().size(), size_t(17));
     QVERIFY(layout_is_complete(*read_layout_object(file)));
   }
 
   void panel_widgets_follow_the_model() {
     Window w;
-    w.gui->_minimize_floating_window("input_window");
-    QCOMPARE(w.gui->panel_widget("input_window")->height(), 30);
-    QCOMPARE(w.gui->panel_widget("input_window")->width(), 540);
-    w.gui->_toggle_maximize_floating_window("input_window");
-    QVERIFY(w.gui->panel_widget("input_window")->height() > 30);
-    w.gui->_close_floating_window("output_window");
-    QVERIFY(!w.gui->panel_widget("output_window")->isVisible());
+    w.gui->parts().workspace._minimize_floating_window("input_window");
+    QCOMPARE(w.gui->parts().workspace.panel("input_window")->height(), 30);
+    QCOMPARE(w.gui->parts().workspace.panel("input_window")->width(), 540);
+    w.gui->parts().workspace._toggle_maximize_floating_window("input_window");
+    QVERIFY(w.gui->parts().workspace.panel("input_window")->height() > 30);
+    w.gui->parts().workspace._close_floating_window("output_window");
+    QVERIFY(!w.gui->parts().workspace.panel("output_window")->isVisible());
     QCOMPARE(w.saved()["output_window_visible"].get<bool>(), false);
-    w.gui->_arrange_floating_windows_evenly();
-    QVERIFY(w.gui->panel_widget("output_window")->isVisible());
+    w.gui->parts().workspace._arrange_floating_windows_evenly();
+    QVERIFY(w.gui->parts().workspace.panel("output_window")->isVisible());
   }
 
   void features_run_by_name_and_report_absence() {
@@ -162,8 +162,8 @@ class VemoraGuiTest : public QObject {
 
   void last_visible_column_cannot_be_hidden() {
     Window w;
-    for (const std::string& id : w.gui->_table_display_columns())
-      if (id != "reason") QVERIFY(w.gui->_toggle_table_column(QString::fromStdString(id), false));
+    for (const std::string& id : w.gui->parts().table.columns()._table_display_columns())
+      if (id != "reason") QVERIFY(w.gui->parts().table.columns()._toggle_table_column(QString::fromStdString(id), false));
     QString shown;
     QTimer::singleShot(50, [&shown] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -171,9 +171,9 @@ class VemoraGuiTest : public QObject {
         box->close();
       }
     });
-    QVERIFY(!w.gui->_toggle_table_column("reason", false));
+    QVERIFY(!w.gui->parts().table.columns()._toggle_table_column("reason", false));
     QCOMPARE(shown, QString("At least one column must stay visible."));
-    QCOMPARE(w.gui->_table_display_columns(), std::vector<std::string>{"reason"});
+    QCOMPARE(w.gui->parts().table.columns()._table_display_columns(), std::vector<std::string>{"reason"});
     QCOMPARE(w.saved()["display_columns"].dump(), std::string(R"(["reason"])"));
   }
 };

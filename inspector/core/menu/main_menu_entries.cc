@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/menu/main_menu_entries.h"
 
+#include "inspector/core/context/features.h"
 #include "inspector/core/table/table_filters.h"
 #include "inspector/core/text/ui_texts.h"
 
@@ -14,12 +15,8 @@ MenuEntry action(std::string key, std::string feature = {}) {
   return e;
 }
 
-// An entry whose feature has the same name as its text key.
-MenuEntry feature(std::string key) {
-  MenuEntry e = action(key);
-  e.feature = std::move(key);
-  return e;
-}
+// An entry whose text key is the name of its feature.
+MenuEntry feature(const char* name) { return action(name, name); }
 
 MenuEntry check(std::string key) {
   MenuEntry e = action(std::move(key));
@@ -28,7 +25,7 @@ MenuEntry check(std::string key) {
 }
 
 MenuEntry filter(std::string key, std::string mode) {
-  MenuEntry e = action(std::move(key), APPLY_TABLE_FILTER_FEATURE);
+  MenuEntry e = action(std::move(key), features::APPLY_TABLE_FILTER);
   e.kind = MenuEntryKind::kFilter;
   e.filter_mode = std::move(mode);
   return e;
@@ -45,12 +42,12 @@ MenuEntry separator() {
 std::vector<MenuDefinition> main_menu_definition(bool developer_entry) {
   std::vector<MenuDefinition> menus;
   menus.push_back({"menu_file",
-                   {action("run"), feature("mpec_load_object_data"), feature("mpec_info"),
-                    feature("mpec_clear_context"), feature("review_report"), separator(), action("exit")}});
+                   {action("run"), feature(features::MPEC_LOAD_OBJECT_DATA), feature(features::MPEC_INFO),
+                    feature(features::MPEC_CLEAR_CONTEXT), feature(features::REVIEW_REPORT), separator(), action("exit")}});
   MenuDefinition view{"menu_view", {action("window_input"), action("window_result"), action("window_output"), separator()}};
   for (const auto& mode : TABLE_FILTER_MODES) view.entries.push_back(filter(mode.menu_label, mode.key));
-  for (MenuEntry entry : {separator(), feature("color_legend"), feature("discovery_audit"), feature("duplicate_report"),
-                          feature("ades_report"), feature("remove_input_duplicates"), feature("reports_folder"),
+  for (MenuEntry entry : {separator(), feature(features::COLOR_LEGEND), feature(features::DISCOVERY_AUDIT), feature(features::DUPLICATE_REPORT),
+                          feature(features::ADES_REPORT), feature(features::REMOVE_INPUT_DUPLICATES), feature(features::REPORTS_FOLDER),
                           action("timeline_window"), separator(), action("hide_all_windows"),
                           action("show_all_windows"), action("arrange_windows_evenly")})
     view.entries.push_back(std::move(entry));
@@ -62,8 +59,8 @@ std::vector<MenuDefinition> main_menu_definition(bool developer_entry) {
                     action("max_submission_delay"),
                     check("count_station_nights"),
                     check("mpec_enrich"),
-                    feature("station_cache_refresh"),
-                    action("station_cache_missing_longitude", "stations_missing_longitude"),
+                    feature(features::STATION_CACHE_REFRESH),
+                    action("station_cache_missing_longitude", features::STATIONS_MISSING_LONGITUDE),
                     separator(),
                     check("cache_enabled"),
                     action("cache_info"),
@@ -74,12 +71,12 @@ std::vector<MenuDefinition> main_menu_definition(bool developer_entry) {
                     separator(),
                     action("number_history_limit"),
                     action("file_history_limit")}});
-  MenuEntry help = action("help", "quick_help");
+  MenuEntry help = action("help", features::QUICK_HELP);
   help.shortcut_text = "F1";
-  MenuEntry comprehensive = action("help_tooltip", "comprehensive_help");
+  MenuEntry comprehensive = action("help_tooltip", features::COMPREHENSIVE_HELP);
   comprehensive.section = "dialogs";
-  MenuDefinition help_menu{"help", {help, feature("faq"), comprehensive, separator(), action("about")}};
-  if (developer_entry) help_menu.entries.push_back(feature("release_problem_cases"));
+  MenuDefinition help_menu{"help", {help, feature(features::FAQ), comprehensive, separator(), action("about")}};
+  if (developer_entry) help_menu.entries.push_back(feature(features::RELEASE_PROBLEM_CASES));
   menus.push_back(std::move(help_menu));
   return menus;
 }

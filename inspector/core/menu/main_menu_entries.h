@@ -35,8 +35,6 @@ struct MenuDefinition {
   std::vector<MenuEntry> entries;
 };
 
-inline constexpr const char* APPLY_TABLE_FILTER_FEATURE = "apply_table_filter";
-
 // The menu bar in display order. The developer entry closes the Help menu
 // only when `developer_entry` is set.
 std::vector<MenuDefinition> main_menu_definition(bool developer_entry);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/text/ui_texts.h"
 
+#include "inspector/core/text/message_texts.h"
+
 namespace vemora::inspector {
 namespace {
 
@@ -400,15 +402,42 @@ const std::map<std::string, TextRecord>& UI_TEXTS() {
   return table;
 }
 
+namespace {
+
+// The text of UI_TEXTS or of a message table; null when there is none.
+const std::string* record_text(const std::string& lang, const std::string& section, const std::string& key) {
+  auto record = UI_TEXTS().find(lang);
+  if (record == UI_TEXTS().end()) return nullptr;
+  auto sec = record->second.sections.find(section);
+  if (sec == record->second.sections.end()) return nullptr;
+  auto text = sec->second.find(key);
+  return text == sec->second.end() ? nullptr : &text->second;
+}
+
+const char* message_text(std::string_view lang, std::string_view section, std::string_view key) {
+  const MessageText* text = find_message_text(section, key);
+  if (!text) return nullptr;
+  return lang == "de" ? text->de : text->en;
+}
+
+}  // namespace
+
 QString lookup_ui_text(const QString& lang, const QString& section, const QString& key, const QString& fallback) {
-  const auto& table = UI_TEXTS();
-  auto record = table.find(lang.toStdString());
-  if (record == table.end()) return fallback;
-  auto sec = record->second.sections.find(section.toStdString());
-  if (sec == record->second.sections.end()) return fallback;
-  auto text = sec->second.find(key.toStdString());
-  if (text == sec->second.end()) return fallback;
-  return QString::fromStdString(text->second);
+  const std::string code = lang.toStdString();
+  if (UI_TEXTS().count(code) == 0) return fallback;
+  if (const std::string* text = record_text(code, section.toStdString(), key.toStdString()))
+    return QString::fromStdString(*text);
+  if (const char* text = message_text(code, section.toStdString(), key.toStdString())) return QString::fromUtf8(text);
+  return fallback;
+}
+
+std::string ui_text(std::string_view lang, std::string_view section, std::string_view key,
+                    const std::map<std::string, std::string>& values) {
+  const std::string code = lang == "de" ? "de" : "en";
+  if (const std::string* text = record_text(code, std::string(section), std::string(key)))
+    return fill_text(*text, values);
+  if (const char* text = message_text(code, section, key)) return fill_text(text, values);
+  return std::string(key);
 }
 
 QString normalize_language(const QString& lang) {
@@ -423,6 +452,28 @@ QString language_for_locale(const QString& locale_name) {
 QString fill_placeholders(QString text, const std::map<QString, QString>& values) {
   for (const auto& [name, value] : values) text.replace("{" + name + "}", value);
   return text;
+}
+
+std::string fill_text(std::string_view text, const std::map<std::string, std::string>& values) {
+  std::string out;
+  out.reserve(text.size() + 32);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t open = text.find('{', at);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(at));
+      break;
+    }
+    out.append(text.substr(at, open - at));
+    auto it = values.find(std::string(text.substr(open + 1, close - open - 1)));
+    if (it == values.end()) {
+      out.append(text.substr(open, close - open + 1));
+    } else {
+      out += it->second;
+    }
+    at = close + 1;
+  }
+  return out;
 }
 
 }  // namespace vemora::inspector

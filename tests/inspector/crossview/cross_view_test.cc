@@ -22,7 +22,8 @@
 #include "inspector/crossview/cross_view_marks.h"
 #include "inspector/crossview/position_sync.h"
 #include "inspector/input/input_panel.h"
-#include "inspector/input/object_download.h"
+#include "inspector/loading/file_load.h"
+#include "inspector/loading/object_download.h"
 #include "inspector/run/original_output_window.h"
 #include "inspector/run/run_control.h"
 #include "inspector/table/discoverer_check.h"
@@ -71,15 +72,15 @@ struct Sim {
   }
   void open_window() {
     gui.reset();
-    gui = testing::open_shown_window(layout_file(), [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
+    gui = testing::open_shown_window(layout_file(), [&](VemoraGui& g) { g.parts().context.set_dialogs(dialogs); });
   }
   fs::path layout_file() const { return testing::layout_file_in(dir); }
 
-  InspectorContext& context() { return gui->context(); }
-  RunControl& run() { return gui->run_control(); }
-  ResultTable& table() { return gui->result_table(); }
-  CrossViewMarks& marks() { return gui->cross_view_marks(); }
-  QPlainTextEdit* input() { return gui->input_panel().input_text(); }
+  InspectorContext& context() { return gui->parts().context; }
+  RunControl& run() { return gui->parts().run; }
+  ResultTable& table() { return gui->parts().table; }
+  CrossViewMarks& marks() { return gui->parts().marks; }
+  QPlainTextEdit* input() { return gui->parts().input.text_view(); }
   QPlainTextEdit* output() { return marks().text_view(View::result); }
   const std::vector<vemora::WamoMatchRow>& rows() { return *run().rows(); }
   QLabel* footer() {
@@ -96,8 +97,8 @@ struct Sim {
   }
   bool download(const QString& value, int timeout_ms = 60000) {
     QSignalSpy finished(&run(), &RunControl::run_finished);
-    gui->input_panel().number_entry()->setEditText(value);
-    gui->object_download()._download_object_data();
+    gui->parts().input.number_entry()->setEditText(value);
+    gui->parts().object_download._download_object_data();
     return finished.wait(timeout_ms);
   }
   int winner_index() {
@@ -106,7 +107,7 @@ struct Sim {
     return -1;
   }
   int table_row_index() {
-    const QModelIndex current = gui->table()->currentIndex();
+    const QModelIndex current = gui->parts().table.view()->currentIndex();
     return current.isValid() ? table().model().row_index_at(current.row()) : -1;
   }
   // A click on `line` (1-based) of a text view, as the user makes it.
@@ -116,7 +117,7 @@ struct Sim {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect().center() + QPoint(2, 0));
   }
   void click_table_row(int model_row) {
-    QTreeView* tree = gui->table();
+    QTreeView* tree = gui->parts().table.view();
     int column = 0;
     while (tree->isColumnHidden(column)) ++column;
     const QModelIndex index = table().model().index(model_row, column);
@@ -167,23 +168,23 @@ class CrossViewTest : public QObject {
     // The menu stores the mode, saves the layout and asks for the filter.
     QVERIFY(w.context().has_feature("apply_table_filter"));
     _set_table_filter(w.context().settings(), "winner");
-    w.gui->_save_layout();
+    w.gui->parts().layout._save_layout();
     QVERIFY(w.context().run_feature("apply_table_filter"));
     QCOMPARE(w.table().held_count(), 1);
     QVERIFY(w.table().model().rows()[static_cast<std::size_t>(w.table().model().row_index_at(0))].is_discovery);
     QVERIFY2(w.footer()->text().contains(QString("Showing 1 of %1 rows (winners)").arg(found)),
              qPrintable(w.footer()->text()));
-    w.gui->_set_ui_language("de");
+    w.gui->parts().shell._set_ui_language("de");
     QVERIFY2(w.footer()->text().contains(QString("Zeige 1 von %1 Zeilen (Winner)").arg(found)),
              qPrintable(w.footer()->text()));
-    w.gui->_set_ui_language("en");
+    w.gui->parts().shell._set_ui_language("en");
 
-    w.gui->table_filter()._set_table_filter("problem");
+    w.gui->parts().table_filter._set_table_filter("problem");
     QVERIFY(w.context().settings().problem_rows_only);
     QCOMPARE(w.table().held_count(), problems);
 
     // The mode comes back from the layout file and narrows the next run.
-    w.gui->table_filter()._set_table_filter("winner");
+    w.gui->parts().table_filter._set_table_filter("winner");
     w.open_window();
     QCOMPARE(QString::fromStdString(w.context().settings().table_filter_mode), QString("winner"));
     QVERIFY(!w.context().settings().problem_rows_only);
@@ -192,8 +193,8 @@ class CrossViewTest : public QObject {
     QVERIFY2(w.footer()->text().contains("(winners)"), qPrintable(w.footer()->text()));
 
     // A clear leaves the footer without the filter's part.
-    w.context()._clear_result_outputs();
-    QVERIFY(w.context().table_filter_status().isEmpty());
+    emit w.gui->parts().input.content_replaced();
+    QVERIFY(w.gui->parts().table.footer().filter_status().isEmpty());
   }
 
   void interim_tables_pass_the_filter_too() {
@@ -251,13 +252,15 @@ class CrossViewTest : public QObject {
     w.click_line(w.input(), 4);
     QCOMPARE(w.marks().marks(View::input)->current_line(), std::optional<int>(4));
     QCOMPARE(w.table_row_index(), other);
-    QVERIFY(w.context().has_results());  // marks and clicks are no edit of the input
+    QVERIFY(w.gui->parts().run.has_results());  // marks and clicks are no edit of the input
   }
 
   void table_click_syncs_only_with_sync_on() {
     Sim w(demo_sim());
     // The ADES notice leads the output, one line above the result lines.
-    w.run().ades_notice = [] { return QString("ADES -> obs80: 410 rows"); };
+    testing::StubbedRunInput input(w.gui->parts().input);
+    input.notice = "ADES -> obs80: 410 rows";
+    w.run().read_input_from(input);
     QVERIFY(w.run_text(demo_text_with_blank_lines()));
     w.context().settings().sync_positions = false;
     w.input()->setTextCursor(QTextCursor(w.input()->document()->findBlockByNumber(0)));
@@ -315,7 +318,7 @@ class CrossViewTest : public QObject {
     QVERIFY(!input->line_mark(4));  // a blank line
 
     // Close losers are no winners: the winner leaves the table and stops blinking here too.
-    w.gui->table_filter()._set_table_filter("close_loser");
+    w.gui->parts().table_filter._set_table_filter("close_loser");
     QVERIFY(input->winner_lines().empty());
     QVERIFY(output->winner_lines().empty());
     for (int tick = 0; tick < 2; ++tick) {
@@ -323,21 +326,21 @@ class CrossViewTest : public QObject {
       QVERIFY(!output->line_background(output_line).isValid());
       QTest::qWait(1000);
     }
-    w.gui->table_filter()._set_table_filter("all");
+    w.gui->parts().table_filter._set_table_filter("all");
   }
 
   void original_output_view_gets_winner_and_current_line() {
     Sim w(demo_sim());
     QVERIFY(w.run_text(demo_text_with_blank_lines()));
     // The real "View WAMO Output" window hands its view over when it fills.
-    QVERIFY(w.gui->context().run_feature("original_output"));
-    QVERIFY(w.gui->original_output().text_view());
-    QCOMPARE(w.marks().marks(View::original)->view(), w.gui->original_output().text_view());
+    QVERIFY(w.gui->parts().context.run_feature("original_output"));
+    QVERIFY(w.gui->parts().original_output.text_view());
+    QCOMPARE(w.marks().marks(View::original)->view(), w.gui->parts().original_output.text_view());
     const int winner = w.winner_index();
     const int line = *w.marks().original_view_line_of_row(winner);
     QCOMPARE(w.marks().marks(View::original)->winner_lines(), std::vector<int>{line});
     QVERIFY(!w.marks().marks(View::original)->line_mark(line));  // no colours there
-    w.gui->position_sync()._sync_to_row_index(winner, "table");
+    w.gui->parts().position_sync._sync_to_row_index(winner, "table");
     QCOMPARE(w.marks().marks(View::original)->current_line(), std::optional<int>(line));
     QCOMPARE(w.marks().marks(View::original)->line_background(line), QColor(CURRENT_LINE_BACKGROUND));
   }
@@ -347,7 +350,7 @@ class CrossViewTest : public QObject {
     // which observed later that day. The names come from the observatory list.
     Sim w({"--data", std::string(VEMORA_TEST_DATA_DIR) + "/compare/sim"});
     QVERIFY(w.download("2002"));
-    DiscovererCheck& check = w.gui->discoverer_check();
+    DiscovererCheck& check = w.gui->parts().discoverer_check;
     QVERIFY(check.blinking());
     const int winner = w.winner_index();
     QCOMPARE(QString::fromStdString(w.rows()[static_cast<std::size_t>(winner)].station), QString("703"));
@@ -363,7 +366,7 @@ class CrossViewTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.footer()->text(), mpc, 2500);
 
     // The clear of the next run stops it and gives the footer its colours back.
-    w.gui->run_control()._clear_result_outputs();
+    w.gui->parts().run._clear_result_outputs();
     QVERIFY(!check.blinking());
     QVERIFY(check.hover_text().isEmpty());
     QVERIFY(!w.footer()->styleSheet().contains("#c00000"));
@@ -372,9 +375,9 @@ class CrossViewTest : public QObject {
   void discoverer_check_stays_quiet_when_page_and_winner_agree() {
     Sim w(demo_sim());
     QVERIFY(w.download("2024 PT5"));
-    QVERIFY(!w.context().mpc_page_content().empty());
+    QVERIFY(!w.gui->parts().input.source_page().empty());
     QVERIFY(w.winner_index() >= 0);
-    QVERIFY(!w.gui->discoverer_check().blinking());
+    QVERIFY(!w.gui->parts().discoverer_check.blinking());
     QVERIFY(!w.footer()->styleSheet().contains("#c00000"));
     QVERIFY2(w.footer()->text().startsWith("Discovered at Sutherland"), qPrintable(w.footer()->text()));
   }

@@ -69,12 +69,12 @@ struct HelpGui {
       url.emplace("VEMORA_WAMO_URL", testing::sim_base_url(*sim) + "/api/wamo");
     }
     gui = testing::open_shown_window(testing::layout_file_in(dir), [&](VemoraGui& g) {
-      g.context().set_dialogs(dialogs);
-      g.help_windows().set_default_program(program);
+      g.parts().context.set_dialogs(dialogs);
+      g.parts().help.set_default_program(program);
     });
   }
   fs::path reports() const { return fs::path(dir.path().toStdString()) / "reports"; }
-  HelpWindows& help() { return gui->help_windows(); }
+  HelpWindows& help() { return gui->parts().help; }
   QPushButton* bar_button(const QString& text) {
     for (auto* button : gui->findChildren<QPushButton*>())
       if (button->text() == text && button->window() == gui.get()) return button;
@@ -82,9 +82,9 @@ struct HelpGui {
   }
   QPushButton* button_in(QWidget* window, const char* name) { return window->findChild<QPushButton*>(name); }
   bool run(const QString& input) {
-    gui->input_panel().input_text()->setPlainText(input);
-    QSignalSpy finished(&gui->run_control(), &RunControl::run_finished);
-    gui->run_control()._start_query();
+    gui->parts().input.text_view()->setPlainText(input);
+    QSignalSpy finished(&gui->parts().run, &RunControl::run_finished);
+    gui->parts().run._start_query();
     return finished.wait(60000);
   }
 };
@@ -131,13 +131,13 @@ class HelpWindowsTest : public QObject {
     w.button_in(first, "help_exit")->click();
     QVERIFY(!w.help().help_window());
     QTRY_VERIFY(!first);
-    w.gui->context().run_feature("comprehensive_help");
+    w.gui->parts().context.run_feature("comprehensive_help");
     QVERIFY(w.help().help_window());
   }
 
   void search_marks_every_occurrence_and_scrolls_to_the_first() {
     HelpGui w;
-    QVERIFY(w.gui->context().run_feature("comprehensive_help"));
+    QVERIFY(w.gui->parts().context.run_feature("comprehensive_help"));
     HelpSectionsWindow* window = w.help().help_window();
     QTextEdit* view = window->text_view();
     const QString text = view->document()->toPlainText();
@@ -171,7 +171,7 @@ class HelpWindowsTest : public QObject {
 
   void styles_of_the_lines() {
     HelpGui w;
-    w.gui->context().run_feature("comprehensive_help");
+    w.gui->parts().context.run_feature("comprehensive_help");
     QTextEdit* view = w.help().help_window()->text_view();
     QStringList expected;
     for (const auto& section : _help_sections("en")) expected << QString::fromStdString(section.heading);
@@ -179,7 +179,7 @@ class HelpWindowsTest : public QObject {
     QCOMPARE(view_headings(view), expected);
     const QTextBlock heading = view->document()->begin();
     QCOMPARE(heading.charFormat().foreground().color(), QColor("#102a63"));
-    QCOMPARE(heading.charFormat().font().pointSize(), w.gui->font_size() + 2);
+    QCOMPARE(heading.charFormat().font().pointSize(), w.gui->parts().context.font_size() + 2);
     for (QTextBlock block = heading; block.isValid(); block = block.next()) {
       if (block.text().startsWith("Yes/No: ")) QCOMPARE(block.blockFormat().background().color(), QColor("#fff8e8"));
       if (block.text().startsWith("Compare: ")) QCOMPARE(block.blockFormat().background().color(), QColor("#f8fbff"));
@@ -189,7 +189,7 @@ class HelpWindowsTest : public QObject {
 
   void save_and_open_write_the_pages() {
     HelpGui w;
-    w.gui->context().run_feature("faq");
+    w.gui->parts().context.run_feature("faq");
     HelpSectionsWindow* faq = w.help().faq_window();
     QCOMPARE(faq->windowTitle(), QString("Vemora FAQ"));
     w.button_in(faq, "help_save_html")->click();
@@ -201,7 +201,7 @@ class HelpWindowsTest : public QObject {
     QVERIFY(faq_html.find("<h2>Where do I see the version?</h2>") != std::string::npos);
     QVERIFY(faq_html.find("class=\"flow\"") == std::string::npos);
 
-    w.gui->context().run_feature("comprehensive_help");
+    w.gui->parts().context.run_feature("comprehensive_help");
     HelpSectionsWindow* help = w.help().help_window();
     w.button_in(help, "help_open_browser")->click();
     const fs::path help_page = w.reports() / "wamo_help.html";
@@ -229,7 +229,7 @@ class HelpWindowsTest : public QObject {
 
   void quick_help_box() {
     HelpGui w;
-    QVERIFY(w.gui->context().run_feature("quick_help"));
+    QVERIFY(w.gui->parts().context.run_feature("quick_help"));
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].title, QString("WAMO quick help"));
     QCOMPARE(w.dialogs->shown[0].text, QString::fromStdString(quick_help_text("en")));
@@ -237,16 +237,16 @@ class HelpWindowsTest : public QObject {
 
   void language_switch_and_closing_close_the_windows() {
     HelpGui w;
-    w.gui->context().run_feature("comprehensive_help");
-    w.gui->context().run_feature("faq");
+    w.gui->parts().context.run_feature("comprehensive_help");
+    w.gui->parts().context.run_feature("faq");
     QPointer<HelpSectionsWindow> help = w.help().help_window();
     QVERIFY(help && w.help().faq_window());
-    w.gui->_set_ui_language("de", true, false);
+    w.gui->parts().shell._set_ui_language("de", false);
     QVERIFY(!w.help().help_window());
     QVERIFY(!w.help().faq_window());
     QTRY_VERIFY(!help);
 
-    w.gui->context().run_feature("comprehensive_help");
+    w.gui->parts().context.run_feature("comprehensive_help");
     help = w.help().help_window();
     QCOMPARE(help->windowTitle(), QString("Vemora Hilfe"));
     QVERIFY(help->text_view()->document()->toPlainText().startsWith("1) Zweck und Grundidee\n"));
@@ -260,11 +260,11 @@ class HelpWindowsTest : public QObject {
 
   void original_output_follows_the_runs() {
     HelpGui w(true);
-    OriginalOutputWindow& output = w.gui->original_output();
+    OriginalOutputWindow& output = w.gui->parts().original_output;
     QPushButton* button = w.bar_button("View WAMO Output");
     QVERIFY(button);
     QVERIFY(!button->isEnabled());
-    QVERIFY(w.gui->context().run_feature("original_output"));
+    QVERIFY(w.gui->parts().context.run_feature("original_output"));
     QVERIFY(!output.output_window());
 
     QVERIFY(w.run(demo_text("NEOs.jl_2024PT5.txt")));
@@ -278,7 +278,7 @@ class HelpWindowsTest : public QObject {
     QVERIFY(view->isReadOnly());
     const auto lines_of = [&] {
       QString text;
-      for (const auto& line : w.gui->run_control()._get_original_output_lines()) text += QString::fromStdString(line) + "\n";
+      for (const auto& line : w.gui->parts().run._get_original_output_lines()) text += QString::fromStdString(line) + "\n";
       return text;
     };
     const QString first_text = view->toPlainText();
@@ -287,9 +287,9 @@ class HelpWindowsTest : public QObject {
     QCOMPARE(window->focusWidget(), window->findChild<QPushButton*>("original_output_close"));
 
     // A second run empties the window while it runs and refills the same window.
-    w.gui->input_panel().input_text()->setPlainText(demo_text("NEOs.jl_2024BX1.txt"));
-    QSignalSpy finished(&w.gui->run_control(), &RunControl::run_finished);
-    w.gui->run_control()._start_query();
+    w.gui->parts().input.text_view()->setPlainText(demo_text("NEOs.jl_2024BX1.txt"));
+    QSignalSpy finished(&w.gui->parts().run, &RunControl::run_finished);
+    w.gui->parts().run._start_query();
     QVERIFY(!button->isEnabled());
     QVERIFY(view->toPlainText().isEmpty());
     QVERIFY(finished.wait(60000));
@@ -308,7 +308,7 @@ class HelpWindowsTest : public QObject {
   void help_page_renders_in_chromium() {
     if (::access(CHROMIUM, X_OK) != 0) QSKIP("no /usr/bin/chromium to render the help page in");
     HelpGui w;
-    w.gui->context().run_feature("comprehensive_help");
+    w.gui->parts().context.run_feature("comprehensive_help");
     HelpSectionsWindow* help = w.help().help_window();
     const WrittenPage written = help->export_html();
     QCOMPARE(written.error, std::string());

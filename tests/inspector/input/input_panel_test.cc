@@ -24,7 +24,8 @@
 #include "inspector/core/workspace/layout_file.h"
 #include "inspector/input/input_panel.h"
 #include "inspector/input/load_progress_window.h"
-#include "inspector/input/object_download.h"
+#include "inspector/loading/file_load.h"
+#include "inspector/loading/object_download.h"
 #include "inspector/mpec/mpec_context.h"
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
@@ -44,9 +45,9 @@ struct Window : DialogWindow {
 
   // Loads the file field and waits for the run the load asks for.
   bool load(const QString& value, int timeout_ms = 20000) {
-    QSignalSpy started(&context(), &InspectorContext::start_query_requested);
+    QSignalSpy started(&input(), &InputPanel::run_wanted);
     input().file_entry()->setEditText(value);
-    input()._load_file();
+    gui->parts().file_load._load_file();
     return started.wait(timeout_ms);
   }
   // Waits until no transfer is going on (for loads that end in a box).
@@ -55,14 +56,14 @@ struct Window : DialogWindow {
     return QTest::qWaitFor([&] { return !context().busy(); }, timeout_ms);
   }
   bool download(const QString& value, int timeout_ms = 30000) {
-    QSignalSpy started(&context(), &InspectorContext::start_query_requested);
+    QSignalSpy started(&input(), &InputPanel::run_wanted);
     input().number_entry()->setEditText(value);
-    gui->object_download()._download_object_data();
+    gui->parts().object_download._download_object_data();
     return started.wait(timeout_ms);
   }
   // Text as an MPEC download gives it, waiting for the run it asks for.
   bool load_download(const std::string& content) {
-    QSignalSpy started(&context(), &InspectorContext::start_query_requested);
+    QSignalSpy started(&input(), &InputPanel::run_wanted);
     input()._load_downloaded_content(content, "D.", "mpec", "MPEC 2014-R71", "mpec");
     return started.wait(20000);
   }
@@ -146,17 +147,17 @@ class InputPanelTest : public QObject {
     const size_t lines = non_empty_lines(content).size();
     QCOMPARE(w.kinds(), std::vector<std::string>(lines, "file"));
     QCOMPARE(w.input().origins().labels.front(), file.string());
-    QCOMPARE(w.context().histories().file.front(), file.string());
-    QCOMPARE(w.input()._collect_lines().size(), split_lines(content).size());
+    QCOMPARE(w.input().fields().histories().file.front(), file.string());
+    QCOMPARE(w.input().input_lines().size(), split_lines(content).size());
     QCOMPARE(w.input().observation_count(), static_cast<int>(lines));
     QVERIFY(w.dialogs->shown.empty());
   }
 
   void unreadable_files_leave_the_input_alone() {
     Window w;
-    w.input().input_text()->setPlainText("keep me");
+    w.input().text_view()->setPlainText("keep me");
     w.input().file_entry()->setEditText("C:\\\\data\\\\obs.txt");
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QVERIFY(w.settle());
     QCOMPARE(w.input().file_entry()->currentText(), QString("C:\\data\\obs.txt"));
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
@@ -165,7 +166,7 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.text(), QString("keep me"));
 
     w.input().file_entry()->setEditText("  ");
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QCOMPARE(w.dialogs->shown.back().title, QString("File missing"));
   }
 
@@ -211,7 +212,7 @@ class InputPanelTest : public QObject {
 
     routing->urls.clear();
     w.input().file_entry()->setEditText("ftp.example.test/none.txt");
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QVERIFY(w.settle());
     // The first load started a run, whose WAMO requests go through the same transport.
     std::erase_if(routing->urls, [](const std::string& url) { return url.find("/api/wamo") != std::string::npos; });
@@ -224,10 +225,10 @@ class InputPanelTest : public QObject {
 
   void failing_address_shows_the_download_error() {
     Window w;
-    w.input().input_text()->setPlainText("keep me");
+    w.input().text_view()->setPlainText("keep me");
     const QString url = QString("http://127.0.0.1:%1/tmp2/no_such_object.txt").arg(sim_->port());
     w.input().file_entry()->setEditText(url);
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QVERIFY(w.settle());
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].title, QString("Download error"));
@@ -236,7 +237,7 @@ class InputPanelTest : public QObject {
 
     const QString page = QString("http://127.0.0.1:%1/db_search/show_object?object_id=2024_PT5").arg(sim_->port());
     w.input().file_entry()->setEditText(page);
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QVERIFY(w.settle());
     QCOMPARE(w.dialogs->shown.back().title, QString("Download error"));
     QCOMPARE(w.dialogs->shown.back().text, "The address answered with a web page without obs80 lines: " + page);
@@ -252,8 +253,8 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.input().origins().labels.front(), std::string("2024 PT5"));
     QCOMPARE(w.input().discovered_line(), QString("Discovered at Sutherland on 2024-08-07 by ATLAS-South Africa."));
     QCOMPARE(w.footer(), w.input().discovered_line());
-    QVERIFY(w.context().mpc_page_content().find("Sutherland") != std::string::npos);
-    QCOMPARE(w.context().histories().number.front(), std::string("2024 PT5"));
+    QVERIFY(w.input().source_page().find("Sutherland") != std::string::npos);
+    QCOMPARE(w.input().fields().histories().number.front(), std::string("2024 PT5"));
     QVERIFY(w.input().file_entry()->currentText().isEmpty());
     QVERIFY(w.dialogs->shown.empty());
 
@@ -262,13 +263,13 @@ class InputPanelTest : public QObject {
     const fs::path file = fs::path(files_.path().toStdString()) / "other.txt";
     write_file(file, read_file(std::string(VEMORA_TEST_DATA_DIR) + "/obs80/NEOs.jl_2024PT5.txt"));
     QVERIFY(w.load(QString::fromStdString(file.string())));
-    QVERIFY(w.context().mpc_page_content().empty());
+    QVERIFY(w.input().source_page().empty());
   }
 
   void numbers_lose_their_leading_zeros() {
     Window w;
     QVERIFY(w.download("000433"));
-    QCOMPARE(w.context().histories().number.front(), std::string("433"));
+    QCOMPARE(w.input().fields().histories().number.front(), std::string("433"));
     QCOMPARE(non_empty_lines(w.text().toStdString()).size(), size_t(13));
     QVERIFY(w.text().startsWith("00433"));
     QCOMPARE(w.input().origins().labels.front(), std::string("433"));
@@ -276,9 +277,9 @@ class InputPanelTest : public QObject {
 
   void unknown_object_warns_and_keeps_the_input() {
     Window w;
-    w.input().input_text()->setPlainText("keep me");
+    w.input().text_view()->setPlainText("keep me");
     w.input().number_entry()->setEditText("2099 ZZ9");
-    w.gui->object_download()._download_object_data();
+    w.gui->parts().object_download._download_object_data();
     QVERIFY(w.settle());
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].kind, QString("warning"));
@@ -288,7 +289,7 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.text(), QString("keep me"));
 
     w.input().number_entry()->setEditText("   ");
-    w.gui->object_download()._download_object_data();
+    w.gui->parts().object_download._download_object_data();
     QCOMPARE(w.dialogs->shown.back().title, QString("No input"));
   }
 
@@ -299,8 +300,8 @@ class InputPanelTest : public QObject {
     QCOMPARE(w.kinds(), std::vector<std::string>(w.kinds().size(), "neocp"));
     QVERIFY(QString::fromStdString(w.input().origins().labels.front()).startsWith("WSAE9A6 aus "));
     QCOMPARE(w.input().discovered_line(), QString("NEOCP/PCP WSAE9A6"));
-    QVERIFY(w.context().mpec_extra_info().startsWith("NEOCP/PCP: "));
-    QVERIFY(w.context().mpc_page_content().empty());
+    QVERIFY(QString::fromStdString(w.gui->parts().mpec.state().extra_info).startsWith("NEOCP/PCP: "));
+    QVERIFY(w.input().source_page().empty());
     for (const auto& line : non_empty_lines(w.text().toStdString())) QVERIFY(line.find("WSAE9A6") != std::string::npos);
   }
 
@@ -334,7 +335,7 @@ class InputPanelTest : public QObject {
       Window w;
       page_body = "<html><body><a href=\"/tmp2/x.txt\">Download observations</a></body></html>";
       w.input().number_entry()->setEditText("1999 XY1");
-      w.gui->object_download()._download_object_data();
+      w.gui->parts().object_download._download_object_data();
       QVERIFY(w.settle());
       QCOMPARE(w.dialogs->shown.size(), size_t(1));
       QCOMPARE(w.dialogs->shown[0].title, QString("Download error"));
@@ -347,7 +348,7 @@ class InputPanelTest : public QObject {
 
       page_body = "<html><body>nothing</body></html>";
       w.input().number_entry()->setEditText("1999 XY1");
-      w.gui->object_download()._download_object_data();
+      w.gui->parts().object_download._download_object_data();
       QVERIFY(w.settle());
       QCOMPARE(w.dialogs->shown.back().title, QString("No data found"));
       QCOMPARE(w.dialogs->shown.back().text, QString("The download did not return any obs80 observations."));
@@ -382,13 +383,13 @@ class InputPanelTest : public QObject {
     });
     bool followed = false;
     QSignalSpy finished(&w.input(), &InputPanel::fill_finished);
-    w.input()._replace_input_text_chunked(obs_lines(lines), [&] { followed = true; });
+    w.input().fill(obs_lines(lines), [&] { followed = true; });
     QVERIFY(finished.wait(20000));
     QVERIFY(followed);
     QCOMPARE(window_seen, window);
     QCOMPARE(steps.back(), lines);
     for (size_t i = 0; i < steps.size(); ++i) QVERIFY(steps[i] - (i ? steps[i - 1] : 0) <= chunk);
-    QCOMPARE(w.input().input_text()->blockCount(), lines + 1);
+    QCOMPARE(w.input().text_view()->blockCount(), lines + 1);
     QCOMPARE(w.input().observation_count(), lines);
     QTRY_VERIFY(!w.input().progress_window());
   }
@@ -396,15 +397,15 @@ class InputPanelTest : public QObject {
   void a_fill_cut_short_leaves_editing_working() {
     Window w;
     QSignalSpy chunks(&w.input(), &InputPanel::chunk_inserted);
-    w.input()._replace_input_text_chunked(obs_lines(20000));
+    w.input().fill(obs_lines(20000));
     QVERIFY(chunks.wait(10000));
     QSignalSpy finished(&w.input(), &InputPanel::fill_finished);
-    w.input()._replace_input_text_chunked(obs_lines(2));
+    w.input().fill(obs_lines(2));
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.front().front().toInt(), 2);
     QCOMPARE(w.input().observation_count(), 2);
-    w.input().input_text()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w.input().input_text(), "x");
+    w.input().text_view()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.input().text_view(), "x");
     QCOMPARE(w.input().observation_count(), 3);
   }
 
@@ -413,10 +414,10 @@ class InputPanelTest : public QObject {
     QVERIFY(w.load_download(obs_lines(2)));
     QCOMPARE(w.kinds(), (std::vector<std::string>{"mpec"}));  // the repeat went
     QCOMPARE(w.input().last_duplicate_lines().size(), size_t(1));
-    QCOMPARE(w.gui->mpec_context().state().hidden_duplicate_count, 1);
+    QCOMPARE(w.gui->parts().mpec.state().hidden_duplicate_count, 1);
     QApplication::clipboard()->setText(QString::fromStdString(SECOND_LINE + "\n"));
-    w.input().input_text()->moveCursor(QTextCursor::End);
-    w.input().input_text()->paste();
+    w.input().text_view()->moveCursor(QTextCursor::End);
+    w.input().text_view()->paste();
     QTRY_COMPARE(w.kinds(), (std::vector<std::string>{"manual", "manual"}));
     QCOMPARE(w.input().origins().labels.front(), std::string("manual"));
   }
@@ -425,11 +426,11 @@ class InputPanelTest : public QObject {
     Window w;
     const fs::path file = fs::path(files_.path().toStdString()) / "two.txt";
     write_file(file, obs_lines(2));
-    w.context().set_run_active(true);
-    QSignalSpy abandoned(&w.context(), &InspectorContext::abandon_run_requested);
+    w.gui->parts().run._set_query_running(true);
+    QSignalSpy abandoned(&w.gui->parts().file_load, &FileLoad::abandon_run_wanted);
     w.dialogs->answers = {DialogAnswer::kNo};
     w.input().file_entry()->setEditText(QString::fromStdString(file.string()));
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QCOMPARE(w.dialogs->shown.back().title, QString("Abort running processing?"));
     QVERIFY(!w.context().busy());
     QCOMPARE(abandoned.size(), 0);
@@ -440,7 +441,10 @@ class InputPanelTest : public QObject {
   void file_into_an_active_mpec_context_is_appended_and_renamed() {
     Window w;
     QVERIFY(w.load_download(obs_lines(1)));
-    w.context().mpec_context_info = [] { return MpecContextInfo{true, "2014 RA", "     K14R00A", std::nullopt}; };
+    MpecContextState mpec;
+    mpec.object_designation = "2014 RA";
+    mpec.object_field = "     K14R00A";
+    w.gui->parts().mpec.adopt(mpec);
     const fs::path file = fs::path(files_.path().toStdString()) / "append.txt";
     write_file(file, "     K99Z99Z  C2024 07 31.13007104 55 31.238-63 13 26.69         19.14oW~8edSM22\n");
     w.dialogs->answers = {DialogAnswer::kYes, DialogAnswer::kYes};
@@ -453,7 +457,7 @@ class InputPanelTest : public QObject {
 
     w.dialogs->answers = {DialogAnswer::kCancel};
     w.input().file_entry()->setEditText(QString::fromStdString(file.string()));
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QVERIFY(w.settle());
     QCOMPARE(non_empty_lines(w.text().toStdString()).size(), size_t(2));
   }
@@ -465,9 +469,9 @@ class InputPanelTest : public QObject {
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
-    QSignalSpy started(&w.context(), &InspectorContext::start_query_requested);
+    QSignalSpy started(&w.input(), &InputPanel::run_wanted);
     w.input().number_entry()->setEditText("2024 PT5");
-    w.gui->object_download()._download_object_data();
+    w.gui->parts().object_download._download_object_data();
     QVERIFY(w.context().busy());
     QVERIFY(!w.input().download_button()->isEnabled());
     QVERIFY(!w.input().load_button()->isEnabled());
@@ -476,7 +480,7 @@ class InputPanelTest : public QObject {
     QVERIFY2(ticks > 50, qPrintable(QString("timer ran %1 times during the transfer").arg(ticks)));
     QVERIFY(!w.context().busy());
     // The filled input starts a run, which holds the button until it ends.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.context().run_active(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.gui->parts().run.running(), 30000);
     QVERIFY(w.input().download_button()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
   }
@@ -486,31 +490,31 @@ class InputPanelTest : public QObject {
     const fs::path file = fs::path(files_.path().toStdString()) / "chosen.txt";
     write_file(file, obs_lines(1) + SECOND_LINE + "\n");
     w.dialogs->file_to_choose = QString::fromStdString(file.string());
-    QSignalSpy started(&w.context(), &InspectorContext::start_query_requested);
-    w.input()._browse_file();
+    QSignalSpy started(&w.input(), &InputPanel::run_wanted);
+    w.gui->parts().file_load._browse_file();
     QVERIFY(started.wait(20000));
     QCOMPARE(w.dialogs->shown.front().kind, QString("file_dialog"));
     QCOMPARE(w.input().file_entry()->currentText(), QString::fromStdString(file.string()));
-    QCOMPARE(w.context().histories().file.front(), file.string());
+    QCOMPARE(w.input().fields().histories().file.front(), file.string());
 
     // With the input emptied a run reads the file named in the field.
-    w.input().input_text()->clear();
-    QCOMPARE(w.input()._collect_lines().size(), size_t(2));
+    w.input().text_view()->clear();
+    QCOMPARE(w.input().input_lines().size(), size_t(2));
     QVERIFY(w.load(QString::fromStdString("file://" + file.string())));
     QCOMPARE(non_empty_lines(w.text().toStdString()).size(), size_t(2));
   }
 
   void ctrl_delete_removes_only_history_entries() {
     Window w;
-    w.input()._add_history_value("number", "433");
+    w.input().fields()._add_history_value("number", "433");
     QLineEdit* edit = w.input().number_entry()->lineEdit();
     w.input().number_entry()->setEditText("not kept");
     QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
     QCOMPARE(w.input().number_entry()->currentText(), QString("not kept"));
-    QCOMPARE(w.context().histories().number, std::vector<std::string>{"433"});
+    QCOMPARE(w.input().fields().histories().number, std::vector<std::string>{"433"});
     w.input().number_entry()->setEditText(" 433 ");
     QTest::keyClick(edit, Qt::Key_Delete, Qt::ControlModifier);
-    QVERIFY(w.context().histories().number.empty());
+    QVERIFY(w.input().fields().histories().number.empty());
     QVERIFY(w.input().number_entry()->currentText().isEmpty());
   }
 };

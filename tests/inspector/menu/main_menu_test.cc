@@ -34,9 +34,9 @@ struct Window : testing::LayoutWindow {
       : LayoutWindow({.layout = layout, .recording_dialogs = true}) {
     QTest::qWait(10);
   }
-  InspectorContext& context() { return gui->context(); }
+  InspectorContext& context() { return gui->parts().context; }
   InspectorSettings& settings() { return context().settings(); }
-  MainMenu& menu() { return gui->main_menu(); }
+  MainMenu& menu() { return gui->parts().menu; }
   QAction* entry(const QString& key) {
     QAction* action = menu().entry(key);
     if (!action) qWarning("no menu entry %s", qPrintable(key));
@@ -107,7 +107,7 @@ class MainMenuTest : public QObject {
     QVERIFY(!w.settings().satellite_only);
     QVERIFY(w.settings().count_same_night_different_stations);
 
-    w.gui->_set_ui_language("de");
+    w.gui->parts().shell._set_ui_language("de");
     QCOMPARE(w.shown(), expected_menus("de"));
     QCOMPARE(w.shown()[0][0], QString("Datei"));
     QCOMPARE(w.shown()[2][4], QString("Max. Einsendeverzug"));
@@ -155,7 +155,7 @@ class MainMenuTest : public QObject {
     }
     // Registered before a language switch, still enabled after it.
     w.context().register_feature("faq", [] {});
-    w.gui->_toggle_language();
+    w.gui->parts().shell._toggle_language();
     QVERIFY(w.entry("faq")->isEnabled());
     QVERIFY(w.entry("run")->isEnabled());
     QVERIFY(w.entry("cache_info")->isEnabled());
@@ -180,7 +180,7 @@ class MainMenuTest : public QObject {
     QCOMPARE(w.saved()["table_filter_mode"].get<std::string>(), std::string("late"));
     QCOMPARE(w.saved()["problem_rows_only"].get<bool>(), false);
     QCOMPARE(applied, (std::vector<std::string>{"problem", "late"}));
-    w.gui->_toggle_language();
+    w.gui->parts().shell._toggle_language();
     QVERIFY(w.entry("filter_late")->isChecked());
   }
 
@@ -196,7 +196,7 @@ class MainMenuTest : public QObject {
     Window w(english_layout());
     std::vector<std::string> thirty;
     for (int i = 1; i <= 30; ++i) thirty.push_back(std::to_string(1000 + i));
-    w.context().histories().number = thirty;
+    w.gui->parts().input.fields().histories().number = thirty;
 
     w.dialogs->integers = {std::nullopt};
     fs::remove(w.file);
@@ -213,7 +213,7 @@ class MainMenuTest : public QObject {
     QCOMPARE(w.saved()["number_history_limit"].get<int>(), 5);
     QCOMPARE(w.saved()["number_history"].get<std::vector<std::string>>(),
              (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005"}));
-    QCOMPARE(w.gui->input_panel().number_entry()->count(), 5);
+    QCOMPARE(w.gui->parts().input.number_entry()->count(), 5);
 
     w.dialogs->integers = {0};
     w.entry("file_history_limit")->trigger();
@@ -340,7 +340,7 @@ class MainMenuTest : public QObject {
       QCOMPARE(warnings.size(), size_t(1));
       QCOMPARE(warnings[0].title, QString("IMPORTANT WARNING: submission delay is active"));
       QVERIFY(warnings[0].text.startsWith("Submission delay is 2.5 years at startup.\n\n"));
-      w.gui->settings_commands()._warn_nonzero_submission_delay_if_needed();
+      w.gui->parts().settings_commands._warn_nonzero_submission_delay_if_needed();
       QCOMPARE(w.dialogs->of_kind("warning").size(), size_t(1));
     }
     {

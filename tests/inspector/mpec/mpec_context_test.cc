@@ -19,7 +19,8 @@
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/input/input_panel.h"
-#include "inspector/input/object_download.h"
+#include "inspector/loading/file_load.h"
+#include "inspector/loading/object_download.h"
 #include "inspector/mpec/mpec_context.h"
 #include "inspector/run/run_control.h"
 #include "inspector/vemora_gui.h"
@@ -101,11 +102,11 @@ class RecordingTransport : public vemora::net::HttpTransport {
 };
 
 struct Window : DialogWindow {
-  MpecContext& mpec() { return gui->mpec_context(); }
+  MpecContext& mpec() { return gui->parts().mpec; }
   MpecContextState state() { return mpec().state(); }
   QString status_line() { return status_label() ? status_label()->text() : QString(); }
   QString input_title() {
-    return static_cast<FloatingPanel*>(gui->panel_widget("input_window"))->title_label()->text();
+    return static_cast<FloatingPanel*>(gui->parts().workspace.panel("input_window"))->title_label()->text();
   }
   QLabel* status_label() {
     for (QLabel* label : gui->findChildren<QLabel*>())
@@ -116,17 +117,17 @@ struct Window : DialogWindow {
   // Presses Download for `value` and waits for the run the load asks for to end.
   bool download(const QString& value, int timeout_ms = 60000) {
     input().number_entry()->setEditText(value);
-    return run_after([&] { gui->object_download()._download_object_data(); }, timeout_ms);
+    return run_after([&] { gui->parts().object_download._download_object_data(); }, timeout_ms);
   }
   bool run_after(const std::function<void()>& action, int timeout_ms = 60000) {
-    QSignalSpy finished(&gui->run_control(), &RunControl::run_finished);
+    QSignalSpy finished(&gui->parts().run, &RunControl::run_finished);
     action();
     return finished.wait(timeout_ms);
   }
   // Presses Download for a value whose load ends in a box or a question.
   bool download_and_settle(const QString& value) {
     input().number_entry()->setEditText(value);
-    gui->object_download()._download_object_data();
+    gui->parts().object_download._download_object_data();
     return settle();
   }
   bool settle(int timeout_ms = 30000) {
@@ -184,7 +185,7 @@ class MpecContextTest : public QObject {
 
   void circular_with_object_data_builds_the_context() {
     Window w;
-    QSignalSpy changed(&w.context(), &InspectorContext::mpec_context_changed);
+    QSignalSpy changed(&w.mpec(), &MpecContext::context_changed);
     QVERIFY(w.download(MPEC_P99));
     QVERIFY(w.dialogs->shown.empty());
     QVERIFY(!changed.isEmpty());
@@ -200,13 +201,11 @@ class MpecContextTest : public QObject {
     QCOMPARE(s.appended_line_count, 8);
     QCOMPARE(s.hidden_duplicate_count, 5);
     QCOMPARE(s.extra_info, std::string("MPC: Discovered at Sutherland on 2024-08-07 by ATLAS-South Africa. | SBX: loaded"));
-    const MpecContextInfo info = w.context().mpec_context_info();
-    QVERIFY(info.active);
-    QCOMPARE(info.issue_time, s.issue_time);
-    QCOMPARE(info.object_designation, QString("2024 PT5"));
+    QVERIFY(s.active());
+    QCOMPARE(s.object_designation, std::string("2024 PT5"));
 
     QCOMPARE(w.input().number_entry()->currentText(), P99_LABEL);
-    QCOMPARE(QString::fromStdString(w.context().histories().number.front()), P99_LABEL);
+    QCOMPARE(QString::fromStdString(w.input().fields().histories().number.front()), P99_LABEL);
     std::vector<std::string> lines = non_empty_lines(w.text());
     std::vector<std::string> expected = object_lines();
     QCOMPARE(lines.size(), expected.size());
@@ -307,13 +306,13 @@ class MpecContextTest : public QObject {
     QCOMPARE(w.status_line(), QString("MPEC: no active MPEC context"));
     QVERIFY(w.download(MPEC_P99));
     const QString text = w.text();
-    QSignalSpy changed(&w.context(), &InspectorContext::mpec_context_changed);
+    QSignalSpy changed(&w.mpec(), &MpecContext::context_changed);
     QVERIFY(w.context().run_feature("mpec_clear_context"));
     QVERIFY(!changed.isEmpty());
     QVERIFY(!w.state().active());
-    QVERIFY(!w.context().mpec_context_info().active);
-    QVERIFY(!w.context().mpec_context_info().issue_time);
-    QVERIFY(w.context().mpec_extra_info().isEmpty());
+    QVERIFY(!w.state().active());
+    QVERIFY(!w.state().issue_time);
+    QVERIFY(QString::fromStdString(w.gui->parts().mpec.state().extra_info).isEmpty());
     QVERIFY(w.input().last_duplicate_lines().empty());
     QCOMPARE(w.status_line(), QString("MPEC: no active MPEC context"));
     QCOMPARE(w.text(), text);
@@ -384,7 +383,7 @@ class MpecContextTest : public QObject {
     w.dialogs->answers = {DialogAnswer::kYes, DialogAnswer::kYes};
     QVERIFY(w.run_after([&] {
       w.input().file_entry()->setEditText(QString::fromStdString(path));
-      w.input()._load_file();
+      w.gui->parts().file_load._load_file();
     }));
     QCOMPARE(w.dialogs->shown.size(), size_t(2));
     QCOMPARE(w.dialogs->shown[0].title, QString("Load file into MPEC context?"));
@@ -400,7 +399,7 @@ class MpecContextTest : public QObject {
 
   void circular_without_observations_fails() {
     Window w;
-    w.input().input_text()->setPlainText("keep me");
+    w.input().text_view()->setPlainText("keep me");
     QVERIFY(w.download_and_settle(MPEC_NO_LINES));
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].title, QString("Download error"));
@@ -436,7 +435,7 @@ class MpecContextTest : public QObject {
     Window w;
     QVERIFY(w.download(MPEC_P99));
     const QString status = P99_STATUS + " | MPEC/MPC as 1 object";
-    w.gui->_set_font(14, false);
+    w.gui->parts().shell._set_font(14, false);
     QLabel* label = w.status_label();
     QVERIFY(label);
     QTRY_COMPARE(label->text(), status);

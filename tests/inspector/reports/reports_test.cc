@@ -108,16 +108,16 @@ struct ReportWindow {
     fs::create_directories(root);
     scoped_root.emplace(root);
     gui = testing::open_shown_window(testing::layout_file_in(dir),
-                                     [&](VemoraGui& g) { g.context().set_dialogs(dialogs); });
+                                     [&](VemoraGui& g) { g.parts().context.set_dialogs(dialogs); });
   }
-  InspectorContext& context() { return gui->context(); }
-  RunControl& run() { return gui->run_control(); }
-  InputPanel& input() { return gui->input_panel(); }
-  Reports& reports() { return gui->reports(); }
+  InspectorContext& context() { return gui->parts().context; }
+  RunControl& run() { return gui->parts().run; }
+  InputPanel& input() { return gui->parts().input; }
+  Reports& reports() { return gui->parts().reports; }
   fs::path path(const char* name) const { return fs::path(dir.path().toStdString()) / name; }
 
   bool run_with(const QString& text, int timeout_ms = 60000) {
-    input().input_text()->setPlainText(text);
+    input().text_view()->setPlainText(text);
     QSignalSpy finished(&run(), &RunControl::run_finished);
     run()._start_query();
     return finished.wait(timeout_ms);
@@ -332,13 +332,13 @@ class ReportWindowsTest : public QObject {
 
     // Every row, in run order although the table is sorted by delta.
     _set_table_filter(w.context().settings(), "all");
-    w.gui->result_table()._sort_table("delta");
+    w.gui->parts().table._sort_table("delta");
     w.dialogs->save_answers = {path};
     w.context().run_feature("review_report");
     QVERIFY(saved.wait(20000));
     table = report_table_lines(read_file(path.toStdString()));
     QCOMPARE(table.size(), static_cast<qsizetype>(rows.size()) + 1);
-    const TableContext& cells = w.gui->result_table().model().context();
+    const TableContext& cells = w.gui->parts().table.model().context();
     for (int i = 0; i < static_cast<int>(rows.size()); ++i)
       QCOMPARE(table[i + 1].split('\t')[0],
                QString::fromStdString(cell_text(table_column_index("observation_utc"), i, cells)));
@@ -414,19 +414,19 @@ class DuplicateReportsTest : public QObject {
 
     const std::string x = X;
     const std::string y = Y;
-    w.input().input_text()->setPlainText(QString::fromStdString(x + "\n\n" + x + "\n" + y));
+    w.input().text_view()->setPlainText(QString::fromStdString(x + "\n\n" + x + "\n" + y));
     w.input()._set_input_origins_for_content(x + "\n" + x, "file", "first.txt");
     w.input()._append_input_origins_for_content(y, "appended_file", "second.txt");
-    QSignalSpy cleared(&w.context(), &InspectorContext::clear_results_requested);
-    QSignalSpy runs(&w.context(), &InspectorContext::start_query_requested);
-    const int hidden_before = w.gui->mpec_context().state().hidden_duplicate_count;
+    QSignalSpy cleared(&w.input(), &InputPanel::content_replaced);
+    QSignalSpy runs(&w.input(), &InputPanel::run_wanted);
+    const int hidden_before = w.gui->parts().mpec.state().hidden_duplicate_count;
     w.context().run_feature("remove_input_duplicates");
 
-    QCOMPARE(w.input().input_text()->toPlainText(), QString::fromStdString(x + "\n\n" + y));
+    QCOMPARE(w.input().text_view()->toPlainText(), QString::fromStdString(x + "\n\n" + y));
     QCOMPARE(w.input().origins().kinds, (std::vector<std::string>{"file", "appended_file"}));
     QCOMPARE(w.input().origins().labels, (std::vector<std::string>{"first.txt", "second.txt"}));
     QCOMPARE(w.input().last_duplicate_lines(), std::vector<std::string>{x});
-    QCOMPARE(w.gui->mpec_context().state().hidden_duplicate_count, hidden_before + 1);
+    QCOMPARE(w.gui->parts().mpec.state().hidden_duplicate_count, hidden_before + 1);
     QCOMPARE(cleared.size(), 1);
     QTest::qWait(50);
     QCOMPARE(runs.size(), 0);
@@ -444,7 +444,7 @@ class DuplicateReportsTest : public QObject {
 
     // With the setting on, the window comes up as well.
     w.context().settings().show_duplicate_report_automatically = true;
-    w.input().input_text()->setPlainText(QString::fromStdString(y + "\n" + y));
+    w.input().text_view()->setPlainText(QString::fromStdString(y + "\n" + y));
     w.context().run_feature("remove_input_duplicates");
     QWidget* shown = w.top_window("Hidden duplicate rows");
     QVERIFY(shown);
@@ -536,9 +536,9 @@ class DuplicateReportsTest : public QObject {
                      "to obs80 while loading."));
 
     // A loaded ADES file: its report from memory.
-    QSignalSpy started(&w.context(), &InspectorContext::start_query_requested);
+    QSignalSpy started(&w.input(), &InputPanel::run_wanted);
     w.input().file_entry()->setEditText(QString(VEMORA_TEST_DATA_DIR) + "/ades/pairs/2023MQ5.psv");
-    w.input()._load_file();
+    w.gui->parts().file_load._load_file();
     QVERIFY(started.wait(20000));
     QVERIFY(!w.input().ades_report_text().isEmpty());
     QWidget* shown = w.reports().ades_report()._show_ades_report_from_menu();

@@ -87,20 +87,20 @@ struct SimWindow {
     for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
     if (before_window) before_window(fs::path(dir.path().toStdString()));
     gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{fs::path(dir.path().toStdString()) / "layout.json", true}});
-    gui->context().set_dialogs(dialogs);
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
+    gui->parts().context.set_dialogs(dialogs);
+    QSignalSpy restored(&gui->parts().context, &InspectorContext::layout_restored);
     gui->show();
     if (restored.isEmpty()) restored.wait(5000);
   }
-  RunControl& run() { return gui->run_control(); }
-  ResultTable& table() { return gui->result_table(); }
+  RunControl& run() { return gui->parts().run; }
+  ResultTable& table() { return gui->parts().table; }
   QString result_text() const {
     for (auto* edit : gui->findChildren<QPlainTextEdit*>())
       if (edit->isReadOnly()) return edit->toPlainText();
     return {};
   }
   bool start_and_wait(const QString& input, int timeout_ms = 60000) {
-    gui->input_panel().input_text()->setPlainText(input);
+    gui->parts().input.text_view()->setPlainText(input);
     QSignalSpy finished(&run(), &RunControl::run_finished);
     run()._start_query();
     return finished.wait(timeout_ms);
@@ -158,7 +158,7 @@ class RunControlTest : public QObject {
     QCOMPARE(w.run()._found_return_count(), result->matched_count);
     QVERIFY(result->matched_count > 0);
     auto title = [&](const char* key) {
-      return static_cast<FloatingPanel*>(w.gui->panel_widget(key))->title_label()->text();
+      return static_cast<FloatingPanel*>(w.gui->parts().workspace.panel(key))->title_label()->text();
     };
     QVERIFY2(title("wamo_result_window").endsWith(QString("(%1 valid returns)").arg(result->matched_count)),
              qPrintable(title("wamo_result_window")));
@@ -194,7 +194,7 @@ class RunControlTest : public QObject {
     }
     QVERIFY(entry);
     entry->trigger();
-    vemora::inspector::TimelineView* view = w.gui->timeline_window().view();
+    vemora::inspector::TimelineView* view = w.gui->parts().timeline.view();
     QVERIFY(view);
     std::size_t marks = 0;
     const vemora::timeline::TimelineMark* winner = nullptr;
@@ -209,14 +209,16 @@ class RunControlTest : public QObject {
     const int winner_row = static_cast<int>(winner->row);
     QVERIFY(result->rows[winner->row].is_discovery);
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(static_cast<int>(winner->x), static_cast<int>(winner->y)));
-    const QModelIndex current = w.gui->table()->currentIndex();
+    const QModelIndex current = w.gui->parts().table.view()->currentIndex();
     QVERIFY(current.isValid());
     QCOMPARE(w.table().model().row_index_at(current.row()), winner_row);
   }
 
   void ades_notice_leads_and_winner_lines_stay_on_their_rows() {
     SimWindow w;
-    w.run().ades_notice = [] { return QString("ADES -> obs80: 410 rows"); };
+    testing::StubbedRunInput input(w.gui->parts().input);
+    input.notice = "ADES -> obs80: 410 rows";
+    w.run().read_input_from(input);
     QVERIFY(w.start_and_wait(joined(demo_lines())));
     const QStringList text = w.result_text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(text.size(), 411);
@@ -274,14 +276,14 @@ class RunControlTest : public QObject {
 
   void start_refusals() {
     SimWindow w;
-    w.gui->input_panel().input_text()->setPlainText("# header only\n\n");
+    w.gui->parts().input.text_view()->setPlainText("# header only\n\n");
     w.run()._start_query();
     QCOMPARE(w.run().generation(), 0);
     QCOMPARE(w.dialogs->shown.back().text, QString("Please enter at least one obs80 line."));
 
     w.fault({{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 1500}, {"count", 1}});
     QSignalSpy finished(&w.run(), &RunControl::run_finished);
-    w.gui->input_panel().input_text()->setPlainText(joined(demo_lines()));
+    w.gui->parts().input.text_view()->setPlainText(joined(demo_lines()));
     w.run()._start_query();
     w.run()._start_query();
     QCOMPARE(w.dialogs->shown.back().text, QString("WAMO is already running."));
@@ -294,10 +296,10 @@ class RunControlTest : public QObject {
     SimWindow w;
     w.fault({{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 1500}, {"count", 1}});
     QSignalSpy finished(&w.run(), &RunControl::run_finished);
-    w.gui->input_panel().input_text()->setPlainText(joined(demo_lines()));
+    w.gui->parts().input.text_view()->setPlainText(joined(demo_lines()));
     w.run()._start_query();
     QTest::qWait(300);
-    w.gui->_toggle_language();
+    w.gui->parts().shell._toggle_language();
     QVERIFY(finished.wait(60000));
     // The finished table holds the result's own rows, in German.
     ResultTableModel& model = w.table().model();
@@ -319,7 +321,7 @@ class RunControlTest : public QObject {
                      "sortiert die Spalte."));
     QVERIFY(w.result_text().split('\n', Qt::SkipEmptyParts).size() == 410);
 
-    w.gui->_toggle_language();
+    w.gui->parts().shell._toggle_language();
     QCOMPARE(winner_cell(), QString("yes"));
     QCOMPARE(model.headerData(discovery, Qt::Horizontal).toString(), QString("Discovery"));
     QCOMPARE(model.headerData(margin, Qt::Horizontal, Qt::ToolTipRole).toString(),
@@ -333,7 +335,7 @@ class RunControlTest : public QObject {
   void a_file_loaded_during_a_run_replaces_the_run() {
     SimWindow w;
     w.fault({{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 2000}, {"count", 1}});
-    w.gui->input_panel().input_text()->setPlainText(joined(demo_lines()));
+    w.gui->parts().input.text_view()->setPlainText(joined(demo_lines()));
     w.run()._start_query();
     QVERIFY(w.run().worker_alive());
     const fs::path file = fs::path(w.dir.path().toStdString()) / "three.txt";
@@ -342,8 +344,8 @@ class RunControlTest : public QObject {
       for (size_t i = 0; i < 3; ++i) out << demo_lines()[i] << "\n";
     }
     QSignalSpy finished(&w.run(), &RunControl::run_finished);
-    w.gui->input_panel().file_entry()->setEditText(QString::fromStdString(file.string()));
-    w.gui->input_panel()._load_file();
+    w.gui->parts().input.file_entry()->setEditText(QString::fromStdString(file.string()));
+    w.gui->parts().file_load._load_file();
     // The user agreed to drop the running analysis; the file's own run follows.
     QCOMPARE(w.dialogs->shown.front().kind, QString("question"));
     QVERIFY(finished.wait(60000));
@@ -360,14 +362,16 @@ class RunControlTest : public QObject {
 
   void unreadable_input_gives_an_input_error() {
     SimWindow w;
-    w.run().collect_lines = []() -> std::vector<std::string> { throw std::ios_base::failure("input.txt: unreadable"); };
+    testing::StubbedRunInput input(w.gui->parts().input);
+    input.lines = []() -> std::vector<std::string> { throw std::ios_base::failure("input.txt: unreadable"); };
+    w.run().read_input_from(input);
     w.run()._start_query();
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].kind, QString("error"));
     QCOMPARE(w.dialogs->shown[0].title, QString("Input error"));
     QVERIFY(w.dialogs->shown[0].text.startsWith("input.txt: unreadable"));
     QCOMPARE(w.run().generation(), 0);
-    QVERIFY(!w.gui->context().run_active());
+    QVERIFY(!w.gui->parts().run.running());
   }
 
   void several_winners_blink_and_the_stripe_leads() {
@@ -393,7 +397,7 @@ class RunControlTest : public QObject {
     QVERIFY(background(0) != first0);
     QCOMPARE(background(2), background(0));
     // Two objects: the stripe shows first, each row in its object's colour.
-    QTreeView* view = w.gui->table();
+    QTreeView* view = w.gui->parts().table.view();
     const int marker = table_column_index("object_marker");
     QVERIFY(!view->isColumnHidden(marker));
     QCOMPARE(view->header()->visualIndex(marker), 0);
@@ -414,16 +418,14 @@ class RunControlTest : public QObject {
     rows->push_back(found_row("2024 AA1", utc(2024, 8, 7, 1), true));
     rows->push_back(found_row("2024 AA1", utc(2024, 8, 7, 3)));
     w.table()._display_rows_in_table(rows, RowLines{});
-    QTreeView* view = w.gui->table();
+    QTreeView* view = w.gui->parts().table.view();
     const int column = table_column_index("mpec_diff");
     QVERIFY(view->isColumnHidden(column));
 
-    InspectorContext& context = w.gui->context();
-    MpecContextInfo info;
-    info.active = true;
+    MpecContext& mpec = w.gui->parts().mpec;
+    MpecContextState info;
     info.issue_time = utc(2024, 8, 7, 2, 0, 5);
-    context.mpec_context_info = [&info] { return info; };
-    context.notify_mpec_context_changed();
+    mpec.adopt(info);
     QVERIFY(!view->isColumnHidden(column));
     ResultTableModel& model = w.table().model();
     QCOMPARE(model.data(model.index(0, column)).toString(), QString("1:00:05"));
@@ -431,15 +433,14 @@ class RunControlTest : public QObject {
     // The column sits beside the delta.
     QCOMPARE(view->header()->visualIndex(column), view->header()->visualIndex(table_column_index("delta")) + 1);
 
-    info = MpecContextInfo{};
-    context.notify_mpec_context_changed();
+    mpec.adopt(MpecContextState{});
     QVERIFY(view->isColumnHidden(column));
     QCOMPARE(model.data(model.index(0, column)).toString(), QString("-"));
   }
 
   void footer_line_wraps_inside_the_table_panel() {
-    QCOMPARE(ResultTable::footer_wrap_width(600), 584);
-    QCOMPARE(ResultTable::footer_wrap_width(150), 180);
+    QCOMPARE(TableFooter::wrap_width(600), 584);
+    QCOMPARE(TableFooter::wrap_width(150), 180);
     SimWindow w;
     QLabel* footer = nullptr;
     for (auto* label : w.gui->findChildren<QLabel*>())
@@ -494,7 +495,7 @@ class RunControlTest : public QObject {
       ::setenv("VEMORA_ROOT", dir.path().toLocal8Bit().constData(), 1);
       ::setenv("HOME", dir.path().toLocal8Bit().constData(), 1);
       ::setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
-      const std::string binary = std::string(VEMORA_BIN_DIR) + "/vemora_gui";
+      const std::string binary = std::string(VEMORA_BIN_DIR) + "/vemora_gui_shots";
       ::execl(binary.c_str(), binary.c_str(), "--input-file", input.c_str(), "--run", "--close-after-ms", "1500",
               static_cast<char*>(nullptr));
       ::_exit(127);
@@ -504,7 +505,7 @@ class RunControlTest : public QObject {
       if (timer.elapsed() > 12000) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
-        QFAIL("vemora_gui did not end after its window closed");
+        QFAIL("the window program did not end after its window closed");
       }
       QTest::qWait(20);
     }

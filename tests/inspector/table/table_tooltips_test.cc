@@ -72,8 +72,8 @@ struct SimWindow {
         root("VEMORA_ROOT", dir.path().toStdString()) {
     testing::clear_wamo_cache_variables();
     gui = testing::open_shown_window(testing::layout_file_in(dir), [&](VemoraGui& g) {
-      g.context().set_dialogs(dialogs);
-      g.station_views().set_default_program(program);
+      g.parts().context.set_dialogs(dialogs);
+      g.parts().stations.set_default_program(program);
     });
   }
 
@@ -82,11 +82,11 @@ struct SimWindow {
     QString text;
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) text += QString::fromStdString(line) + "\n";
-    gui->input_panel().input_text()->setPlainText(text);
-    QSignalSpy finished(&gui->run_control(), &RunControl::run_finished);
-    gui->run_control()._start_query();
+    gui->parts().input.text_view()->setPlainText(text);
+    QSignalSpy finished(&gui->parts().run, &RunControl::run_finished);
+    gui->parts().run._start_query();
     if (!finished.wait(60000)) return false;
-    if (gui->result_table().building()) QSignalSpy(&gui->result_table(), &ResultTable::display_finished).wait(20000);
+    if (gui->parts().table.building()) QSignalSpy(&gui->parts().table, &ResultTable::display_finished).wait(20000);
     return true;
   }
 
@@ -143,8 +143,8 @@ class TableToolTipsTest : public QObject {
   void heading_and_cell_tooltips_follow_the_pointer() {
     SimWindow w;
     QVERIFY(w.run_demo());
-    QTreeView* view = w.gui->table();
-    ResultTableModel& model = w.gui->result_table().model();
+    QTreeView* view = w.gui->parts().table.view();
+    ResultTableModel& model = w.gui->parts().table.model();
     QVERIFY(model.rendered() > 0);
     const int station = table_column_index("station");
     const int discovery = table_column_index("is_discovery");
@@ -209,14 +209,14 @@ class TableToolTipsTest : public QObject {
     QVERIFY(!shown_popup());
 
     // German texts after a language switch.
-    w.gui->_set_ui_language("de");
+    w.gui->parts().shell._set_ui_language("de");
     move_over(view->viewport(), view->visualRect(model.index(winner, source)).center());
     QVERIFY2(popup_text().endsWith("WAMO hat zu dieser obs80-Zeile eine Rückgabe gefunden."), qPrintable(popup_text()));
   }
 
   void station_cache_refresh_shows_its_summary_or_the_failure() {
     SimWindow w;
-    InspectorContext& context = w.gui->context();
+    InspectorContext& context = w.gui->parts().context;
     QVERIFY(context.has_feature("station_cache_refresh"));
     QVERIFY(context.run_feature("station_cache_refresh"));
     QCOMPARE(static_cast<int>(w.dialogs->shown.size()), 1);
@@ -234,7 +234,7 @@ class TableToolTipsTest : public QObject {
                            .arg(list.size() - with)
                            .arg(QString::fromStdString(vemora::get_station_cache_path().string())));
     QVERIFY(fs::exists(vemora::get_station_cache_path()));
-    QCOMPARE(w.gui->station_views()._station_name_lookup().at("Y65"), std::string("Two-meter Twin Telescope, TTT1"));
+    QCOMPARE(w.gui->parts().stations._station_name_lookup().at("Y65"), std::string("Two-meter Twin Telescope, TTT1"));
 
     // The list cannot be fetched: an error box, not the stale cache as news.
     auto res = w.sim.admin_post("/admin/fault", {{"kind", "http_error"}, {"service", "mpc"}, {"status", 503}, {"count", 1}});
@@ -258,9 +258,9 @@ class TableToolTipsTest : public QObject {
     stations["250"] = {{"name", "Hubble Space Telescope"}, {"longitude_deg", nullptr}};
     w.write_station_cache(stations);
 
-    QVERIFY(w.gui->context().run_feature("stations_missing_longitude"));
+    QVERIFY(w.gui->parts().context.run_feature("stations_missing_longitude"));
     const fs::path page = fs::path(w.dir.path().toStdString()) / "reports" / "stations_without_longitude.html";
-    QCOMPARE(w.gui->station_views().last_page_path(), page);
+    QCOMPARE(w.gui->parts().stations.last_page_path(), page);
     QCOMPARE(static_cast<int>(w.program->opened.size()), 1);
     QCOMPARE(w.program->opened[0], QUrl::fromLocalFile(QString::fromStdString(page.string())));
     QVERIFY(w.dialogs->shown.empty());
@@ -275,8 +275,8 @@ class TableToolTipsTest : public QObject {
     // None without longitude: the single row; the open fails, so a box names the file.
     w.write_station_cache(core);
     w.program->failure = "no program";
-    w.gui->_set_ui_language("de");
-    QVERIFY(w.gui->context().run_feature("stations_missing_longitude"));
+    w.gui->parts().shell._set_ui_language("de");
+    QVERIFY(w.gui->parts().context.run_feature("stations_missing_longitude"));
     const QString empty = QString::fromStdString(read_file(page));
     QVERIFY(empty.contains("<h1>Stationen ohne Längengrad</h1>"));
     QVERIFY(empty.contains("<tr><td colspan=\"2\">Keine Stationen ohne Längengrad gefunden.</td></tr>"));

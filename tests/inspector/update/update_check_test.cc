@@ -17,7 +17,8 @@
 #include "inspector/core/update/update_check.h"
 #include "inspector/core/workspace/layout_file.h"
 #include "inspector/input/input_panel.h"
-#include "inspector/input/object_download.h"
+#include "inspector/loading/file_load.h"
+#include "inspector/loading/object_download.h"
 #include "inspector/update/update_check.h"
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
@@ -93,17 +94,17 @@ struct Scene {
   }
   void open_window() {
     gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{root / "layout.json", true}});
-    QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
+    QSignalSpy restored(&gui->parts().context, &InspectorContext::layout_restored);
     gui->show();
     if (restored.isEmpty()) restored.wait(5000);
-    gui->context().set_dialogs(dialogs);
-    gui->update_check().set_default_program(program);
+    gui->parts().context.set_dialogs(dialogs);
+    gui->parts().update_check.set_default_program(program);
   }
   void write_state(const std::string& json) { std::ofstream(root / UPDATE_STATE_FILE_NAME) << json; }
   ordered_json state() const { return _read_update_state(root / UPDATE_STATE_FILE_NAME).state; }
   void download(const QString& value) {
-    gui->input_panel().number_entry()->setEditText(value);
-    gui->object_download()._download_object_data();
+    gui->parts().input.number_entry()->setEditText(value);
+    gui->parts().object_download._download_object_data();
   }
   QString log_text() const {
     std::string text;
@@ -125,7 +126,7 @@ class UpdateCheckWindowTest : public QObject {
     Scene s;
     s.write_state(R"({"last_remote_date": "2026-09-30", "update_required": false})");
     s.download("433");
-    QVERIFY(!s.gui->context().busy());
+    QVERIFY(!s.gui->parts().context.busy());
     QCOMPARE(s.transport->requests.load(), 0);
     QCOMPARE(s.dialogs->shown.size(), size_t(1));
     QCOMPARE(s.dialogs->shown[0].first, QString("Update required"));
@@ -135,8 +136,8 @@ class UpdateCheckWindowTest : public QObject {
     QCOMPARE(s.state()["update_age_days"].get<int>(), 62);
 
     // What the Run button and menu entry ask before they start anything.
-    s.gui->_set_ui_language("de");
-    QVERIFY(s.gui->context().update_gate_blocks());
+    s.gui->parts().shell._set_ui_language("de");
+    QVERIFY(s.gui->parts().update_check.gate_blocks());
     QCOMPARE(s.dialogs->shown.size(), size_t(2));
     QCOMPARE(s.dialogs->shown[1].first, QString("Update erforderlich"));
     QCOMPARE(s.program->opened.size(), size_t(2));
@@ -145,18 +146,18 @@ class UpdateCheckWindowTest : public QObject {
   void gate_open_lets_download_and_run_through() {
     Scene s;
     s.write_state(R"({"last_remote_date": "2026-10-03", "update_required": false})");
-    QVERIFY(!s.gui->context().update_gate_blocks());
+    QVERIFY(!s.gui->parts().update_check.gate_blocks());
     s.download("433");
     QVERIFY(QTest::qWaitFor([&] { return s.transport->requests.load() > 0; }, 10000));
-    QVERIFY(QTest::qWaitFor([&] { return !s.gui->context().busy(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !s.gui->parts().context.busy(); }, 20000));
     QVERIFY(s.dialogs->shown.empty() || s.dialogs->shown[0].first != "Update required");
     QVERIFY(s.program->opened.empty());
   }
 
   void daily_check_runs_once_a_day_in_the_background() {
     Scene s;
-    QSignalSpy finished(&s.gui->update_check(), &UpdateCheck::check_finished);
-    s.gui->update_check()._daily_update_check_if_due();
+    QSignalSpy finished(&s.gui->parts().update_check, &UpdateCheck::check_finished);
+    s.gui->parts().update_check._daily_update_check_if_due();
     QVERIFY(finished.wait(10000));
     const ordered_json state = s.state();
     QCOMPARE(state["last_checked_date"].get<std::string>(), std::string("2026-12-01"));
@@ -164,7 +165,7 @@ class UpdateCheckWindowTest : public QObject {
     QCOMPARE(state["update_page_url"].get<std::string>(), std::string("http://127.0.0.1:9/download"));
     QVERIFY(s.log_text().contains(
         "update_check: newer remote=2026-09-30 local=2026-07-12 age_days=62 required=True"));
-    s.gui->update_check()._daily_update_check_if_due();
+    s.gui->parts().update_check._daily_update_check_if_due();
     QTest::qWait(100);
     QCOMPARE(s.transport->requests.load(), 1);
   }
@@ -172,7 +173,7 @@ class UpdateCheckWindowTest : public QObject {
   void closing_the_window_during_a_check_leaves_the_check_its_file() {
     Scene s;
     s.transport->hold = true;
-    s.gui->update_check()._daily_update_check_if_due();
+    s.gui->parts().update_check._daily_update_check_if_due();
     QVERIFY(QTest::qWaitFor([&] { return s.transport->entered.load(); }, 10000));
     s.gui.reset();
     s.transport->hold = false;
@@ -192,8 +193,8 @@ class UpdateCheckWindowTest : public QObject {
     Scene s;
     vemora::net::ScopedTransportOverride real(vemora::net::make_curl_transport());
     qputenv("VEMORA_UPDATE_INFO_URL", QByteArray::fromStdString(base + "/update/version.txt"));
-    QSignalSpy finished(&s.gui->update_check(), &UpdateCheck::check_finished);
-    s.gui->update_check()._daily_update_check_if_due();
+    QSignalSpy finished(&s.gui->parts().update_check, &UpdateCheck::check_finished);
+    s.gui->parts().update_check._daily_update_check_if_due();
     QVERIFY(finished.wait(15000));
     QCOMPARE(s.state()["last_remote_line"].get<std::string>(), std::string("2026-09-30 Vemora 2026.09.30"));
     QCOMPARE(s.state()["update_required"].get<bool>(), true);

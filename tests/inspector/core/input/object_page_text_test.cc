@@ -106,17 +106,6 @@ class ChunkedFillTest : public QObject {
     QCOMPARE(progress_text(20, 10), std::string("100% (20/10)"));
     QCOMPARE(progress_percent(0, 0), 100);
   }
-
-  void footer_line() {
-    QCOMPARE(footer_line_text("", "none", 0, "", "", "en"), std::string("none"));
-    QCOMPARE(footer_line_text("Discovered x.", "none", 0, "NEOCP/PCP: a", "f", "en"), std::string("Discovered x."));
-    QCOMPARE(footer_line_text("NEOCP/PCP X", "none", 3, "neocp/pcp:  MPC showobsorbs ", "", "de"),
-             std::string("NEOCP/PCP X | Datenquelle: MPC showobsorbs | Farben: gleiche Opposition = gleiche Farbe; "
-                         "grau = unbekannt; orange = Winner; blau = aktuelle Zeile"));
-    QCOMPARE(footer_line_text("D.", "none", 1, "", "Filter: winner", "en"),
-             std::string("D. | Filter: winner | Colors: same opposition = same color; gray = unknown; orange = winner; "
-                         "blue = current line"));
-  }
 };
 
 VEMORA_REGISTER_TEST(ObjectPageTextTest);

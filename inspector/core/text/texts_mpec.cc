@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "inspector/core/text/message_texts.h"
+
+namespace vemora::inspector {
+namespace {
+
+// The texts of the MPEC context: its boxes, its status line and its info window.
+constexpr MessageText TEXTS[] = {
+    {"append_question_title", "Append MPEC object data?", "MPEC-Objektdaten nachladen?"},
+    {"append_question_text",
+     "An MPEC context is already active: {object}.\n\nYes: append all MPC observations for this "
+      "object.\nNo: reload the MPEC.",
+     "Es ist bereits ein MPEC-Kontext aktiv: {object}.\n\nJa: alle MPC-Beobachtungen dieses Objekts zum "
+      "MPEC anhängen.\nNein: MPEC erneut laden."},
+    {"loading", "Loading {value} ...", "{value} wird geladen ..."},
+    {"no_object",
+     "No MPEC object detected. Please load an MPEC first.",
+     "Kein MPEC-Objekt erkannt. Bitte zuerst ein MPEC laden."},
+    {"loading_object_data",
+     "Loading MPC object data for {object} ...",
+     "MPC-Objektdaten zu {object} werden geladen ..."},
+    {"duplicates_title", "Duplicates found", "Dubletten gefunden"},
+    {"duplicates_text",
+     "While appending MPC object data, {count} rows were detected that are already present in the "
+      "input.\n\nYes: hide duplicates and append only new rows.\nNo: append all rows anyway.\nCancel: "
+      "append nothing.",
+     "Beim Anhängen der MPC-Objektdaten wurden {count} Zeilen erkannt, die bereits in der Eingabe "
+      "stehen.\n\nJa: Dubletten ausblenden und nur neue Zeilen anhängen.\nNein: alle Zeilen trotzdem "
+      "anhängen.\nAbbrechen: nichts anhängen."},
+    {"nothing_appended",
+     "All loaded MPC object rows are already present; nothing was appended.",
+     "Alle geladenen MPC-Objektdaten sind bereits vorhanden; es wurde nichts angehängt."},
+    {"open_duplicate_report_title", "Open duplicate report?", "Dublettenbericht öffnen?"},
+    {"open_duplicate_report_text",
+     "{count} duplicate rows were hidden.\n\nOpen an HTML list of these rows?",
+     "{count} Dubletten wurden ausgeblendet.\n\nSoll eine HTML-Liste dieser Zeilen geöffnet werden?"},
+    {"duplicate_report_created",
+     "Duplicate report created: Window -> Duplicate report",
+     "Dublettenbericht erstellt: Fenster -> Dublettenbericht"},
+    {"no_address", "No address.", "Keine Adresse."},
+    {"info_title", "MPEC info", "MPEC-Info"},
+};
+
+}  // namespace
+
+MessageTable mpec_messages() { return {"mpec", TEXTS}; }
+
+}  // namespace vemora::inspector
