@@ -10,6 +10,7 @@
 
 #include "engine/discovery/discovery.h"
 #include "engine/rows/match_row.h"
+#include "engine/formats/identifiers.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/progress.h"
 #include "engine/cache/response_cache.h"
@@ -62,9 +63,25 @@ class WorkflowStopped : public std::runtime_error {
 inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;
 inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
 
+// What one run asks about: lines of obs80 or ADES text, and identifiers of
+// any kind (identifiers of kind "obs80" join the lines). Identifiers are
+// asked after the lines, each text once.
+struct WamoRunRequest {
+  std::vector<std::string> raw_lines;
+  std::vector<WamoIdentifier> identifiers;
+  // Warnings of reading the input (unreadable identifier lines, ...); they
+  // lead the run's warnings.
+  std::vector<std::string> input_warnings;
+};
+
+// A request from identifier input (read_identifier_input).
+WamoRunRequest run_request_from(IdentifierList&& list);
+
 // The one entry into the engine: raw text lines in, rows and counts out.
 // Network failures never abort a run; they end up as rows with source "error".
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options = {});
+// The same run for lines and identifiers.
+WamoRunResult run_wamo_request(const WamoRunRequest& request, const WorkflowOptions& options = {});
 
 // Completes a row's elongation and opposition from its coordinates when the
 // parsed line could not provide them.
