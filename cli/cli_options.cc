@@ -25,7 +25,11 @@ ParseOutcome parse_arguments(int argc, const char* const* argv) {
       "--number", a.number, "MPC object number, provisional designation, object name, MPEC code, or MPEC URL");
   auto* mpec = app.add_option(
       "--mpec", a.mpec, "MPEC identifier or URL, e.g. MPEC 2025-A1, 2025-A1, K25A01, or an MPC MPEC URL");
-  CLI::Option* sources[] = {obs80, input_file, number, mpec};
+  auto* ids = app.add_option(
+      "--ids", a.ids,
+      "file of WAMO identifiers (obsIDs, \"trkSub station\", submission IDs, submission block IDs, obs80 lines) or "
+      "MPC acknowledgement messages (pasted text, .eml, mbox); - reads standard input");
+  CLI::Option* sources[] = {obs80, input_file, number, mpec, ids};
   for (auto* first : sources) {
     for (auto* second : sources) {
       if (first != second) first->excludes(second);
@@ -70,7 +74,8 @@ ParseOutcome parse_arguments(int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
     const bool independent = a.cache_info || !a.convert_ades.empty();
-    if (!independent && a.obs80.empty() && a.input_file.empty() && a.number.empty() && a.mpec.empty()) {
+    if (!independent && a.obs80.empty() && a.input_file.empty() && a.number.empty() && a.mpec.empty() &&
+        a.ids.empty()) {
       throw CLI::ValidationError("one of obs80, --input-file, --number, --mpec, or --cache-info is required");
     }
   } catch (const CLI::CallForHelp&) {

@@ -12,6 +12,7 @@ struct CliArguments {
   std::string input_file;
   std::string number;
   std::string mpec;
+  std::string ids;  // file of WAMO identifiers or acknowledgement messages; "-" reads standard input
   bool show_query_normalization = false;
   std::string output = "wamo_results.txt";
   std::string table_output = "wamo_results_table.csv";

@@ -22,6 +22,7 @@
 #include "cli/cache_info.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/identifier_loading.h"
 #include "cli/input_loading.h"
 #include "cli/json_summary.h"
 #include "cli/progress_line.h"
@@ -87,7 +88,7 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
 // strings. Freeing them one by one just before the process ends took longer
 // than writing the output files; the system takes the whole process back at
 // once instead. Held by plain pointers, so leak checkers still see them.
-std::vector<std::string>* input_lines_kept = nullptr;
+WamoRunRequest* request_kept = nullptr;
 WamoRunResult* result_kept = nullptr;
 
 int run(const CliArguments& args) {
@@ -107,10 +108,10 @@ int run(const CliArguments& args) {
     return EXIT_OK;
   }
 
-  input_lines_kept = new std::vector<std::string>();
-  std::vector<std::string>& lines = *input_lines_kept;
+  request_kept = new WamoRunRequest();
+  WamoRunRequest& request = *request_kept;
   try {
-    lines = _load_input_lines(args);
+    request = _load_run_request(args);
   } catch (...) {
     const LoadFailure failure = classify_load_failure();
     std::cout.flush();
@@ -118,7 +119,7 @@ int run(const CliArguments& args) {
     return failure.exit_code;
   }
 
-  if (args.show_query_normalization) print_query_normalization(lines);
+  if (args.show_query_normalization) print_query_normalization(request.raw_lines);
   std::cout.flush();
 
   install_observatory_longitudes();
@@ -140,7 +141,7 @@ int run(const CliArguments& args) {
     progress = std::make_unique<ProgressLine>(stderr);
     options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
   }
-  result_kept = new WamoRunResult(run_wamo_workflow(lines, options));
+  result_kept = new WamoRunResult(run_wamo_request(request, options));
   const WamoRunResult& result = *result_kept;
   progress.reset();
 
