@@ -141,7 +141,7 @@ int run(const CliArguments& args) {
     progress = std::make_unique<ProgressLine>(stderr);
     options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
   }
-  result_kept = new WamoRunResult(run_wamo_request(request, options));
+  result_kept = new WamoRunResult(run_wamo_request(std::move(request), options));
   const WamoRunResult& result = *result_kept;
   progress.reset();
 

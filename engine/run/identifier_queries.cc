@@ -14,6 +14,8 @@ namespace vemora {
 namespace {
 
 constexpr std::string_view UNKEYED_REASON = "WAMO answer was not keyed by the identifiers asked";
+// Cached answers decoded into rows per piece of a batch.
+constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 
 long long as_count(std::size_t n) { return static_cast<long long>(n); }
 
@@ -72,31 +74,36 @@ void IdentifierQueries::process_batch(const std::vector<const WamoIdentifier*>& 
 std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Segment& segment,
                                                                         std::size_t& first_missing) {
   const std::vector<const WamoIdentifier*>& identifiers = segment.identifiers;
-  std::vector<std::vector<std::string>> groups;
-  groups.reserve(identifiers.size());
-  for (const WamoIdentifier* identifier : identifiers) groups.push_back({identifier->text});
-  std::vector<std::vector<WamoMatchRow>> rows(identifiers.size());
-  std::vector<nlohmann::json> payloads(options_.keep_raw_payloads ? identifiers.size() : 0);
-  std::vector<char> found;
-  {
-    WamoCacheLookup lookup("single", options_.api_url, identifiers.size());
-    found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
-      IdentifierRows decoded = _extract_identifier_payload_rows({identifiers[group]}, payload, kept_of(options_));
-      if (!decoded.keyed) throw std::runtime_error("cached answer is not keyed");
-      rows[group] = std::move(decoded.rows);
-      if (options_.keep_raw_payloads) payloads[group] = std::move(payload);
-    });
-  }
   std::vector<const WamoIdentifier*> missing;
   std::size_t hits = 0;
-  for (std::size_t i = 0; i < identifiers.size(); ++i) {
-    if (found[i]) {
-      ++hits;
-      add_rows(std::move(rows[i]));
-      if (options_.keep_raw_payloads) hooks_.keep_payload(std::move(payloads[i]));
-    } else {
-      if (missing.empty()) first_missing = i;
-      missing.push_back(identifiers[i]);
+  {
+    // Piece by piece, each piece's answers made rows before the next is
+    // read: a large batch would otherwise hold every answer and row twice.
+    WamoCacheLookup lookup("single", options_.api_url, identifiers.size());
+    for (std::size_t start = 0; start < identifiers.size(); start += CACHE_DECODE_PIECE) {
+      const std::size_t end = std::min(identifiers.size(), start + CACHE_DECODE_PIECE);
+      std::vector<std::vector<std::string>> groups;
+      groups.reserve(end - start);
+      for (std::size_t i = start; i < end; ++i) groups.push_back({identifiers[i]->text});
+      std::vector<std::vector<WamoMatchRow>> rows(groups.size());
+      std::vector<nlohmann::json> payloads(options_.keep_raw_payloads ? groups.size() : 0);
+      const std::vector<char> found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
+        IdentifierRows decoded =
+            _extract_identifier_payload_rows({identifiers[start + group]}, payload, kept_of(options_));
+        if (!decoded.keyed) throw std::runtime_error("cached answer is not keyed");
+        rows[group] = std::move(decoded.rows);
+        if (options_.keep_raw_payloads) payloads[group] = std::move(payload);
+      });
+      for (std::size_t i = start; i < end; ++i) {
+        if (found[i - start]) {
+          ++hits;
+          add_rows(std::move(rows[i - start]));
+          if (options_.keep_raw_payloads) hooks_.keep_payload(std::move(payloads[i - start]));
+        } else {
+          if (missing.empty()) first_missing = i;
+          missing.push_back(identifiers[i]);
+        }
+      }
     }
   }
   if (hits > 0) {

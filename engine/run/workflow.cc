@@ -97,7 +97,7 @@ class WorkflowRun {
  public:
   explicit WorkflowRun(const WorkflowOptions& options) : options_(options) {}
 
-  WamoRunResult run(const std::vector<std::string>& raw_lines, const std::vector<WamoIdentifier>& identifiers,
+  WamoRunResult run(const std::vector<std::string>& raw_lines, std::vector<WamoIdentifier>&& identifiers,
                     const std::vector<std::string>& input_warnings);
 
  private:
@@ -448,19 +448,19 @@ void WorkflowRun::split_segment(Segment&& segment, const std::string& reason) {
   process_segment(std::move(right));
 }
 
-WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines,
-                               const std::vector<WamoIdentifier>& identifiers,
+WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::vector<WamoIdentifier>&& identifiers,
                                const std::vector<std::string>& input_warnings) {
   std::vector<std::string> warnings = input_warnings;
   std::vector<std::string> source_lines = read_source_lines(raw_lines, warnings);
   std::vector<WamoIdentifier> asked;
-  for (const WamoIdentifier& identifier : identifiers) {
+  for (WamoIdentifier& identifier : identifiers) {
     if (identifier.kind == IDENTIFIER_OBS80) {
       source_lines.push_back(strip_line_end(identifier.text));
     } else {
-      asked.push_back(identifier);
+      asked.push_back(std::move(identifier));
     }
   }
+  std::vector<WamoIdentifier>().swap(identifiers);
   add_identifiers(std::move(asked));
   std::vector<ParsedObs80> parsed = parse_uploadable_lines(std::move(source_lines), warnings);
   drop_lines_not_to_send(parsed, warnings);
@@ -831,12 +831,12 @@ void _augment_observation_geometry(WamoMatchRow& row) {
 
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options) {
   WorkflowRun run(options);
-  return run.run(raw_lines, {}, {});
+  return run.run(raw_lines, std::vector<WamoIdentifier>(), {});
 }
 
-WamoRunResult run_wamo_request(const WamoRunRequest& request, const WorkflowOptions& options) {
+WamoRunResult run_wamo_request(WamoRunRequest&& request, const WorkflowOptions& options) {
   WorkflowRun run(options);
-  return run.run(request.raw_lines, request.identifiers, request.input_warnings);
+  return run.run(request.raw_lines, std::move(request.identifiers), request.input_warnings);
 }
 
 WamoRunRequest run_request_from(IdentifierList&& list) {

@@ -81,7 +81,9 @@ WamoRunRequest run_request_from(IdentifierList&& list);
 // Network failures never abort a run; they end up as rows with source "error".
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options = {});
 // The same run for lines and identifiers.
-WamoRunResult run_wamo_request(const WamoRunRequest& request, const WorkflowOptions& options = {});
+// The request's identifiers become the run's; its lines are only read, so a
+// caller may keep them.
+WamoRunResult run_wamo_request(WamoRunRequest&& request, const WorkflowOptions& options = {});
 
 // Completes a row's elongation and opposition from its coordinates when the
 // parsed line could not provide them.

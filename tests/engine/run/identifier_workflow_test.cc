@@ -115,7 +115,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  WamoRunResult run(const WamoRunRequest& request, int batch_size = 0) {
+  WamoRunResult run(WamoRunRequest request, int batch_size = 0) {
     WorkflowOptions options;
     options.api_url = URL;
     options.batch_size = batch_size;
@@ -125,7 +125,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
       return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*t));
     };
     options.progress_callback = [this](const ProgressEvent& event) { events.push_back(event); };
-    return run_wamo_request(request, options);
+    return run_wamo_request(std::move(request), options);
   }
 
   std::vector<std::string> event_names(std::set<std::string> only) const {
