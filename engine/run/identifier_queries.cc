@@ -7,6 +7,7 @@
 
 #include "base/time.h"
 #include "engine/cache/response_cache.h"
+#include "engine/formats/obs80.h"
 #include "engine/wamo/identifier_client.h"
 #include "engine/wamo/identifier_decode.h"
 
@@ -18,6 +19,14 @@ constexpr std::string_view UNKEYED_REASON = "WAMO answer was not keyed by the id
 constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 
 long long as_count(std::size_t n) { return static_cast<long long>(n); }
+
+// Whether an identifier's own lines could go to WAMO in its place.
+bool has_uploadable_line(const WamoIdentifier& identifier) {
+  for (const std::string& line : identifier.fallback_lines) {
+    if (is_likely_upload_obs80_line(line)) return true;
+  }
+  return false;
+}
 
 RawPayloadKept kept_of(const WorkflowOptions& options) {
   return options.keep_raw_payloads ? RawPayloadKept::kWhole : RawPayloadKept::kWamoIdFields;
@@ -47,18 +56,37 @@ void IdentifierQueries::notify_segment_end(const Segment& segment, long long att
 }
 
 void IdentifierQueries::add_rows(std::vector<WamoMatchRow>&& rows) {
-  for (auto& row : rows) hooks_.add_row(std::move(row));
+  // The rows of one identifier stand together.
+  for (std::size_t first = 0; first < rows.size();) {
+    std::size_t end = first + 1;
+    bool not_found = rows[first].source == "not_found";
+    while (end < rows.size() && rows[end].identifier == rows[first].identifier) {
+      not_found = not_found && rows[end].source == "not_found";
+      ++end;
+    }
+    auto asked = batch_identifiers_.find(rows[first].identifier);
+    if (not_found && asked != batch_identifiers_.end() && has_uploadable_line(*asked->second)) {
+      unanswered_.push_back(asked->second);
+    } else {
+      for (std::size_t i = first; i < end; ++i) hooks_.add_row(std::move(rows[i]));
+    }
+    first = end;
+  }
 }
 
-void IdentifierQueries::process_batch(const std::vector<const WamoIdentifier*>& identifiers, std::size_t batch_index,
-                                      std::size_t batch_count, std::size_t first_line) {
-  if (identifiers.empty()) return;
+std::vector<const WamoIdentifier*> IdentifierQueries::process_batch(
+    const std::vector<const WamoIdentifier*>& identifiers, std::size_t batch_index, std::size_t batch_count,
+    std::size_t first_line) {
+  unanswered_.clear();
+  batch_identifiers_.clear();
+  if (identifiers.empty()) return {};
+  for (const WamoIdentifier* identifier : identifiers) batch_identifiers_.emplace(identifier->text, identifier);
   batch_index_ = batch_index;
   batch_count_ = batch_count;
   Segment batch{identifiers, first_line, 0};
   std::size_t first_missing = 0;
   std::vector<const WamoIdentifier*> missing = answer_from_cache(batch, first_missing);
-  if (missing.empty()) return;
+  if (missing.empty()) return std::move(unanswered_);
   std::size_t line = first_line + first_missing;
   for (std::size_t start = 0; start < missing.size(); start += WAMO_IDENTIFIERS_PER_REQUEST) {
     const std::size_t end = std::min(missing.size(), start + WAMO_IDENTIFIERS_PER_REQUEST);
@@ -69,6 +97,7 @@ void IdentifierQueries::process_batch(const std::vector<const WamoIdentifier*>& 
     line += end - start;
     process_segment(std::move(segment));
   }
+  return std::move(unanswered_);
 }
 
 std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Segment& segment,

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,9 +40,12 @@ class IdentifierQueries {
   IdentifierQueries(const WorkflowOptions& options, Hooks hooks) : options_(options), hooks_(std::move(hooks)) {}
 
   // One batch; `first_line` is the number of its first entry among
-  // everything the run asks, from 1.
-  void process_batch(const std::vector<const WamoIdentifier*>& identifiers, std::size_t batch_index,
-                     std::size_t batch_count, std::size_t first_line);
+  // everything the run asks, from 1. Answers the identifiers WAMO has no
+  // record for that come with obs80 lines: they get no rows here, so that
+  // the caller can ask their lines instead.
+  std::vector<const WamoIdentifier*> process_batch(const std::vector<const WamoIdentifier*>& identifiers,
+                                                   std::size_t batch_index, std::size_t batch_count,
+                                                   std::size_t first_line);
 
  private:
   struct Segment {
@@ -64,6 +69,8 @@ class IdentifierQueries {
   Hooks hooks_;
   std::size_t batch_index_ = 0;
   std::size_t batch_count_ = 0;
+  std::unordered_map<std::string_view, const WamoIdentifier*> batch_identifiers_;
+  std::vector<const WamoIdentifier*> unanswered_;
 };
 
 }  // namespace vemora

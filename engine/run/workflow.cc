@@ -162,6 +162,9 @@ class WorkflowRun {
   // Adds identifiers to ask, each text once; a repeat adds its lines to the first.
   void add_identifiers(std::vector<WamoIdentifier>&& identifiers);
   IdentifierQueries& identifier_queries();
+  // Asks the obs80 lines of identifiers WAMO has no record for; their rows
+  // keep the acknowledgement the identifiers came with.
+  void ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line);
   std::vector<ParsedObs80> parse_uploadable_lines(std::vector<std::string>&& source_lines,
                                                   std::vector<std::string>& warnings);
   void drop_lines_not_to_send(std::vector<ParsedObs80>& parsed, std::vector<std::string>& warnings);
@@ -212,7 +215,32 @@ class WorkflowRun {
   std::vector<WamoIdentifier> identifiers_;
   std::unordered_map<std::string, std::size_t> identifier_index_;
   std::optional<IdentifierQueries> identifier_queries_;
+  std::size_t asked_by_lines_instead_ = 0;
 };
+
+void WorkflowRun::ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line) {
+  if (unanswered.empty()) return;
+  asked_by_lines_instead_ += unanswered.size();
+  std::vector<std::string> lines;
+  std::unordered_map<std::string, const WamoIdentifier*> identifier_of_line;
+  for (const WamoIdentifier* identifier : unanswered) {
+    for (const std::string& line : identifier->fallback_lines) {
+      if (identifier_of_line.emplace(line, identifier).second) lines.push_back(line);
+    }
+  }
+  std::vector<ParsedObs80> parsed = parse_obs80_lines_without_tokens(filter_uploadable_obs80_lines(lines).first);
+  Segment segment;
+  segment.first_line = first_line;
+  for (const ParsedObs80& line : parsed) segment.lines.push_back(&line);
+  const std::size_t before = rows_.size();
+  process_segment(std::move(segment));
+  for (std::size_t i = before; i < rows_.size(); ++i) {
+    auto it = identifier_of_line.find(rows_[i].input_line);
+    if (it == identifier_of_line.end()) continue;
+    rows_[i].ack_submission_id = it->second->ack_submission_id;
+    rows_[i].ack_line = it->second->ack_line;
+  }
+}
 
 IdentifierQueries& WorkflowRun::identifier_queries() {
   if (!identifier_queries_) {
@@ -466,6 +494,11 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
   drop_lines_not_to_send(parsed, warnings);
   const std::size_t total = parsed.size() + identifiers_.size();
   query_in_batches(parsed);
+  if (asked_by_lines_instead_ > 0) {
+    const std::string n = std::to_string(asked_by_lines_instead_);
+    warnings.push_back("WAMO had no record for " + n + " identifiers; their obs80 lines were asked instead / WAMO "
+                       "kannte " + n + " Kennungen nicht; stattdessen wurden ihre obs80-Zeilen gefragt.");
+  }
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
 
@@ -625,7 +658,8 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     if (end > parsed.size()) {
       std::vector<const WamoIdentifier*> asked;
       for (std::size_t i = std::max(begin, parsed.size()); i < end; ++i) asked.push_back(&identifiers_[i - parsed.size()]);
-      identifier_queries().process_batch(asked, batch_index_, batch_count_, std::max(begin, parsed.size()) + 1);
+      const std::size_t first = std::max(begin, parsed.size()) + 1;
+      ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first), first);
     }
 
     ProgressEvent done = batch_event("batch_end");

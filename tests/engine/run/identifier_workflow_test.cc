@@ -262,22 +262,42 @@ TEST_F(IdentifierWorkflowTest, AdesRecordsAreAskedByObsIdElseTrkSubElseTheirLine
   WamoRunRequest request;
   request.raw_lines = psv;
   const WamoRunResult result = run(request);
-  ASSERT_EQ(wamo_->requests.size(), 2u);
+  ASSERT_EQ(wamo_->requests.size(), 3u);
   ASSERT_EQ(wamo_->requests[0].size(), 1u);  // the record without identifiers, by its converted line
   EXPECT_EQ(wamo_->requests[0][0].substr(0, 20), "     K21V32W  C2025 ");
   EXPECT_EQ(wamo_->requests[1],
             (std::vector<std::string>{"K21V32W D29", "L4eBVG000000CfiO010000A9a", "NOPE01 D29"}));
+  // The tracklet WAMO does not know is asked by its converted line instead.
+  ASSERT_EQ(wamo_->requests[2].size(), 1u);
+  EXPECT_EQ(wamo_->requests[2][0].substr(0, 20), "     K21V32W  C2025 ");
   ASSERT_EQ(result.rows.size(), 5u);
   EXPECT_EQ(result.rows[1].identifier, "K21V32W D29");
   EXPECT_EQ(result.rows[3].identifier_kind, "obsid");
-  // The tracklet WAMO does not know keeps its converted line.
   EXPECT_EQ(result.rows[4].source, "not_found");
-  EXPECT_EQ(result.rows[4].identifier, "NOPE01 D29");
-  EXPECT_EQ(result.rows[4].input_line.substr(0, 20), "     K21V32W  C2025 ");
+  EXPECT_EQ(result.rows[4].identifier_kind, "obs80");
+  EXPECT_EQ(result.rows[4].identifier, wamo_->requests[2][0]);
   EXPECT_EQ(result.warnings, (std::vector<std::string>{
                                  "ADES wurde nach obs80 für WAMO umgewandelt; ADES-Zusatzfelder werden nicht an WAMO "
                                  "gesendet.",
-                                 std::string(ADES_IDENTIFIERS_NOTE_PREFIX) + "4."}));
+                                 std::string(ADES_IDENTIFIERS_NOTE_PREFIX) + "4.",
+                                 "WAMO had no record for 1 identifiers; their obs80 lines were asked instead / WAMO "
+                                 "kannte 1 Kennungen nicht; stattdessen wurden ihre obs80-Zeilen gefragt."}));
+}
+
+TEST_F(IdentifierWorkflowTest, AnObsIdWamoDoesNotKnowIsAskedByItsAcknowledgedLine) {
+  WamoRunRequest request;
+  WamoIdentifier unknown{"L4eBVG000111CfiO010111A9a", "obsid", 7, {LINE_A}, "2025-11-13T20:31:07.318_0000Vm0a",
+                         "ACK D29"};
+  WamoIdentifier mangled{"L4eBVG000111CfiO010111A9b", "obsid", 8, {LINE_B.substr(5)}, {}, {}};
+  request.identifiers = {unknown, mangled};
+  const WamoRunResult result = run(std::move(request));
+  EXPECT_EQ(wamo_->requests, (std::vector<std::vector<std::string>>{{unknown.text, mangled.text}, {LINE_A}}));
+  // A line that could not go to WAMO leaves the identifier's own answer.
+  EXPECT_EQ(described(result),
+            (std::vector<std::string>{"obsid|" + mangled.text + "|not_found|not_found|" + mangled.text + "|-",
+                                      "obs80|     K21V32W  C2025 11 13|found|published|" + obsid(1) + "|geometry"}));
+  EXPECT_EQ(result.rows[1].ack_submission_id, "2025-11-13T20:31:07.318_0000Vm0a");
+  EXPECT_EQ(result.rows[1].ack_line, "ACK D29");
 }
 
 }  // namespace
