@@ -162,6 +162,9 @@ class WorkflowRun {
   // Adds identifiers to ask, each text once; a repeat adds its lines to the first.
   void add_identifiers(std::vector<WamoIdentifier>&& identifiers);
   IdentifierQueries& identifier_queries();
+  // A record named by more than one identifier (a trkSub and one of its
+  // obsIDs) is one observation: it gets one row, under the first.
+  void add_identifier_row(WamoMatchRow&& row);
   // Asks the obs80 lines of identifiers WAMO has no record for; their rows
   // keep the acknowledgement the identifiers came with.
   void ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line);
@@ -216,7 +219,23 @@ class WorkflowRun {
   std::unordered_map<std::string, std::size_t> identifier_index_;
   std::optional<IdentifierQueries> identifier_queries_;
   std::size_t asked_by_lines_instead_ = 0;
+  std::optional<std::unordered_set<std::string>> obs_ids_shown_;
+  std::size_t records_shown_once_ = 0;
 };
+
+void WorkflowRun::add_identifier_row(WamoMatchRow&& row) {
+  if (!obs_ids_shown_) {
+    obs_ids_shown_.emplace();
+    for (const auto& earlier : rows_) {
+      if (earlier.source == "found" && !earlier.obs_id.empty()) obs_ids_shown_->insert(earlier.obs_id);
+    }
+  }
+  if (row.source == "found" && !row.obs_id.empty() && !obs_ids_shown_->insert(row.obs_id).second) {
+    ++records_shown_once_;
+    return;
+  }
+  add_row(std::move(row));
+}
 
 void WorkflowRun::ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line) {
   if (unanswered.empty()) return;
@@ -246,7 +265,7 @@ IdentifierQueries& WorkflowRun::identifier_queries() {
   if (!identifier_queries_) {
     identifier_queries_.emplace(options_, IdentifierQueries::Hooks{
                                               [this](ProgressEvent event) { notify(std::move(event)); },
-                                              [this](WamoMatchRow&& row) { add_row(std::move(row)); },
+                                              [this](WamoMatchRow&& row) { add_identifier_row(std::move(row)); },
                                               [this](nlohmann::json&& payload) { keep_payload(std::move(payload)); },
                                               [this] { return rows_.size(); },
                                           });
@@ -494,6 +513,11 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
   drop_lines_not_to_send(parsed, warnings);
   const std::size_t total = parsed.size() + identifiers_.size();
   query_in_batches(parsed);
+  if (records_shown_once_ > 0) {
+    const std::string n = std::to_string(records_shown_once_);
+    warnings.push_back(n + " records WAMO gave for more than one identifier are shown once, under the first / " + n +
+                       " Datensätze, die WAMO für mehrere Kennungen lieferte, stehen einmal da, unter der ersten.");
+  }
   if (asked_by_lines_instead_ > 0) {
     const std::string n = std::to_string(asked_by_lines_instead_);
     warnings.push_back("WAMO had no record for " + n + " identifiers; their obs80 lines were asked instead / WAMO "

@@ -118,13 +118,17 @@ TEST_F(CliIds, AMixedFileAsksEachThingOnceAndNamesWhatItCannotRead) {
                                            TUTORIAL_TRKSUB + "\n5T0D452 7030\n" + TUTORIAL_OBSID + "\n");
   const CliRun result = run({"--ids", file.string(), "--no-cache"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find("Input lines: 3\nFound: 6\nNot found: 0\n"), std::string::npos) << result.out;
+  // The trkSub names the line's and the obsID's records too: each observation is one row.
+  EXPECT_NE(result.out.find("Input lines: 3\nFound: 4\nNot found: 0\n"), std::string::npos) << result.out;
   EXPECT_EQ(identified_rows(), (std::vector<std::string>{"published obs80 " + TUTORIAL_LINE,
                                                          "published obsid " + TUTORIAL_OBSID,
                                                          "published trksub " + TUTORIAL_TRKSUB,
-                                                         "published trksub " + TUTORIAL_TRKSUB,
-                                                         "published trksub " + TUTORIAL_TRKSUB,
                                                          "published trksub " + TUTORIAL_TRKSUB}));
+  EXPECT_NE(result.err.find("Warning: 2 records WAMO gave for more than one identifier are shown once, under the "
+                            "first / 2 Datensätze, die WAMO für mehrere Kennungen lieferte, stehen einmal da, unter "
+                            "der ersten.\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_NE(result.err.find("Warning: Identifier line 4 not sent / Kennungszeile 4 nicht gesendet: '5T0D452', '7030' "
                             "(a trkSub needs a three-character station code after one blank / ein trkSub braucht "
                             "nach einem Leerzeichen einen dreistelligen Stationscode).\n"),
@@ -192,7 +196,7 @@ TEST_F(CliIds, StandardInputAndTheCacheServeAsWell) {
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(wamo_requests(*sim_), 1);
   const std::vector<std::string> rows = identified_rows();
-  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows.size(), 4u);
   const CliRun second = run({"--ids", file.string(), "--cache-db", cache, "--cache-only"});
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(wamo_requests(*sim_), 1);  // answered from the cache under each identifier

@@ -162,19 +162,19 @@ TEST_F(IdentifierWorkflowTest, MixedInputAsksLinesThenIdentifiersAndEveryRowSays
 
   EXPECT_EQ(wamo_->requests, (std::vector<std::vector<std::string>>{
                                  {LINE_A}, {"K21V32W D29", obsid(3), unknown}}));
+  // The trkSub's first record is the line's: one observation, one row.
   EXPECT_EQ(described(result),
             (std::vector<std::string>{
                 "obs80|     K21V32W  C2025 11 13|found|published|" + obsid(1) + "|geometry",
-                "trksub|K21V32W D29|found|published|" + obsid(1) + "|geometry",
                 "trksub|K21V32W D29|found|published|" + obsid(2) + "|geometry",
                 "obsid|" + obsid(3) + "|found|pending|" + obsid(3) + "|-",
                 "obsid|" + unknown + "|not_found|not_found|" + unknown + "|-",
             }));
   EXPECT_EQ(result.total_input_count, 4);
-  EXPECT_EQ(result.matched_count, 4);
+  EXPECT_EQ(result.matched_count, 3);
   EXPECT_EQ(result.not_found_count, 1);
   // The pending record has a submission time but no place in discovery.
-  const WamoMatchRow& pending = result.rows[3];
+  const WamoMatchRow& pending = result.rows[2];
   EXPECT_TRUE(pending.without_astrometry);
   EXPECT_FALSE(pending.is_discovery);
   EXPECT_EQ(pending.submission_iso(), "2025-11-13 20:31:07");
@@ -186,6 +186,9 @@ TEST_F(IdentifierWorkflowTest, MixedInputAsksLinesThenIdentifiersAndEveryRowSays
             "Identifier line 4 repeats line 2, asked once / Kennungszeile 4 wiederholt Zeile 2, einmal gefragt: '" +
                 obsid(3) + "'.");
   EXPECT_EQ(result.warnings[1].substr(0, 59), "Identifier line 5 not sent / Kennungszeile 5 nicht gesendet");
+  EXPECT_EQ(result.warnings[2],
+            "1 records WAMO gave for more than one identifier are shown once, under the first / 1 Datensätze, die "
+            "WAMO für mehrere Kennungen lieferte, stehen einmal da, unter der ersten.");
 
   // The detail file names the category and what asked for every row.
   const std::string detail = result_text(result.rows);
