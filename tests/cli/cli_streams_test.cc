@@ -201,6 +201,13 @@ TEST_F(CliStreams, AnOutputNamingTheInputFileIsRefusedAndTheInputStays) {
   }
 }
 
+TEST_F(CliStreams, AnUnwritableRowsFileEndsWithStatusOneAfterTheOtherFiles) {
+  const CliRun r = run({"--input-file", "obs.txt", "--rows-json", "no/rows.jsonl"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "filesystem error: cannot open file for writing: No such file or directory [no/rows.jsonl]\n");
+  EXPECT_EQ(read_text(work_.path() / "wamo_results_table.csv"), reference("wamo_results_table.csv"));
+}
+
 struct EndlessCase {
   std::vector<std::string> args;
   std::filesystem::path input;
