@@ -19,7 +19,7 @@ namespace {
 // The option table, one group per concern; the help lists the options in the
 // order they are added here. A new option goes into its group.
 
-std::vector<CLI::Option*> add_source_options(CLI::App& app, CliArguments& a) {
+void add_source_options(CLI::App& app, CliArguments& a) {
   auto* obs80 = app.add_option("obs80", a.obs80, "single obs80 line");
   auto* input_file = app.add_option("--input-file", a.input_file, "path to text file that contains obs80 lines")
                          ->type_name("FILE");
@@ -33,9 +33,15 @@ std::vector<CLI::Option*> add_source_options(CLI::App& app, CliArguments& a) {
       if (first != second) first->excludes(second);
     }
   }
+  // Converting is a command of its own and takes no other source.
+  auto* convert_ades = app.add_option(
+      "--convert-ades", a.convert_ades,
+      "convert an ADES file (PSV or XML; - reads standard input) to obs80 lines on standard output; needs no "
+      "service");
+  convert_ades->type_name("FILE");
+  for (auto* source : sources) convert_ades->excludes(source);
   app.add_flag("--show-query-normalization", a.show_query_normalization,
                "print whether obs80 input lines are internally cleaned/normalized before the WAMO API request");
-  return sources;
 }
 
 void add_output_options(CLI::App& app, CliArguments& a) {
@@ -76,19 +82,13 @@ void add_service_options(CLI::App& app, CliArguments& a) {
       ->capture_default_str();
 }
 
-void add_cache_options(CLI::App& app, CliArguments& a, const std::vector<CLI::Option*>& sources) {
+void add_cache_options(CLI::App& app, CliArguments& a) {
   app.add_flag("--use-cache", a.use_cache, "enable the shared WAMO SQLite cache for this run");
   app.add_option("--cache-db", a.cache_db,
                  "enable and use this explicit WAMO SQLite cache path; unsafe drives and old sidecar files are "
                  "blocked")
       ->type_name("FILE");
   app.add_flag("--cache-info", a.cache_info, "show shared WAMO cache path and statistics");
-  auto* convert_ades = app.add_option(
-      "--convert-ades", a.convert_ades,
-      "convert an ADES file (PSV or XML; - reads standard input) to obs80 lines on standard output; needs no "
-      "service");
-  convert_ades->type_name("FILE");
-  for (auto* source : sources) convert_ades->excludes(source);
   app.add_flag("--no-cache", a.no_cache, "disable the shared WAMO cache for this run");
   app.add_flag("--cache-only", a.cache_only, "read only from the local WAMO cache and never query WAMO online");
 }
@@ -135,10 +135,10 @@ ParseOutcome parse_with(Parse&& parse) {
   // Mistyped options are kept aside, so the error can name the one meant.
   app.allow_extras();
   cmdline::add_version_flag(app);
-  const std::vector<CLI::Option*> sources = add_source_options(app, a);
+  add_source_options(app, a);
   add_output_options(app, a);
   add_service_options(app, a);
-  add_cache_options(app, a, sources);
+  add_cache_options(app, a);
   add_rule_options(app, a);
   add_report_options(app, a);
 
