@@ -13,6 +13,7 @@
 #include "timeline/label_layout.h"
 #include "timeline/opposition_summary.h"
 #include "timeline/time_axis.h"
+#include "timeline/timeline_texts.h"
 
 // The discovery timeline as positions, colours and texts: which opposition
 // became two-night-ready first and which observation was submitted first, at
@@ -104,6 +105,7 @@ struct LegendItem {
 };
 
 struct Timeline {
+  Language language = Language::english;
   double width = 0;
   double height = 0;
   std::vector<LegendItem> legend;
@@ -115,6 +117,7 @@ struct TimelineOptions {
   // Only this object's panel (a key as row_object_key gives it); empty for
   // every object. Colours still count every object, as the table does.
   std::string object_key;
+  Language language = Language::english;
 };
 
 // One panel per object of the rows (objects as the table tells them apart),

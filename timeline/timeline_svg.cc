@@ -61,28 +61,29 @@ void append_time(std::string& out, UtcTime value) {
 
 // Written straight into the document's buffer: a large run has a title for
 // every one of its rows.
-void append_mark_title(std::string& out, const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
-  out.append("Row ");
+void append_mark_title(std::string& out, const WamoMatchRow& row, std::size_t row_index, MarkKind kind,
+                       const TimelineTexts& t) {
+  out.append(t.row);
   out.append(std::to_string(row_index + 1));
   out.append(": ");
   out.append(table_station(row));
   if (row.observation_datetime) {
-    out.append(", observed ");
+    out.append(t.observed_at);
     append_time(out, *row.observation_datetime);
   }
   if (row.submitted_at) {
-    out.append(", submitted ");
+    out.append(t.submitted_at);
     append_time(out, *row.submitted_at);
   }
-  out.append(", night ");
+  out.append(t.night_at);
   out.append(row.observation_night.empty() ? table_night(row) : row.observation_night);
   switch (kind) {
-    case MarkKind::winner: out.append(" (winner)"); break;
-    case MarkKind::late: out.append(" (late)"); break;
-    case MarkKind::close_loser: out.append(" (close loser)"); break;
-    case MarkKind::invalid_code: out.append(" (invalid WAMO code)"); break;
-    case MarkKind::no_match: out.append(" (no WAMO match)"); break;
-    case MarkKind::no_submission: out.append(" (no submission time)"); break;
+    case MarkKind::winner: out.append(t.kind_winner); break;
+    case MarkKind::late: out.append(t.kind_late); break;
+    case MarkKind::close_loser: out.append(t.kind_close_loser); break;
+    case MarkKind::invalid_code: out.append(t.kind_invalid_code); break;
+    case MarkKind::no_match: out.append(t.kind_no_match); break;
+    case MarkKind::no_submission: out.append(t.kind_no_submission); break;
     case MarkKind::candidate: break;
   }
 }
@@ -254,7 +255,7 @@ void legend(Out& out, const Timeline& timeline) {
   out << "</g>\n";
 }
 
-void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows) {
+void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows, const TimelineTexts& t) {
   out << "<g class=\"panel\" data-object=\"";
   out.escaped(p.object) << "\">\n";
   double y = p.y0 + 12;
@@ -317,7 +318,7 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
     attributes.append(std::to_string(mark.row));
     attributes.push_back('"');
     title.clear();
-    append_mark_title(title, rows[mark.row], mark.row, mark.kind);
+    append_mark_title(title, rows[mark.row], mark.row, mark.kind, t);
     symbol(out, mark_kind_name(mark.kind), mark.x, mark.y, mark.colour, attributes, title);
   }
   for (const auto& label : p.labels) {
@@ -354,24 +355,26 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
 
 }  // namespace
 
-std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
+std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind, Language language) {
   std::string title;
-  append_mark_title(title, row, row_index, kind);
+  append_mark_title(title, row, row_index, kind, timeline_texts(language));
   return title;
 }
 
 std::string render_timeline_svg(const Timeline& timeline, std::span<const WamoMatchRow> rows) {
   Out out;
+  const TimelineTexts& t = timeline_texts(timeline.language);
   // Texts take their colour from the root unless they name their own; a
   // colour in the style sheet would override theirs.
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" fill=\"#222\" width=\"";
   out.num(timeline.width) << "\" height=\"";
   out.num(timeline.height) << "\" viewBox=\"0 0 ";
   out.num(timeline.width) << ' ';
-  out.num(timeline.height) << "\">\n<title>Discovery timeline</title>\n<style>" << STYLE << "</style>\n";
+  out.num(timeline.height) << "\">\n<title>";
+  out.escaped(t.document_title) << "</title>\n<style>" << STYLE << "</style>\n";
   out << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   legend(out, timeline);
-  for (const auto& p : timeline.panels) panel(out, p, rows);
+  for (const auto& p : timeline.panels) panel(out, p, rows, t);
   out << "</svg>\n";
   return out.take();
 }
