@@ -162,7 +162,9 @@ int run(const CliArguments& args) {
     table_path = std::move(written.table);
   }
   if (!args.timeline.empty()) {
-    timeline::write_timeline_svg(args.timeline, timeline::build_timeline(result.rows), result.rows);
+    timeline::TimelineOptions timeline_options;
+    timeline_options.details = true;
+    timeline::write_timeline_svg(args.timeline, timeline::build_timeline(result.rows, timeline_options), result.rows);
   }
   std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
             << "Wrote table output to: " << table_path.string() << '\n';

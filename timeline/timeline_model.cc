@@ -24,7 +24,7 @@ constexpr double AXIS_HEIGHT = 40;
 constexpr double LEGEND_HEIGHT = 26;
 constexpr double PANEL_GAP = 22;
 constexpr double MIN_NIGHT_WIDTH = 2;
-constexpr long long CLOSE_LOSER_SECONDS = 3600;
+constexpr double DETAIL_GAP = 18;
 constexpr std::size_t CLOSE_LOSER_LABELS = 3;
 // Label texts: the winner's orange is too light for text on white.
 constexpr std::string_view WINNER_TEXT_COLOUR = "#a06000";
@@ -32,36 +32,6 @@ constexpr std::string_view READY_COLOUR = "#000000";
 constexpr std::string_view CLOSE_LOSER_COLOUR = "#c00000";
 
 std::string time_text(UtcTime t) { return _format_time_iso(std::chrono::floor<std::chrono::seconds>(t)); }
-
-int kind_rank(MarkKind kind) {
-  switch (kind) {
-    case MarkKind::no_match: return 0;
-    case MarkKind::no_submission: return 1;
-    case MarkKind::candidate: return 2;
-    case MarkKind::invalid_code: return 3;
-    case MarkKind::late: return 4;
-    case MarkKind::close_loser: return 5;
-    case MarkKind::winner: return 6;
-  }
-  return 0;
-}
-
-// Words wrapped to lines of at most `width` characters.
-std::vector<std::string> wrap(const std::vector<std::string>& parts, std::size_t width, const std::string& joiner) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const auto& part : parts) {
-    const std::string candidate = line.empty() ? part : line + joiner + part;
-    if (!line.empty() && text_width(candidate, 1) > static_cast<double>(width)) {
-      lines.push_back(line);
-      line = part;
-    } else {
-      line = candidate;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 struct ObjectRows {
   std::string key;
@@ -91,15 +61,20 @@ std::vector<ObjectRows> group_objects(std::span<const WamoMatchRow> rows) {
 
 class PanelBuilder {
  public:
-  PanelBuilder(std::span<const WamoMatchRow> rows, const ObjectRows& object, double width, double y0,
-               const TimelineTexts& texts)
-      : rows_(rows), object_(object), width_(width), t_(texts) {
+  PanelBuilder(std::span<const WamoMatchRow> rows, const ObjectRows& object, const TimelineOptions& options,
+               double y0)
+      : rows_(rows),
+        object_(object),
+        width_(options.width),
+        language_(options.language),
+        details_(options.details),
+        t_(timeline_texts(options.language)) {
     panel_.object = object.designation;
     panel_.object_index = object.index;
     panel_.colour = object_colour(object.index);
     panel_.y0 = y0;
     panel_.plot_x0 = MARGIN + GUTTER;
-    panel_.plot_x1 = width - MARGIN;
+    panel_.plot_x1 = width_ - MARGIN;
   }
 
   TimelinePanel build() {
@@ -111,6 +86,7 @@ class PanelBuilder {
     lay_out_lanes();
     place_marks();
     place_labels();
+    if (details_) add_details();
     return std::move(panel_);
   }
 
@@ -212,8 +188,8 @@ class PanelBuilder {
                        " " + ready[i]->ready_text() + (i + 1 < ready.size() ? "," : ""));
     }
     if (ready.empty()) second.push_back(std::string(t_.no_ready));
-    panel_.headline = wrap(first, chars, " ");
-    for (auto& line : wrap(second, chars, " ")) panel_.headline.push_back(std::move(line));
+    panel_.headline = wrap_words(first, chars, " ");
+    for (auto& line : wrap_words(second, chars, " ")) panel_.headline.push_back(std::move(line));
     if (panel_.winner_row && !ready.empty()) {
       const WamoMatchRow& winner = rows_[*panel_.winner_row];
       std::vector<std::string> why;
@@ -222,7 +198,7 @@ class PanelBuilder {
                                       std::string(t_.why_first)}) {
         if (!part.empty()) why.push_back(part);
       }
-      for (auto& line : wrap(why, chars, " ")) panel_.headline.push_back(std::move(line));
+      for (auto& line : wrap_words(why, chars, " ")) panel_.headline.push_back(std::move(line));
     }
   }
 
@@ -324,22 +300,7 @@ class PanelBuilder {
 
   MarkKind kind_of(const WamoMatchRow& row, std::size_t index, bool apart, bool late) const {
     if (apart) return row.source != "found" ? MarkKind::no_match : MarkKind::no_submission;
-    if (panel_.winner_row == index) return MarkKind::winner;
-    if (is_invalid_wamo_row(row)) return MarkKind::invalid_code;
-    if (late) return MarkKind::late;
-    if (close_loser_seconds(row)) return MarkKind::close_loser;
-    return MarkKind::candidate;
-  }
-
-  // The table's close loser: a distance to the winner strictly between 0
-  // and one hour.
-  std::optional<double> close_loser_seconds(const WamoMatchRow& row) const {
-    if (!winner_time_ || row.is_discovery) return std::nullopt;
-    const std::optional<UtcTime> time = candidate_submission_time(row);
-    if (!time) return std::nullopt;
-    const double seconds = std::abs(static_cast<double>((*time - *winner_time_).count()) / 1e6);
-    if (seconds > 0 && seconds < static_cast<double>(CLOSE_LOSER_SECONDS)) return seconds;
-    return std::nullopt;
+    return submitted_mark_kind(row, index, panel_.winner_row, winner_time_, late);
   }
 
   void place_marks() {
@@ -361,7 +322,7 @@ class PanelBuilder {
       }
     }
     std::stable_sort(panel_.marks.begin(), panel_.marks.end(), [](const TimelineMark& a, const TimelineMark& b) {
-      return kind_rank(a.kind) < kind_rank(b.kind);
+      return mark_kind_rank(a.kind) < mark_kind_rank(b.kind);
     });
   }
 
@@ -437,7 +398,7 @@ class PanelBuilder {
     std::vector<std::pair<double, const TimelineMark*>> close;
     for (const auto& mark : panel_.marks) {
       if (mark.kind != MarkKind::close_loser) continue;
-      close.emplace_back(*close_loser_seconds(rows_[mark.row]), &mark);
+      close.emplace_back(*close_loser_seconds(rows_[mark.row], winner_time_), &mark);
     }
     std::stable_sort(close.begin(), close.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -457,9 +418,32 @@ class PanelBuilder {
     }
   }
 
+  void add_details() {
+    double y = panel_.y1 + DETAIL_GAP;
+    DecisivePanelPlace place;
+    place.x0 = MARGIN;
+    place.plot_x0 = panel_.plot_x0;
+    place.plot_x1 = panel_.plot_x1;
+    place.y0 = y;
+    place.overview_axis = &panel_.axis;
+    place.overview_axis_y = panel_.axis_y;
+    panel_.decisive = build_decisive_panel(rows_, object_.rows, place, language_);
+    std::vector<std::string> first_stations;
+    if (panel_.decisive) {
+      for (const auto& station : panel_.decisive->stations) first_stations.push_back(station.station);
+      y = panel_.decisive->y1 + DETAIL_GAP;
+    }
+    panel_.delays = build_delay_histogram(rows_, object_.rows, first_stations,
+                                          {MARGIN, panel_.plot_x0, panel_.plot_x1, y}, language_);
+    if (panel_.delays) y = panel_.delays->y1;
+    panel_.y1 = std::max(panel_.y1, y);
+  }
+
   std::span<const WamoMatchRow> rows_;
   const ObjectRows& object_;
   double width_;
+  Language language_;
+  bool details_;
   const TimelineTexts& t_;
   TimelinePanel panel_;
   std::vector<LaneRows> lane_rows_;
@@ -468,19 +452,6 @@ class PanelBuilder {
 };
 
 }  // namespace
-
-std::string_view mark_kind_name(MarkKind kind) {
-  switch (kind) {
-    case MarkKind::candidate: return "candidate";
-    case MarkKind::late: return "late";
-    case MarkKind::invalid_code: return "invalid-code";
-    case MarkKind::close_loser: return "close-loser";
-    case MarkKind::winner: return "winner";
-    case MarkKind::no_match: return "no-match";
-    case MarkKind::no_submission: return "no-submission";
-  }
-  return "candidate";
-}
 
 Timeline build_timeline(std::span<const WamoMatchRow> rows, const TimelineOptions& options) {
   Timeline timeline;
@@ -506,7 +477,7 @@ Timeline build_timeline(std::span<const WamoMatchRow> rows, const TimelineOption
   y += LEGEND_HEIGHT - 12;
   for (const ObjectRows& object : group_objects(rows)) {
     if (!options.object_key.empty() && object.key != options.object_key) continue;
-    timeline.panels.push_back(PanelBuilder(rows, object, options.width, y, t).build());
+    timeline.panels.push_back(PanelBuilder(rows, object, options, y).build());
     y = timeline.panels.back().y1 + PANEL_GAP;
   }
   timeline.height = y - PANEL_GAP + MARGIN;

@@ -10,7 +10,10 @@
 
 #include "base/time.h"
 #include "engine/rows/match_row.h"
+#include "timeline/decisive_panel.h"
+#include "timeline/delay_histogram.h"
 #include "timeline/label_layout.h"
+#include "timeline/mark_kind.h"
 #include "timeline/opposition_summary.h"
 #include "timeline/time_axis.h"
 #include "timeline/timeline_texts.h"
@@ -19,10 +22,6 @@
 // became two-night-ready first and which observation was submitted first, at
 // a glance. Everything a picture needs is decided here; renderers only draw.
 namespace vemora::timeline {
-
-enum class MarkKind { candidate, late, invalid_code, close_loser, winner, no_match, no_submission };
-// The class name a renderer gives the kind ("winner", "close-loser", ...).
-std::string_view mark_kind_name(MarkKind kind);
 
 // One row: its observation on the lane's upper track and, when it has one,
 // a delay line down to its submission on the lower track.
@@ -95,6 +94,10 @@ struct TimelinePanel {
   double notes_y = 0;
   std::optional<std::size_t> winner_row;
   std::vector<OppositionSummary> summary;
+  // With details: the decisive window magnified below the overview, and the
+  // submission delays per station below that.
+  std::optional<DecisivePanel> decisive;
+  std::optional<DelayHistogram> delays;
 };
 
 struct LegendItem {
@@ -118,6 +121,9 @@ struct TimelineOptions {
   // every object. Colours still count every object, as the table does.
   std::string object_key;
   Language language = Language::english;
+  // The decisive window of each object with a winner and the delay
+  // histogram under its panel.
+  bool details = false;
 };
 
 // One panel per object of the rows (objects as the table tells them apart),

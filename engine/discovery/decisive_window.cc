@@ -11,6 +11,17 @@ namespace {
 
 constexpr std::string_view LATE_REASON_START = "MPC criterion: submitted too late";
 
+// The second of "{night} {station} {time}; {night} {station} {time}".
+std::string ready_station_of(std::string_view details) {
+  const std::size_t split = details.find("; ");
+  if (split == std::string_view::npos) return {};
+  const std::string_view second = details.substr(split + 2);
+  const std::size_t first_blank = second.find(' ');
+  const std::size_t last_blank = second.rfind(' ');
+  if (first_blank == std::string_view::npos || last_blank <= first_blank + 1) return {};
+  return std::string(second.substr(first_blank + 1, last_blank - first_blank - 1));
+}
+
 }  // namespace
 
 bool competed_in_discovery_opposition(const WamoMatchRow& row) {
@@ -31,6 +42,7 @@ std::optional<DecisiveWindowBounds> decisive_window_bounds(std::span<const WamoM
   bounds.opposition_no = winner.opposition_no;
   bounds.winner = *winner_at;
   bounds.end = winner.discovery_ready_at.value_or(*winner_time);
+  bounds.ready_station = ready_station_of(winner.discovery_ready_nights);
   // A satellite winner may have no observation time; its own time then opens
   // the window unless another row was seen earlier.
   bounds.begin = winner.observation_datetime.value_or(*winner_time);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "base/time.h"
 #include "engine/rows/match_row.h"
@@ -19,6 +20,9 @@ struct DecisiveWindowBounds {
   std::size_t winner = 0;  // position in the run's rows
   UtcTime begin{};
   UtcTime end{};
+  // Whose submission made the opposition two-night-ready, as the winner's
+  // decisive nights name it; empty when they do not.
+  std::string ready_station;
 };
 
 // A row of the discovery opposition that took part in the race: found, with

@@ -52,18 +52,6 @@ std::string designation_of(const WamoMatchRow& row) {
   return {};
 }
 
-// The second of the decisive nights, "{night} {station} {time}; {night} {station} {time}",
-// names the station whose submission made the opposition ready.
-std::string ready_station_of(std::string_view details) {
-  const std::size_t split = details.find("; ");
-  if (split == std::string_view::npos) return {};
-  std::string_view second = details.substr(split + 2);
-  const std::size_t first_blank = second.find(' ');
-  const std::size_t last_blank = second.rfind(' ');
-  if (first_blank == std::string_view::npos || last_blank <= first_blank) return {};
-  return std::string(trim(second.substr(first_blank + 1, last_blank - first_blank - 1)));
-}
-
 // A line set aside before WAMO: what the summary needs of it, read without
 // the parser's side effects.
 struct SetAsideLine {
@@ -117,7 +105,7 @@ class SummaryBuilder {
       if (object.summary.window) {
         const WamoMatchRow& winner = rows_[object.summary.window->winner];
         object.summary.winner_station = row_station(winner);
-        object.summary.ready_station = ready_station_of(winner.discovery_ready_nights);
+        object.summary.ready_station = object.summary.window->ready_station;
       }
       objects_.push_back(std::move(object));
     }
