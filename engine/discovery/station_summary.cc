@@ -169,6 +169,8 @@ class SummaryBuilder {
   }
 
   std::optional<OutReason> out_reason(const WamoMatchRow& row) const {
+    if (row.source == "malformed") return OutReason::malformed;
+    if (row.source == "error") return OutReason::wamo_error;
     if (row.source != "found") return OutReason::no_match;
     if (!row.wamo_code_is_valid) return OutReason::wrong_code;
     if (!_candidate_time(row)) return OutReason::no_time;
@@ -273,6 +275,8 @@ class SummaryBuilder {
 std::string_view out_reason_text(OutReason reason) {
   switch (reason) {
     case OutReason::no_match: return "no WAMO match";
+    case OutReason::malformed: return "malformed";
+    case OutReason::wamo_error: return "WAMO error";
     case OutReason::x_year: return "X year";
     case OutReason::wrong_code: return "wrong WAMO code";
     case OutReason::no_time: return "no time";

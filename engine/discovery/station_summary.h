@@ -26,7 +26,7 @@ enum class StationStanding {
 };
 
 // Why a station's observations never competed, in the order the texts name them.
-enum class OutReason { no_match, x_year, wrong_code, no_time, late, elongation };
+enum class OutReason { no_match, malformed, wamo_error, x_year, wrong_code, no_time, late, elongation };
 std::string_view out_reason_text(OutReason reason);
 
 struct StationSummaryRow {

@@ -118,19 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, "F51", "won", "1", true}, {1, "G96", "lost by 1:00:00", "1", true}},
                     0.0,
                     true},
-        // What never reached the race: a wrong WAMO code, a line WAMO did
-        // not know, a line set aside for its X-year note.
+        // What never reached the race: a wrong WAMO code, lines WAMO did not
+        // know, could not read or never answered, a line set aside for its
+        // X-year note.
         SummaryCase{"NeverCompeted",
                     {{.station = "F51", .observed = "2023-02-27 22:00:00", .submitted = "2023-03-01 10:00:00"},
                      {.station = "G96", .observed = "2023-02-28 22:00:00", .submitted = "2023-03-02 09:00:00"},
                      {.station = "T05", .observed = "2023-02-28 23:00:00", .submitted = "2023-02-28 23:30:00",
                       .valid_code = false},
-                     {.station = "I41", .observed = "2023-02-28 21:00:00", .identified_as = "", .source = "not_found"}},
+                     {.station = "I41", .observed = "2023-02-28 21:00:00", .identified_as = "", .source = "not_found"},
+                     {.station = "I41", .observed = "2023-02-28 21:10:00", .identified_as = "", .source = "error"},
+                     {.station = "Q62", .observed = "2023-03-01 21:00:00", .identified_as = "", .source = "malformed"}},
                     {{1, "T05", "out: wrong WAMO code", "1", true},
                      {1, "F51", "won", "1", true},
                      {1, "G96", "lost by 23:00:00", "1", true},
                      {std::nullopt, "691", "out: X year", "1"},
-                     {std::nullopt, "I41", "out: no WAMO match", "1"}},
+                     {std::nullopt, "I41", "out: no WAMO match, WAMO error", "1"},
+                     {std::nullopt, "Q62", "out: malformed", "1"}},
                     0.0,
                     false,
                     {X_YEAR_LINE}}),
