@@ -109,6 +109,9 @@ void add_report_options(CLI::App& app, CliArguments& a) {
       "optional MPC station code; prints the smallest loser distance for this station after the run");
   app.add_flag("--json-summary", a.json_summary,
                "print an additional machine-readable JSON summary with winners, stations, and loser distances");
+  app.add_flag("--station-summary", a.station_summary,
+               "print per object and opposition who observed and submitted when and which station won, lost or "
+               "never competed; the detail file gets every station");
 }
 
 // Problems of a parsed command line that the parser cannot see.

@@ -39,6 +39,7 @@ struct CliArguments {
   std::optional<std::string> station;
   bool json_summary = false;
   std::string timeline;   // SVG file of the discovery timeline, none when empty; "-": standard output
+  bool station_summary = false;
   std::string rows_json;  // JSON Lines file of the rows, none when empty; "-": standard output
   bool quiet = false;
 };

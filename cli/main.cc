@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/time.h"
@@ -28,6 +29,7 @@
 #include "cli/progress_line.h"
 #include "cli/quoted_text.h"
 #include "cli/rows_json_output.h"
+#include "cli/station_summary_output.h"
 #include "engine/formats/obs80.h"
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
@@ -67,13 +69,13 @@ std::string written_name(const std::filesystem::path& path) {
 // tens of milliseconds, so two files are written side by side. Both names for
 // one file keep the old order: the table is written last.
 ResultFilePaths write_detail_and_table(const CliArguments& args, const std::vector<WamoMatchRow>& rows,
-                                       std::ostream& out) {
+                                       std::string_view detail_trailer, std::ostream& out) {
   if (args.output == STANDARD_STREAM || args.table_output == STANDARD_STREAM) {
     ResultFilePaths written{args.output, args.table_output};
     if (args.output == STANDARD_STREAM) {
-      out << result_text(rows);
+      out << result_text(rows, detail_trailer);
     } else {
-      written.detail = write_result_text(args.output, rows);
+      written.detail = write_result_text(args.output, rows, detail_trailer);
     }
     if (args.table_output == STANDARD_STREAM) {
       out << table_csv(rows);
@@ -83,9 +85,9 @@ ResultFilePaths write_detail_and_table(const CliArguments& args, const std::vect
     return written;
   }
   if (same_output_file(args.output, args.table_output)) {
-    return {write_result_text(args.output, rows), write_table_csv(args.table_output, rows)};
+    return {write_result_text(args.output, rows, detail_trailer), write_table_csv(args.table_output, rows)};
   }
-  return write_result_files(args.output, args.table_output, rows);
+  return write_result_files(args.output, args.table_output, rows, detail_trailer);
 }
 
 // A large run's input lines and rows are hundreds of thousands of small
@@ -150,9 +152,16 @@ int run(const CliArguments& args) {
   const WamoRunResult& result = *result_kept;
   progress.reset();
 
-  const ResultFilePaths written = write_detail_and_table(args, result.rows, streams.data());
+  StationSummaryOutput station_summary;
+  if (args.station_summary) {
+    station_summary = station_summary_output(result, input.lines, options.max_submission_delay_years);
+  }
+  const ResultFilePaths written =
+      write_detail_and_table(args, result.rows, station_summary.detail_section, streams.data());
   if (!args.timeline.empty()) {
-    const timeline::Timeline drawn = timeline::build_timeline(result.rows);
+    timeline::TimelineOptions timeline_options;
+    timeline_options.details = true;
+    const timeline::Timeline drawn = timeline::build_timeline(result.rows, timeline_options);
     if (args.timeline == STANDARD_STREAM) {
       streams.data() << timeline::render_timeline_svg(drawn, result.rows);
     } else {
@@ -174,6 +183,7 @@ int run(const CliArguments& args) {
   std::cout.flush();
   for (const auto& warning : result.warnings) std::cerr << "Warning: " << warning << '\n';
   std::cerr.flush();
+  for (const auto& line : station_summary.printed) streams.notes() << line << '\n';
 
   if (args.station) {
     streams.notes() << "Station " << normalize_station_argument(*args.station)
