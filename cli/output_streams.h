@@ -13,7 +13,7 @@ namespace vemora::cli {
 //   standard output, to standard error when an output file was sent to
 //   standard output, and nowhere with --quiet;
 // - notes asked for by an option (query normalization, the station's loser
-//   distance) go to standard output, to standard error with --quiet or when
+//   distance, the station summary) go to standard output, to standard error with --quiet or when
 //   an output file was sent to standard output.
 // Warnings and errors always go to standard error.
 class OutputStreams {

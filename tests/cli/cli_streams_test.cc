@@ -135,6 +135,17 @@ TEST_F(CliStreams, QuietJsonSummaryIsTheOnlyLineOnStandardOutput) {
   EXPECT_EQ(summary["winner_count"], nlohmann::json::parse(json_summary_line())["winner_count"]);
 }
 
+TEST_F(CliStreams, TheStationSummaryIsANoteForStandardErrorWithQuiet) {
+  const CliRun plain = run({"--input-file", "obs.txt", "--station-summary"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const std::size_t at = plain.out.find("Station summary\n");
+  ASSERT_NE(at, std::string::npos) << plain.out;
+  const CliRun quiet = run({"--input-file", "obs.txt", "--station-summary", "--quiet", "--rows-json", "-"});
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, plain.out.substr(at));
+  EXPECT_EQ(quiet.out.find("Station summary"), std::string::npos);
+}
+
 TEST_F(CliStreams, QuietLeavesStandardOutputEmptyAndWritesTheFiles) {
   const CliRun r = run({"--input-file", "obs.txt", "--quiet", "--show-query-normalization"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
