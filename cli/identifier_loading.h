@@ -4,19 +4,19 @@
 #include <string>
 
 #include "cli/cli_options.h"
-#include "engine/run/workflow.h"
+#include "cli/input_loading.h"
+#include "engine/formats/identifiers.h"
 
 namespace vemora::cli {
 
-// What the program asks WAMO: with --ids the identifiers (or acknowledgement
-// messages) of that file, or of standard input for "-"; otherwise the lines
-// of the source option, as _load_input_lines gives them. Throws what the
-// loaders throw.
-WamoRunRequest _load_run_request(const CliArguments& args);
+// The input of a run: with --ids no lines and, in `identifiers`, what that
+// file (standard input for "-") names, identifiers or acknowledgement
+// messages; otherwise what load_input gives. Throws what the loaders throw.
+LoadedInput load_input_or_identifiers(const CliArguments& args, IdentifierList& identifiers);
 
-// The bytes of an identifier file ("-": standard input). Unlike an input
-// file it need not be UTF-8: lines that are not are named in warnings.
-// Throws InputFileError.
+// The bytes of an identifier file ("-": standard input), at most
+// MAX_INPUT_BYTES. Unlike an input file it need not be UTF-8: lines that are
+// not are named in warnings. Throws InputFileError.
 std::string read_identifier_bytes(const std::string& path);
 
 }  // namespace vemora::cli

@@ -424,11 +424,12 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       ProgressEvent wait = batch_event("batch_retry_wait");
       wait["size"] = as_count(segment.lines.size());
       wait["attempt"] = static_cast<long long>(attempt);
-      wait["wait_seconds"] = static_cast<long long>(WAMO_RETRY_WAIT_SECONDS);
+      wait["wait_seconds"] =
+          static_cast<long long>(std::chrono::round<std::chrono::seconds>(options_.retry_wait).count());
       wait["reason"] = reason;
       segment_range(wait, segment);
       notify(std::move(wait));
-      sleep_for(std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS));
+      sleep_for(options_.retry_wait);
     }
     try {
       nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
@@ -892,16 +893,10 @@ WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const
   return run.run(raw_lines, std::vector<WamoIdentifier>(), {});
 }
 
-WamoRunResult run_wamo_request(WamoRunRequest&& request, const WorkflowOptions& options) {
+WamoRunResult run_wamo_request(const std::vector<std::string>& raw_lines, IdentifierList&& identifiers,
+                               const WorkflowOptions& options) {
   WorkflowRun run(options);
-  return run.run(request.raw_lines, std::move(request.identifiers), request.input_warnings);
-}
-
-WamoRunRequest run_request_from(IdentifierList&& list) {
-  WamoRunRequest request;
-  request.identifiers = std::move(list.identifiers);
-  request.input_warnings = std::move(list.warnings);
-  return request;
+  return run.run(raw_lines, std::move(identifiers.identifiers), identifiers.warnings);
 }
 
 }  // namespace vemora

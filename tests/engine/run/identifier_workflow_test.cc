@@ -115,7 +115,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  WamoRunResult run(WamoRunRequest request, int batch_size = 0) {
+  WamoRunResult run(IdentifierList identifiers, const std::vector<std::string>& lines = {}, int batch_size = 0) {
     WorkflowOptions options;
     options.api_url = URL;
     options.batch_size = batch_size;
@@ -125,7 +125,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
       return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*t));
     };
     options.progress_callback = [this](const ProgressEvent& event) { events.push_back(event); };
-    return run_wamo_request(std::move(request), options);
+    return run_wamo_request(lines, std::move(identifiers), options);
   }
 
   std::vector<std::string> event_names(std::set<std::string> only) const {
@@ -156,7 +156,7 @@ std::vector<std::string> described(const WamoRunResult& result) {
 
 TEST_F(IdentifierWorkflowTest, MixedInputAsksLinesThenIdentifiersAndEveryRowSaysWhatAskedIt) {
   const std::string unknown = "L4eBVG000111CfiO010111A9a";
-  WamoRunRequest request = run_request_from(
+  IdentifierList request = (
       read_identifier_lines(LINE_A + "\nK21V32W D29, " + obsid(3) + "\n" + unknown + "\n" + obsid(3) + "\nbad!"));
   const WamoRunResult result = run(request);
 
@@ -201,7 +201,7 @@ TEST_F(IdentifierWorkflowTest, MixedInputAsksLinesThenIdentifiersAndEveryRowSays
 
 TEST_F(IdentifierWorkflowTest, AnsweredIdentifiersComeFromTheCacheNextTime) {
   configure_wamo_cache(std::nullopt, true);
-  WamoRunRequest request;
+  IdentifierList request;
   request.identifiers = read_identifier_lines("K21V32W D29\n" + obsid(3) + "\nL4eBVG000111CfiO010111A9a").identifiers;
   const WamoRunResult first = run(request);
   ASSERT_EQ(wamo_->requests.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(IdentifierWorkflowTest, AnsweredIdentifiersComeFromTheCacheNextTime) {
 
 TEST_F(IdentifierWorkflowTest, UnkeyedAnswersAreRetriedThenSplitDownToSingleIdentifiers) {
   wamo_->unkeyed = true;
-  WamoRunRequest request;
+  IdentifierList request;
   request.identifiers = read_identifier_lines("K21V32W D29\n" + obsid(3)).identifiers;
   const WamoRunResult result = run(request);
   // Three tries of both, then each alone, where a bare answer is its own.
@@ -242,7 +242,7 @@ TEST_F(IdentifierWorkflowTest, UnkeyedAnswersAreRetriedThenSplitDownToSingleIden
 }
 
 TEST_F(IdentifierWorkflowTest, ManyIdentifiersGoInRequestsOfBoundedSize) {
-  WamoRunRequest request;
+  IdentifierList request;
   for (int i = 0; i < 2500; ++i) request.identifiers.push_back({obsid(100 + i), "obsid", 0, {}, {}, {}});
   const WamoRunResult result = run(request);
   ASSERT_EQ(wamo_->requests.size(), 3u);
@@ -262,9 +262,7 @@ TEST_F(IdentifierWorkflowTest, AdesRecordsAreAskedByObsIdElseTrkSubElseTheirLine
       "|2021 VW32|||CCD|D29|2025-11-13T15:09:12.0Z|44.251|22.4581|20.4|R",
       "|2021 VW32|NOPE01||CCD|D29|2025-11-13T15:29:34.0Z|44.247|22.4579|20.3|R",
   };
-  WamoRunRequest request;
-  request.raw_lines = psv;
-  const WamoRunResult result = run(request);
+  const WamoRunResult result = run({}, psv);
   ASSERT_EQ(wamo_->requests.size(), 3u);
   ASSERT_EQ(wamo_->requests[0].size(), 1u);  // the record without identifiers, by its converted line
   EXPECT_EQ(wamo_->requests[0][0].substr(0, 20), "     K21V32W  C2025 ");
@@ -288,7 +286,7 @@ TEST_F(IdentifierWorkflowTest, AdesRecordsAreAskedByObsIdElseTrkSubElseTheirLine
 }
 
 TEST_F(IdentifierWorkflowTest, AnObsIdWamoDoesNotKnowIsAskedByItsAcknowledgedLine) {
-  WamoRunRequest request;
+  IdentifierList request;
   WamoIdentifier unknown{"L4eBVG000111CfiO010111A9a", "obsid", 7, {LINE_A}, "2025-11-13T20:31:07.318_0000Vm0a",
                          "ACK D29"};
   WamoIdentifier mangled{"L4eBVG000111CfiO010111A9b", "obsid", 8, {LINE_B.substr(5)}, {}, {}};
