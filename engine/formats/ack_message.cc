@@ -34,7 +34,12 @@ std::string number(std::size_t n) { return std::to_string(n); }
 // Reads the lines of one message (or of pasted text) into acknowledgements.
 class AckScanner {
  public:
-  AckScanner(AckReading& reading, std::string subject) : reading_(reading), subject_(std::move(subject)) {}
+  // Warnings past the limit, counted over all messages of one reading.
+  struct Dropped {
+    std::size_t count = 0, first_line = 0, last_line = 0;
+  };
+  AckScanner(AckReading& reading, std::string subject, Dropped& dropped)
+      : reading_(reading), subject_(std::move(subject)), dropped_(dropped) {}
 
   // Answers whether the lines held any marker.
   bool scan(const std::vector<MailLine>& lines) {
@@ -91,8 +96,8 @@ class AckScanner {
       return;
     }
     const std::string n = number(line.source_line);
-    reading_.warnings.push_back("Acknowledgement line " + n + ": " + quote_input_text(id) +
-                                " is no submission ID / Bestätigungszeile " + n + ": keine Submission-ID.");
+    warn(line.source_line, "Acknowledgement line " + n + ": " + quote_input_text(id) +
+                               " is no submission ID / Bestätigungszeile " + n + ": keine Submission-ID.");
   }
 
   // Reads "<line> -> <obsID>" lines from `begin`; answers where the block ends.
@@ -107,9 +112,9 @@ class AckScanner {
       const std::string_view obsid = trim(line.substr(arrow + ARROW.size()));
       if (!is_obsid(obsid) || trim(obs80).empty()) {
         const std::string n = number(lines[i].source_line);
-        reading_.warnings.push_back("Acknowledgement line " + n + " not read / Bestätigungszeile " + n +
-                                    " nicht gelesen: " + quote_input_text(line) +
-                                    " (expected '<obs80 line> -> <obsID>' / erwartet '<obs80-Zeile> -> <obsID>').");
+        warn(lines[i].source_line, "Acknowledgement line " + n + " not read / Bestätigungszeile " + n +
+                                       " nicht gelesen: " + quote_input_text(line) +
+                                       " (expected '<obs80 line> -> <obsID>' / erwartet '<obs80-Zeile> -> <obsID>').");
         continue;
       }
       ack.observations.push_back({std::string(obs80), std::string(obsid), lines[i].source_line});
@@ -117,8 +122,18 @@ class AckScanner {
     return i;
   }
 
+  void warn(std::size_t line_number, std::string text) {
+    if (reading_.warnings.size() < MAX_IDENTIFIER_LINE_WARNINGS) {
+      reading_.warnings.push_back(std::move(text));
+      return;
+    }
+    if (dropped_.count++ == 0) dropped_.first_line = line_number;
+    dropped_.last_line = line_number;
+  }
+
   AckReading& reading_;
   std::string subject_;
+  Dropped& dropped_;
   std::optional<Acknowledgement> current_;
 };
 
@@ -141,14 +156,16 @@ bool contains_acknowledgement_marker(std::string_view text) {
 
 AckReading read_acknowledgements(std::string_view text) {
   AckReading reading;
+  AckScanner::Dropped dropped;
   if (!looks_like_mail(text)) {
-    AckScanner(reading, {}).scan(pasted_lines(text));
-    return reading;
+    AckScanner(reading, {}, dropped).scan(pasted_lines(text));
+  } else {
+    for_each_mail_message(text, [&](const MailMessage& message) {
+      ++reading.messages;
+      if (!AckScanner(reading, message.subject, dropped).scan(message.lines)) ++reading.messages_without_ack;
+    });
   }
-  for_each_mail_message(text, [&](const MailMessage& message) {
-    ++reading.messages;
-    if (!AckScanner(reading, message.subject).scan(message.lines)) ++reading.messages_without_ack;
-  });
+  if (dropped.count > 0) reading.warnings.push_back(more_warnings_text(dropped.count, dropped.first_line, dropped.last_line));
   return reading;
 }
 

@@ -28,6 +28,8 @@ int two_digits(std::string_view text, std::size_t at) { return (text[at] - '0') 
 constexpr std::string_view SUBMISSION_STAMP = "dddd-dd-ddTdd:dd:dd.ddd_";
 constexpr std::size_t SUBMISSION_ID_LENGTH = SUBMISSION_STAMP.size() + 8;
 
+constexpr std::size_t MAX_PARTS_NAMED = 5;
+
 constexpr std::string_view NO_KIND_NOTE =
     "no obsID, trkSub with station, submission ID, submission block ID or 80-column obs80 line / keine "
     "WAMO-Kennung";
@@ -176,12 +178,16 @@ struct IdentifierCollector::Seen {
 
 IdentifierCollector::IdentifierCollector(IdentifierList& list) : list_(list) {}
 
+std::string more_warnings_text(std::size_t count, std::size_t first_line, std::size_t last_line) {
+  const std::string k = std::to_string(count);
+  const std::string a = std::to_string(first_line), b = std::to_string(last_line);
+  return k + " more identifier warnings not shown (lines " + a + " to " + b + ") / " + k +
+         " weitere Kennungswarnungen nicht gezeigt (Zeilen " + a + " bis " + b + ").";
+}
+
 IdentifierCollector::~IdentifierCollector() {
   if (dropped_warnings_ == 0) return;
-  const std::string k = std::to_string(dropped_warnings_);
-  const std::string a = std::to_string(first_dropped_line_), b = std::to_string(last_dropped_line_);
-  list_.warnings.push_back(k + " more identifier warnings not shown (lines " + a + " to " + b + ") / " + k +
-                           " weitere Kennungswarnungen nicht gezeigt (Zeilen " + a + " bis " + b + ").");
+  list_.warnings.push_back(more_warnings_text(dropped_warnings_, first_dropped_line_, last_dropped_line_));
 }
 
 void IdentifierCollector::warn_line(std::size_t line_number, std::string text) {
@@ -222,6 +228,7 @@ IdentifierList read_identifier_lines(std::string_view text) {
       }
       const std::vector<Token> tokens = tokens_of(line);
       std::string unknown;
+      std::size_t unknown_count = 0;
       bool trksub_alone = false;
       for (std::size_t t = 0; t < tokens.size(); ++t) {
         const Token& token = tokens[t];
@@ -237,10 +244,13 @@ IdentifierList read_identifier_lines(std::string_view text) {
           continue;
         }
         trksub_alone = trksub_alone || is_trksub(token.text);
+        // A line of junk may hold a hundred thousand tokens: a few are named.
+        if (++unknown_count > MAX_PARTS_NAMED) continue;
         if (!unknown.empty()) unknown += ", ";
         unknown += quote_input_text(token.text);
       }
-      if (unknown.empty()) continue;
+      if (unknown_count == 0) continue;
+      if (unknown_count > MAX_PARTS_NAMED) unknown += " and " + std::to_string(unknown_count - MAX_PARTS_NAMED) + " more";
       const std::string_view note = looks_like_obs80(line) ? OBS80_NOTE : trksub_alone ? TRKSUB_NOTE : NO_KIND_NOTE;
       if (note == OBS80_NOTE) unknown = quote_input_text(line);
       collector.warn_line(number, line_prefix(number) + unknown + " (" + std::string(note) + ").");

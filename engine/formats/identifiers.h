@@ -90,6 +90,9 @@ class IdentifierCollector {
   std::size_t last_dropped_line_ = 0;
 };
 
+// The warning that counts the per-line warnings past the limit.
+std::string more_warnings_text(std::size_t count, std::size_t first_line, std::size_t last_line);
+
 // A text as it may stand inside a warning: printable ASCII kept, other bytes
 // as \xNN, cut to 60 characters with the full length named.
 std::string quote_input_text(std::string_view text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/formats/identifier_input.h"
+#include "engine/formats/identifiers.h"
 
 namespace vemora {
 namespace {
@@ -151,6 +152,16 @@ TEST(AckMessage, AnAcknowledgementWithNeitherIdsNorSubmissionIdAsksNothing) {
                                "Acknowledgement at line 1 lists neither observation IDs nor a submission ID; nothing "
                                "asked / Bestätigung in Zeile 1 nennt weder Beobachtungs-IDs noch eine Submission-ID; "
                                "nichts gefragt."}));
+}
+
+TEST(AckMessage, WarningsAboutTheIdBlockStayBounded) {
+  std::string text = "(IDs are NOT assigned to observations already submitted):\n";
+  for (int i = 0; i < 1500; ++i) text += LINE_1 + " -> bad\n";
+  const AckReading reading = read_acknowledgements(text);
+  ASSERT_EQ(reading.warnings.size(), MAX_IDENTIFIER_LINE_WARNINGS + 1);
+  EXPECT_EQ(reading.warnings.back(),
+            "500 more identifier warnings not shown (lines 1002 to 1501) / 500 weitere Kennungswarnungen nicht "
+            "gezeigt (Zeilen 1002 bis 1501).");
 }
 
 TEST(AckMessage, ALargeMboxIsReadMessageByMessage) {

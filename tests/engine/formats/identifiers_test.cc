@@ -120,6 +120,9 @@ TEST(Identifiers, ReadsLinesOfIdentifiers) {
             OBSID + "'.",
         "Identifier line 3 repeats line 2, asked once / Kennungszeile 3 wiederholt Zeile 2, einmal gefragt: "
         "'5T0D452 703'."}},
+      {"a line of junk names its first five parts", "a! b! c! d! e! f! g!",
+       {},
+       {prefix(1) + "'a!', 'b!', 'c!', 'd!', 'e!' and 2 more" + NO_KIND}},
       {"an identifier of 500 characters", std::string(500, 'x'),
        {},
        {prefix(1) + "'" + std::string(60, 'x') + "...' (500 characters)" + NO_KIND}},
