@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 
 #include "base/time.h"
@@ -190,11 +191,12 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
       ProgressEvent wait = event("batch_retry_wait");
       wait["size"] = as_count(segment.identifiers.size());
       wait["attempt"] = static_cast<long long>(attempt);
-      wait["wait_seconds"] = static_cast<long long>(WAMO_RETRY_WAIT_SECONDS);
+      wait["wait_seconds"] =
+          static_cast<long long>(std::chrono::round<std::chrono::seconds>(options_.retry_wait).count());
       wait["reason"] = reason;
       segment_range(wait, segment);
       hooks_.notify(std::move(wait));
-      sleep_for(std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS));
+      sleep_for(options_.retry_wait);
     }
     try {
       nlohmann::json payload = query_wamo_identifiers(texts, options_.api_url, options_.timeout);

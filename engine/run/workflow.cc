@@ -16,6 +16,7 @@
 #include "engine/rows/status_category.h"
 #include "engine/run/ades_identifiers.h"
 #include "engine/run/identifier_queries.h"
+#include "engine/run/identifier_set.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
@@ -159,12 +160,7 @@ class WorkflowRun {
                                              std::vector<std::string>& warnings);
   // ADES records asked by their own identifiers; the lines of the others.
   std::vector<std::string> read_ades_by_identifiers(std::string_view joined, std::vector<std::string>& warnings);
-  // Adds identifiers to ask, each text once; a repeat adds its lines to the first.
-  void add_identifiers(std::vector<WamoIdentifier>&& identifiers);
   IdentifierQueries& identifier_queries();
-  // A record named by more than one identifier (a trkSub and one of its
-  // obsIDs) is one observation: it gets one row, under the first.
-  void add_identifier_row(WamoMatchRow&& row);
   // Asks the obs80 lines of identifiers WAMO has no record for; their rows
   // keep the acknowledgement the identifiers came with.
   void ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line);
@@ -215,74 +211,37 @@ class WorkflowRun {
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
   // What is asked by identifier, after the lines.
-  std::vector<WamoIdentifier> identifiers_;
-  std::unordered_map<std::string, std::size_t> identifier_index_;
+  IdentifierSet identifiers_;
   std::optional<IdentifierQueries> identifier_queries_;
   std::size_t asked_by_lines_instead_ = 0;
-  std::optional<std::unordered_set<std::string>> obs_ids_shown_;
-  std::size_t records_shown_once_ = 0;
+  OneRowPerRecord one_row_per_record_;
 };
-
-void WorkflowRun::add_identifier_row(WamoMatchRow&& row) {
-  if (!obs_ids_shown_) {
-    obs_ids_shown_.emplace();
-    for (const auto& earlier : rows_) {
-      if (earlier.source == "found" && !earlier.obs_id.empty()) obs_ids_shown_->insert(earlier.obs_id);
-    }
-  }
-  if (row.source == "found" && !row.obs_id.empty() && !obs_ids_shown_->insert(row.obs_id).second) {
-    ++records_shown_once_;
-    return;
-  }
-  add_row(std::move(row));
-}
 
 void WorkflowRun::ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line) {
   if (unanswered.empty()) return;
   asked_by_lines_instead_ += unanswered.size();
-  std::vector<std::string> lines;
-  std::unordered_map<std::string, const WamoIdentifier*> identifier_of_line;
-  for (const WamoIdentifier* identifier : unanswered) {
-    for (const std::string& line : identifier->fallback_lines) {
-      if (identifier_of_line.emplace(line, identifier).second) lines.push_back(line);
-    }
-  }
-  std::vector<ParsedObs80> parsed = parse_obs80_lines_without_tokens(filter_uploadable_obs80_lines(lines).first);
+  const LinesInstead asked = lines_instead(unanswered);
+  std::vector<ParsedObs80> parsed = parse_obs80_lines_without_tokens(filter_uploadable_obs80_lines(asked.lines).first);
   Segment segment;
   segment.first_line = first_line;
   for (const ParsedObs80& line : parsed) segment.lines.push_back(&line);
   const std::size_t before = rows_.size();
   process_segment(std::move(segment));
-  for (std::size_t i = before; i < rows_.size(); ++i) {
-    auto it = identifier_of_line.find(rows_[i].input_line);
-    if (it == identifier_of_line.end()) continue;
-    rows_[i].ack_submission_id = it->second->ack_submission_id;
-    rows_[i].ack_line = it->second->ack_line;
-  }
+  keep_acknowledgements(rows_, before, asked);
 }
 
 IdentifierQueries& WorkflowRun::identifier_queries() {
   if (!identifier_queries_) {
     identifier_queries_.emplace(options_, IdentifierQueries::Hooks{
                                               [this](ProgressEvent event) { notify(std::move(event)); },
-                                              [this](WamoMatchRow&& row) { add_identifier_row(std::move(row)); },
+                                              [this](WamoMatchRow&& row) {
+                                                if (one_row_per_record_.admit(row, rows_)) add_row(std::move(row));
+                                              },
                                               [this](nlohmann::json&& payload) { keep_payload(std::move(payload)); },
                                               [this] { return rows_.size(); },
                                           });
   }
   return *identifier_queries_;
-}
-
-void WorkflowRun::add_identifiers(std::vector<WamoIdentifier>&& identifiers) {
-  for (WamoIdentifier& identifier : identifiers) {
-    auto [it, added] = identifier_index_.try_emplace(identifier.text, identifiers_.size());
-    if (added) {
-      identifiers_.push_back(std::move(identifier));
-      continue;
-    }
-    std::vector<std::string>& lines = identifiers_[it->second].fallback_lines;
-    for (std::string& line : identifier.fallback_lines) lines.push_back(std::move(line));
-  }
 }
 
 void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines) {
@@ -509,21 +468,15 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
     }
   }
   std::vector<WamoIdentifier>().swap(identifiers);
-  add_identifiers(std::move(asked));
+  identifiers_.add(std::move(asked));
   std::vector<ParsedObs80> parsed = parse_uploadable_lines(std::move(source_lines), warnings);
   drop_lines_not_to_send(parsed, warnings);
   const std::size_t total = parsed.size() + identifiers_.size();
   query_in_batches(parsed);
-  if (records_shown_once_ > 0) {
-    const std::string n = std::to_string(records_shown_once_);
-    warnings.push_back(n + " records WAMO gave for more than one identifier are shown once, under the first / " + n +
-                       " Datensätze, die WAMO für mehrere Kennungen lieferte, stehen einmal da, unter der ersten.");
+  if (std::string shown_once = one_row_per_record_.warning(); !shown_once.empty()) {
+    warnings.push_back(std::move(shown_once));
   }
-  if (asked_by_lines_instead_ > 0) {
-    const std::string n = std::to_string(asked_by_lines_instead_);
-    warnings.push_back("WAMO had no record for " + n + " identifiers; their obs80 lines were asked instead / WAMO "
-                       "kannte " + n + " Kennungen nicht; stattdessen wurden ihre obs80-Zeilen gefragt.");
-  }
+  if (asked_by_lines_instead_ > 0) warnings.push_back(lines_instead_warning(asked_by_lines_instead_));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
 
@@ -569,7 +522,7 @@ std::vector<std::string> WorkflowRun::read_ades_by_identifiers(std::string_view 
   AdesRequests ades = read_ades_requests(joined);
   if (ades.converted == 0 && ades.identifiers.empty()) return split_lf(std::string(joined));
   for (auto& note : ades.notes) warnings.push_back(std::move(note));
-  add_identifiers(std::move(ades.identifiers));
+  identifiers_.add(std::move(ades.identifiers));
   return std::move(ades.lines);
 }
 
@@ -682,8 +635,8 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     process_segment(std::move(segment));
     if (end > parsed.size()) {
       std::vector<const WamoIdentifier*> asked;
-      for (std::size_t i = std::max(begin, parsed.size()); i < end; ++i) asked.push_back(&identifiers_[i - parsed.size()]);
       const std::size_t first = std::max(begin, parsed.size()) + 1;
+      for (std::size_t i = first - 1; i < end; ++i) asked.push_back(&identifiers_.items()[i - parsed.size()]);
       ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first), first);
     }
 
