@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_text.h"
 #include "base/time.h"
 #include "engine/discovery/nights.h"
 #include "engine/cache/response_cache.h"
@@ -74,14 +75,6 @@ std::string_view rtrim(std::string_view s) {
 }
 
 std::string_view trim(std::string_view s) { return rtrim(ltrim(s)); }
-
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
 
 bool starts_with_ci(std::string_view s, std::size_t pos, std::string_view prefix) {
   if (pos > s.size() || s.size() - pos < prefix.size()) return false;
@@ -229,7 +222,7 @@ void parse_line(std::string_view raw_line, ObservatoryMetadata& stations) {
   std::string code;
   std::string_view longitude_text;
   std::string_view name;
-  if (has_chars(line, 3)) code = upper_ascii(trim(line.substr(0, char_offset(line, 3))));
+  if (has_chars(line, 3)) code = ascii::upper(trim(line.substr(0, char_offset(line, 3))));
   if (has_chars(line, 13)) {
     std::size_t from = char_offset(line, 4);
     longitude_text = trim(line.substr(from, char_offset(line, 13) - from));
@@ -239,7 +232,7 @@ void parse_line(std::string_view raw_line, ObservatoryMetadata& stations) {
   if (code.empty() || name.empty()) {
     auto fields = split_fields(line, 5);
     if (fields.size() < 5) return;
-    code = upper_ascii(fields[0]);
+    code = ascii::upper(fields[0]);
     longitude_text = fields[1];
     name = trim(fields[4]);
   }
@@ -469,7 +462,7 @@ ObservatoryMetadata _load_metadata_cache(const std::filesystem::path& path) {
   auto it = doc->find("stations");
   if (it == doc->end() || !it->is_object()) return stations;
   for (const auto& [key, value] : it->items()) {
-    std::string code = upper_ascii(trim(key));
+    std::string code = ascii::upper(trim(key));
     std::string name;
     std::optional<double> longitude;
     if (value.is_object()) {
