@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/ascii_text.h"
+#include "net/html_scan.h"
 #include "sources/mpc_site.h"
 
 namespace vemora {
@@ -19,11 +20,11 @@ bool is_upper_or_digit(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >=
 
 bool name_char(unsigned char c) { return is_alnum(c) || c == '-' || c == '_' || c == ':'; }
 
-bool line_break_tag(std::string_view name, bool closing) {
-  if (name == "br") return true;
-  if (!closing) return false;
-  if (name == "p" || name == "div" || name == "tr" || name == "li" || name == "td" || name == "th") return true;
-  return name.size() == 2 && name[0] == 'h' && name[1] >= '0' && name[1] <= '9';
+bool line_break_tag(const net::HtmlPiece& tag) {
+  if (tag.is("br")) return true;
+  if (!tag.closing) return false;
+  if (tag.is("p") || tag.is("div") || tag.is("tr") || tag.is("li") || tag.is("td") || tag.is("th")) return true;
+  return tag.name.size() == 2 && ascii::to_lower(tag.name[0]) == 'h' && ascii::is_digit(tag.name[1]);
 }
 
 std::string replace_nbsp(std::string_view text) {
@@ -123,53 +124,11 @@ std::string normalize_space(std::string_view value) {
 }
 
 std::string strip_tags(std::string_view value) {
-  std::string low(value.size(), '\0');
-  std::transform(value.begin(), value.end(), low.begin(), ascii::to_lower);
-  std::string raw;
-  raw.reserve(value.size());
-  std::size_t pos = 0;
-  std::size_t no_gt_from = std::string::npos;
-  bool no_script_close = false, no_style_close = false;
-  while (pos < value.size()) {
-    std::size_t lt = value.find('<', pos);
-    if (lt == std::string::npos || (no_gt_from != std::string::npos && lt >= no_gt_from)) {
-      raw.append(value.substr(pos));
-      break;
-    }
-    raw.append(value.substr(pos, lt - pos));
-    std::size_t gt = low.find('>', lt + 1);
-    if (gt == std::string::npos) {
-      no_gt_from = lt;
-      raw.append(value.substr(lt));
-      break;
-    }
-    if (gt == lt + 1) {
-      raw += '<';
-      pos = lt + 1;
-      continue;
-    }
-    bool closing = low[lt + 1] == '/';
-    std::size_t name_start = lt + 1 + (closing ? 1 : 0);
-    std::size_t name_end = name_start;
-    while (name_end < gt && is_alnum(low[name_end])) ++name_end;
-    std::string_view name(low.data() + name_start, name_end - name_start);
-    bool name_ends = name_end == gt || !name_char(static_cast<unsigned char>(low[name_end]));
-    if (!closing && name_ends && (name == "script" || name == "style")) {
-      bool& no_close = name == "script" ? no_script_close : no_style_close;
-      std::size_t close = no_close ? std::string::npos : low.find("</" + std::string(name), gt + 1);
-      if (close != std::string::npos) {
-        std::size_t end = low.find('>', close);
-        if (end != std::string::npos) {
-          raw += ' ';
-          pos = end + 1;
-          continue;
-        }
-      }
-      no_close = true;
-    }
-    raw += name_ends && line_break_tag(name, closing) ? '\n' : ' ';
-    pos = gt + 1;
-  }
+  // Every tag, comment and script or style element becomes a blank, so that
+  // cells never glue their words together; line-breaking tags end the line.
+  const std::string raw = net::replace_html_markup(value, true, [](const net::HtmlPiece& piece) -> std::string_view {
+    return piece.kind == net::HtmlPiece::Kind::kTag && line_break_tag(piece) ? "\n" : " ";
+  });
   std::string decoded = decode_html_entities(raw);
   std::string out;
   for (const std::string& line : split_lines(decoded)) {
