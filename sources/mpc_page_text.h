@@ -36,9 +36,7 @@ std::vector<std::string> _station_code_options(std::string_view value);
 
 std::vector<std::string> split_lines(std::string_view text);
 
-// Older names of base/ascii_text.h's functions, for the inspector's callers.
+// The older name of ascii::upper, for the inspector's last caller.
 inline std::string upper_ascii(std::string_view text) { return ascii::upper(text); }
-inline std::string lower_ascii_text(std::string_view text) { return ascii::lower(text); }
-inline std::string trim_ascii(std::string_view text) { return std::string(ascii::trim_space(text)); }
 
 }  // namespace vemora
