@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs a build tree into a throw-away DESTDIR and checks what lands there:
 # exactly the expected files, runnable programs, a valid desktop entry, icons
-# of their stated sizes and manual pages that render without warnings.
+# of their stated sizes and manual pages that render without warnings. The
+# Debian copyright and changelog are in the packages only, not here.
 # Usage: check-install.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$1
@@ -19,6 +20,12 @@ gui=0
 for p in "${programs[@]}"; do
   expected+=("bin/$p" "share/man/man1/$p.1.gz")
   [ "$p" = vemora_gui ] && gui=1
+done
+# Every file of packaging/completion/ but a README is a completion.
+for f in "$(dirname "$0")"/completion/*; do
+  [ -f "$f" ] || continue
+  case "$(basename "$f")" in README*|*.md) continue ;; esac
+  expected+=("share/bash-completion/completions/$(basename "$f")")
 done
 if [ "$gui" = 1 ]; then
   expected+=(share/applications/vemora_gui.desktop share/icons/hicolor/scalable/apps/vemora.svg)
