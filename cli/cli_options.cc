@@ -66,6 +66,9 @@ ParseOutcome parse_arguments(int argc, const char* const* argv) {
                "print an additional machine-readable JSON summary with winners, stations, and loser distances");
   app.add_option("--timeline", a.timeline,
                  "write the discovery timeline (one panel per object, winner's object first) as an SVG file");
+  app.add_flag("--station-summary", a.station_summary,
+               "print per object and opposition who observed and submitted when and which station won, lost or "
+               "never competed; the detail file gets every station");
 
   try {
     app.parse(argc, argv);

@@ -31,6 +31,7 @@ struct CliArguments {
   std::optional<std::string> station;
   bool json_summary = false;
   std::string timeline;  // SVG file of the discovery timeline, none when empty
+  bool station_summary = false;
 };
 
 // Parsed arguments, or the exit status when parsing ended the program (help

@@ -27,6 +27,7 @@
 #include "cli/json_summary.h"
 #include "cli/progress_line.h"
 #include "cli/quoted_text.h"
+#include "cli/station_summary_output.h"
 #include "engine/formats/obs80.h"
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
@@ -144,18 +145,23 @@ int run(const CliArguments& args) {
   // The two files are independent views of the same rows; on a large run
   // each takes tens of milliseconds, so they are written side by side. Both
   // names for one file keep the old order: the table is written last.
+  StationSummaryOutput station_summary;
+  if (args.station_summary) station_summary = station_summary_output(result, lines, options.max_submission_delay_years);
   std::filesystem::path detail_path;
   std::filesystem::path table_path;
   if (same_file(args.output, args.table_output)) {
-    detail_path = write_result_text(args.output, result.rows);
+    detail_path = write_result_text(args.output, result.rows, station_summary.detail_section);
     table_path = write_table_csv(args.table_output, result.rows);
   } else {
-    ResultFilePaths written = write_result_files(args.output, args.table_output, result.rows);
+    ResultFilePaths written =
+        write_result_files(args.output, args.table_output, result.rows, station_summary.detail_section);
     detail_path = std::move(written.detail);
     table_path = std::move(written.table);
   }
   if (!args.timeline.empty()) {
-    timeline::write_timeline_svg(args.timeline, timeline::build_timeline(result.rows), result.rows);
+    timeline::TimelineOptions timeline_options;
+    timeline_options.details = true;
+    timeline::write_timeline_svg(args.timeline, timeline::build_timeline(result.rows, timeline_options), result.rows);
   }
   std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
             << "Wrote table output to: " << table_path.string() << '\n';
@@ -164,6 +170,7 @@ int run(const CliArguments& args) {
   std::cout.flush();
   for (const auto& warning : result.warnings) std::cerr << "Warning: " << warning << '\n';
   std::cerr.flush();
+  for (const auto& line : station_summary.printed) std::cout << line << '\n';
 
   if (args.station) {
     std::cout << "Station " << normalize_station_argument(*args.station)
