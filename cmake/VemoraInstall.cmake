@@ -58,12 +58,19 @@ endforeach()
 add_custom_target(vemora_man_pages ALL DEPENDS ${_man_pages})
 
 # Shell completion: every file of packaging/completion/ is the bash completion
-# of the command it is named after (bash-completion loads it on first use).
+# of the command it is named after (bash-completion loads it on first use),
+# and goes into that command's package.
 file(GLOB _completions CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/completion/*)
 list(FILTER _completions EXCLUDE REGEX "/(README[^/]*|[^/]*\\.md)$")
-if(_completions)
-  install(FILES ${_completions} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
-endif()
+foreach(_completion IN LISTS _completions)
+  get_filename_component(_command ${_completion} NAME)
+  if(DEFINED _vemora_component_of_${_command})
+    install(FILES ${_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+      COMPONENT ${_vemora_component_of_${_command}})
+  elseif(NOT _command IN_LIST _vemora_cli_programs AND NOT _command IN_LIST _vemora_gui_programs)
+    install(FILES ${_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
+  endif()
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT cli)
 # Its presence beside bin tells the programs they are installed (program_root.h).
