@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "engine/formats/identifiers.h"
 #include "engine/formats/mail_text.h"
 
@@ -12,18 +13,8 @@ namespace {
 
 constexpr std::string_view ARROW = " -> ";
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view trim_right(std::string_view text) {
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+constexpr std::string_view trim(std::string_view text) { return ascii::trim_space(text); }
+constexpr std::string_view trim_right(std::string_view text) { return ascii::trim_space_right(text); }
 
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;

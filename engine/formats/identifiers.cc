@@ -4,15 +4,16 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 
 namespace vemora {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_letter(char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
-bool is_alnum(char c) { return is_digit(c) || is_letter(c); }
+using ascii::is_alnum;
+using ascii::is_digit;
+using ascii::is_upper;
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool is_separator(char c) { return is_blank(c) || c == ',' || c == ';'; }
 
@@ -100,7 +101,7 @@ bool is_obsid(std::string_view token) {
   bool digit = false, letter = false;
   for (char c : token) {
     digit = digit || is_digit(c);
-    letter = letter || is_letter(c);
+    letter = letter || ascii::is_alpha(c);
   }
   return digit && letter;
 }

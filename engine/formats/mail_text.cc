@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "base/utf8.h"
 #include "engine/formats/identifiers.h"
 
@@ -15,21 +16,10 @@ using Lines = std::vector<std::string_view>;
 // Parts inside parts inside attached messages: real mail nests a few levels.
 constexpr int MAX_MIME_DEPTH = 8;
 
-bool is_wsp(char c) { return c == ' ' || c == '\t'; }
+using ascii::is_space_or_tab;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (is_wsp(text.front()) || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
-  while (!text.empty() && (is_wsp(text.back()) || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-  return text;
-}
+using ascii::lower;
+using ascii::trim_space;
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -73,7 +63,7 @@ bool is_known_header(std::string_view name) {
   static constexpr std::string_view KNOWN[] = {"from",       "to",           "subject",      "date",
                                                "received",   "return-path",  "message-id",   "mime-version",
                                                "content-type", "delivered-to", "reply-to"};
-  const std::string low = lowered(name);
+  const std::string low = lower(name);
   for (std::string_view known : KNOWN) {
     if (low == known) return true;
   }
@@ -97,13 +87,13 @@ std::size_t read_headers(const Lines& lines, std::size_t begin, std::size_t end,
   for (; i < end; ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) return i + 1;
-    if (is_wsp(line.front())) {
+    if (is_space_or_tab(line.front())) {
       if (!headers.fields.empty()) headers.fields.back().second.append(line);
       continue;
     }
     const std::string_view name = header_name(line);
     if (name.empty()) return i;  // no header block: the body starts here
-    headers.fields.emplace_back(lowered(name), std::string(trim(line.substr(name.size() + 1))));
+    headers.fields.emplace_back(lower(name), std::string(trim_space(line.substr(name.size() + 1))));
   }
   return i;
 }
@@ -116,7 +106,7 @@ struct ContentType {
 ContentType parse_content_type(std::string_view value) {
   ContentType result;
   std::size_t semicolon = value.find(';');
-  result.type = lowered(trim(value.substr(0, semicolon)));
+  result.type = lower(trim_space(value.substr(0, semicolon)));
   while (semicolon != std::string_view::npos) {
     std::size_t start = semicolon + 1;
     // A quoted value may hold a semicolon.
@@ -126,12 +116,12 @@ ContentType parse_content_type(std::string_view value) {
       if (value[i] == '"') quoted = !quoted;
       ++i;
     }
-    const std::string_view param = trim(value.substr(start, i - start));
+    const std::string_view param = trim_space(value.substr(start, i - start));
     semicolon = i < value.size() ? i : std::string_view::npos;
     const std::size_t equals = param.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string name = lowered(trim(param.substr(0, equals)));
-    std::string_view param_value = trim(param.substr(equals + 1));
+    const std::string name = lower(trim_space(param.substr(0, equals)));
+    std::string_view param_value = trim_space(param.substr(equals + 1));
     if (param_value.size() >= 2 && param_value.front() == '"' && param_value.back() == '"') {
       param_value = param_value.substr(1, param_value.size() - 2);
     }
@@ -148,7 +138,7 @@ class BodyReader {
     Headers headers;
     const std::size_t body = read_headers(lines_, begin, end, headers);
     const ContentType type = parse_content_type(headers.get("content-type"));
-    const std::string encoding = lowered(trim(headers.get("content-transfer-encoding")));
+    const std::string encoding = lower(trim_space(headers.get("content-transfer-encoding")));
     if (type.type.rfind("multipart/", 0) == 0) {
       if (depth < MAX_MIME_DEPTH && !type.boundary.empty()) read_parts(body, end, type.boundary, depth);
       return;
@@ -174,7 +164,7 @@ class BodyReader {
     for (std::size_t i = begin; i < end; ++i) {
       const std::string_view line = lines_[i];
       if (line.substr(0, delimiter.size()) != delimiter) continue;
-      const std::string_view rest = trim(line.substr(delimiter.size()));
+      const std::string_view rest = trim_space(line.substr(delimiter.size()));
       const bool last = rest == "--";
       if (!rest.empty() && !last) continue;
       if (part_start) read_entity(*part_start, i, depth + 1);
@@ -196,7 +186,7 @@ class BodyReader {
     bool open = false;
     for (std::size_t i = begin; i < end; ++i) {
       std::string_view line = lines_[i];
-      while (!line.empty() && is_wsp(line.back())) line.remove_suffix(1);
+      while (!line.empty() && is_space_or_tab(line.back())) line.remove_suffix(1);
       if (!open) {
         start_line = i + 1;
         open = true;
@@ -251,7 +241,7 @@ std::string decode_word_bytes(std::string_view charset, char encoding, std::stri
       }
     }
   }
-  const std::string set = lowered(charset);
+  const std::string set = lower(charset);
   if (set == "iso-8859-1" || set == "latin1" || set == "iso-8859-15" || set == "windows-1252") {
     return latin1_to_utf8(bytes);
   }
@@ -346,7 +336,7 @@ std::string decode_mail_header(std::string_view value) {
       after_word = true;
       continue;
     }
-    if (is_wsp(unfolded[i])) {
+    if (is_space_or_tab(unfolded[i])) {
       pending_space += unfolded[i];
       ++i;
       continue;
@@ -358,20 +348,20 @@ std::string decode_mail_header(std::string_view value) {
     ++i;
   }
   if (!after_word) out += pending_space;
-  return utf8_sanitize(trim(out));
+  return utf8_sanitize(trim_space(out));
 }
 
 bool looks_like_mail(std::string_view text) {
   const Lines lines = split_input_lines(text.substr(0, std::min<std::size_t>(text.size(), 1 << 16)));
   std::size_t i = 0;
-  while (i < lines.size() && trim(lines[i]).empty()) ++i;
+  while (i < lines.size() && trim_space(lines[i]).empty()) ++i;
   if (i == lines.size()) return false;
   if (lines[i].substr(0, 5) == "From ") return true;
   bool known = false;
   for (; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) return known;
-    if (is_wsp(line.front())) continue;
+    if (is_space_or_tab(line.front())) continue;
     const std::string_view name = header_name(line);
     if (name.empty()) return false;
     known = known || is_known_header(name);
@@ -382,7 +372,7 @@ bool looks_like_mail(std::string_view text) {
 void for_each_mail_message(std::string_view text, const std::function<void(const MailMessage&)>& on_message) {
   const Lines lines = split_input_lines(text);
   std::size_t first = 0;
-  while (first < lines.size() && trim(lines[first]).empty()) ++first;
+  while (first < lines.size() && trim_space(lines[first]).empty()) ++first;
   const bool mbox = first < lines.size() && lines[first].substr(0, 5) == "From ";
 
   auto read_message = [&](std::size_t begin, std::size_t end, std::size_t first_line) {

@@ -5,18 +5,12 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii_text.h"
+
 namespace vemora {
 namespace {
 
-bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+using ascii::is_alnum;
 
 // The sentence without the echoed line and "(obsID)" in front of it: the
 // archived line may hold "NEOCP" in its reference columns.
@@ -82,7 +76,7 @@ StatusReading read_wamo_status(std::string_view source, std::string_view status_
   if (source == "malformed") return {STATUS_MALFORMED, {}};
   if (source == "not_found") return {STATUS_NOT_FOUND, {}};
   const std::string_view statement = statement_of(sentence);
-  const std::string low = lowered(statement);
+  const std::string low = ascii::lower(statement);
   if (auto queue = queue_of(statement, low)) return {STATUS_QUEUED, std::move(*queue)};
   for (const KeyWords& rule : KEY_WORDS) {
     for (std::string_view word : rule.words) {

@@ -5,18 +5,17 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "engine/formats/ades.h"
 
 namespace vemora {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool contains_lowered(std::string_view text, std::string_view word) {
   if (word.empty() || text.size() < word.size()) return false;
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
     std::size_t j = 0;
-    while (j < word.size() && lower(text[i + j]) == word[j]) ++j;
+    while (j < word.size() && ascii::to_lower(text[i + j]) == word[j]) ++j;
     if (j == word.size()) return true;
   }
   return false;

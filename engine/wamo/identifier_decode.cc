@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/ascii_text.h"
+
 namespace vemora {
 namespace {
 
@@ -16,13 +18,7 @@ using std::string_view;
 constexpr string_view KINDS[] = {"found", "malformed", "not_found"};
 constexpr string_view MALFORMED_TEXT = "WAMO could not read this identifier";
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-string_view trim(string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
+constexpr string_view trim(string_view s) { return ascii::trim_space(s); }
 
 void mark_identifier(WamoMatchRow& row, const WamoIdentifier& identifier) {
   row.identifier = identifier.text;
