@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "inspector/answer_before_window.h"
 #include "inspector/core/context/app_info.h"
 #include "inspector/core/context/single_instance_lock.h"
 #include "inspector/vemora_gui.h"
@@ -10,6 +11,7 @@ using vemora::inspector::SingleInstanceLock;
 using vemora::inspector::VemoraGui;
 
 int main(int argc, char** argv) {
+  if (const auto status = vemora::inspector::answer_before_window(argc, argv)) return *status;
   QApplication app(argc, argv);
   QApplication::setApplicationName("vemora_gui");
 

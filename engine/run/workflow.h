@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/discovery/discovery.h"
 #include "engine/rows/match_row.h"
+#include "engine/formats/identifiers.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/progress.h"
 #include "engine/cache/response_cache.h"
@@ -31,11 +33,16 @@ struct WamoRunResult {
   std::vector<std::string> warnings;
 };
 
+inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;
+inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
+
 struct WorkflowOptions {
   std::string api_url = wamo_api_url();
   int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS;
   bool apply_satellite_filter = true;
   int batch_size = 0;  // 0: one batch for all lines
+  // Before the second and the third attempt of a failed batch request.
+  std::chrono::milliseconds retry_wait{std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS)};
   ProgressCallback progress_callback;
   double max_submission_delay_years = DEFAULT_MAX_SUBMISSION_DELAY_YEARS;
   bool count_same_night_different_stations = false;
@@ -59,12 +66,14 @@ class WorkflowStopped : public std::runtime_error {
   WorkflowStopped() : std::runtime_error("WAMO run stopped.") {}
 };
 
-inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;
-inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
-
 // The one entry into the engine: raw text lines in, rows and counts out.
 // Network failures never abort a run; they end up as rows with source "error".
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options = {});
+// The same run for lines and identifiers of any kind (read_identifier_input):
+// identifiers of kind "obs80" join the lines, the others are asked after the
+// lines, each text once. The list's warnings lead the run's.
+WamoRunResult run_wamo_request(const std::vector<std::string>& raw_lines, IdentifierList&& identifiers,
+                               const WorkflowOptions& options = {});
 
 // Completes a row's elongation and opposition from its coordinates when the
 // parsed line could not provide them.
