@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "audit/window/audit_screenshots.h"
+#include "tests/audit/window/support/audit_screenshots.h"
 
 #include <cstdio>
 
