@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   SingleInstanceLock lock;
   if (!lock.acquire(vemora::inspector::default_lock_file())) {
     QMessageBox::information(nullptr, vemora::inspector::ALREADY_RUNNING_TITLE,
-                             QString::fromUtf8(vemora::inspector::ALREADY_RUNNING_TEXT));
+                             vemora::inspector::already_running_text());
     return 0;
   }
   int rc = 0;

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/context/app_info.h"
 
+#include "inspector/core/text/ui_texts.h"
+
 namespace vemora::inspector {
 
-QString about_title(const QString& lang) { return lang == "de" ? "Info" : "About"; }
+QString already_running_text() { return QString::fromStdString(ui_text("de", "window", "already_running")); }
+
+QString about_title(const QString& lang) {
+  return QString::fromStdString(ui_text(lang.toStdString(), "window", "about_title"));
+}
 
 QString about_text(const QString& lang, const QString& executable_path) {
-  const bool de = lang == "de";
-  return QString("Vemora\nVersion: ") + APP_VERSION + "\n" + (de ? "Versionsdatum: " : "Version date: ") +
-         APP_VERSION_DATE.toString(Qt::ISODate) + "\n" + (de ? "Ausführbare Datei: " : "Executable: ") + executable_path;
+  return QString::fromStdString(ui_text(lang.toStdString(), "window", "about_text",
+                                        {{"version", APP_VERSION},
+                                         {"date", APP_VERSION_DATE.toString(Qt::ISODate).toStdString()},
+                                         {"executable", executable_path.toStdString()}}));
 }
 
 QString tooltip_sentence_lines(const QString& text) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 #include "sources/mpc_loader.h"
 
 namespace vemora::inspector {
@@ -125,7 +126,7 @@ std::string clean_history_entry(std::string_view kind, std::string_view value, s
   const bool number_or_mpec = kind == "number" || kind == "mpec";
   if (number_or_mpec && _looks_like_mpec_reference(text)) {
     std::string entry = canonical_mpec_history_value(text);
-    if (auto object = object_part(text)) entry += std::string(" | ") + (lang == "de" ? "Objekt" : "Object") + ": " + *object;
+    if (auto object = object_part(text)) entry += " | " + ui_text(lang, "mpec", "status_object", {{"object", *object}});
     return entry;
   }
   if (number_or_mpec && text.find('|') != std::string::npos) return join_unique(split(text, '|'), " | ");

@@ -3,6 +3,7 @@
 
 #include "base/html_escape.h"
 #include "inspector/core/reports/report_files.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
@@ -136,7 +137,7 @@ std::string _sections_html(const std::vector<HelpSection>& sections, const Winne
 std::string help_page_html(std::string_view lang, std::string_view title, const std::vector<HelpSection>& sections,
                            const WinnerFlow* flow) {
   const std::string escaped_title = html_escape(title);
-  return "<!DOCTYPE html>\n<html lang=\"" + std::string(lang == "de" ? "de" : "en") +
+  return "<!DOCTYPE html>\n<html lang=\"" + std::string(text_language(lang)) +
          "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped_title + "</title>\n<style>" + PAGE_STYLE +
          "</style>\n</head>\n<body>\n<header><h1>" + escaped_title + "</h1></header>\n<main>\n" +
          _sections_html(sections, flow) + "</main>\n</body>\n</html>\n";

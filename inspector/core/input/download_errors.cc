@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 #include "net/http.h"
 
 namespace vemora::inspector {
@@ -38,13 +39,7 @@ bool is_timeout_error(const std::exception& error) {
 std::string _format_download_exception(const std::exception& error, std::string_view source, std::string_view lang) {
   if (!is_timeout_error(error)) return error.what();
   const std::string s(source.empty() ? std::string_view("Download") : source);
-  if (lang == "de")
-    return "Zeitüberschreitung beim " + s +
-           ".\n\nDer MPC/MPEC-Server hat nicht rechtzeitig geantwortet. Bitte den Download gleich noch einmal "
-           "versuchen; die App bleibt dabei unverändert.";
-  return "Timeout while downloading " + s +
-         ".\n\nThe MPC/MPEC server did not answer in time. Please try the download again; the app state was not "
-         "changed.";
+  return ui_text(lang, "input", "download_timeout", {{"source", s}});
 }
 
 std::string _format_download_exception(std::exception_ptr error, std::string_view source, std::string_view lang) {

@@ -4,32 +4,21 @@
 #include <array>
 
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
 
-struct OriginText {
-  std::string_view kind;
-  std::string_view en;
-  std::string_view de;
-};
-
-constexpr std::array<OriginText, 7> ORIGIN_TEXTS{{
-    {"manual", "manual", "manuell"},
-    {"file", "file", "Datei"},
-    {"appended_file", "appended", "zugeladen"},
-    {"mpc", "MPC", "MPC"},
-    {"neocp", "neocp", "neocp"},
-    {"mpec", "MPEC", "MPEC"},
-    {"mpc_object", "MPC object", "MPC-Objekt"},
-}};
+// The origins whose label is a text of the table ("origin_" + kind); any other shows as it is.
+constexpr std::array<std::string_view, 7> LABELLED_ORIGINS{"manual", "file", "appended_file", "mpc",
+                                                           "neocp", "mpec", "mpc_object"};
 
 }  // namespace
 
 std::string origin_label(std::string_view kind, std::string_view lang) {
   if (kind.empty()) return "-";
-  for (const auto& text : ORIGIN_TEXTS)
-    if (text.kind == kind) return std::string(lang == "de" ? text.de : text.en);
+  for (std::string_view labelled : LABELLED_ORIGINS)
+    if (labelled == kind) return ui_text(lang, "input", "origin_" + std::string(kind));
   return std::string(kind);
 }
 
@@ -38,12 +27,14 @@ std::string download_origin_label(std::string_view origin, std::string_view valu
   const std::string v = trim_text(value);
   const std::string d = trim_text(detail);
   if (origin == "mpec") return v.empty() ? "MPEC" : v;
+  // These two read German whatever the window's language, as they always did.
   if (origin == "mpc_object") {
     const std::string target = v.empty() ? d : v;
-    return target.empty() ? "MPC-Objektdaten" : "MPC-Objektdaten zu " + target;
+    return target.empty() ? ui_text("de", "input", "download_mpc_object")
+                          : ui_text("de", "input", "download_mpc_object_of", {{"target", target}});
   }
   if (origin == "neocp") {
-    if (!v.empty() && !d.empty()) return v + " aus " + d;
+    if (!v.empty() && !d.empty()) return ui_text("de", "input", "download_neocp_from", {{"value", v}, {"detail", d}});
     if (!v.empty()) return v;
     return d.empty() ? "NEOCP/PCP" : d;
   }

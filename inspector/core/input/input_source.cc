@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
@@ -148,13 +149,11 @@ RoverFilterResult filter_rover_observation_content(std::string_view content) {
 
 std::string ades_conversion_report_text(std::string_view path, std::size_t converted,
                                         const std::vector<std::string>& notes, std::string_view lang) {
-  const bool de = lang == "de";
-  const std::string title = de ? "ADES-Konvertierungsbericht" : "ADES conversion report";
+  const std::string title = ui_text(lang, "reports", "ades_report_title");
   std::string text = title + "\n" + std::string(utf8_length(title), '=') + "\n\n";
-  text += (de ? "Datei: " : "File: ") + std::string(path) + "\n";
-  text += (de ? "Umgewandelte Zeilen: " : "Converted rows: ") + std::to_string(converted) + "\n\n";
-  text += de ? "Hinweise:" : "Notes:";
-  if (notes.empty()) text += de ? "\nKeine Hinweise." : "\nNo notes.";
+  text += ui_text(lang, "reports", "ades_report_head",
+                  {{"path", std::string(path)}, {"n", std::to_string(converted)}});
+  if (notes.empty()) text += ui_text(lang, "reports", "ades_report_no_notes");
   for (const auto& note : notes) text += "\n" + note;
   return text;
 }

@@ -61,7 +61,8 @@ SourceRead _read_input_source_text(const std::string& source) {
         failures.push_back(candidate + ": " + e.what());
       }
     }
-    std::string message = "Lokale Datei nicht gefunden und Internetquelle nicht lesbar. ";
+    // German whatever the window's language, as it always was.
+    std::string message = ui_text("de", "input", "source_unreadable");
     for (size_t i = 0; i < failures.size(); ++i) message += (i ? " | " : "") + failures[i];
     throw std::runtime_error(message);
   }

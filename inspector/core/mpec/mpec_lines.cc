@@ -4,14 +4,10 @@
 #include "engine/formats/designation.h"
 #include "inspector/core/input/object_page_text.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 #include "sources/mpc_loader.h"
 
 namespace vemora::inspector {
-namespace {
-
-bool german(std::string_view lang) { return lang == "de"; }
-
-}  // namespace
 
 std::string _guess_mpec_object_designation(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
@@ -52,7 +48,8 @@ std::string _rewrite_obs80_object_field(std::string_view content, std::string_vi
 
 std::string mpec_label(std::string_view history_value, std::string_view designation, std::string_view lang) {
   std::string label(history_value);
-  if (!designation.empty()) label += std::string(" | ") + (german(lang) ? "Objekt: " : "Object: ") + std::string(designation);
+  if (!designation.empty())
+    label += " | " + ui_text(lang, "mpec", "status_object", {{"object", std::string(designation)}});
   return label;
 }
 
@@ -63,14 +60,14 @@ std::string mpec_object_data_label(std::string_view designation) {
 std::string mpec_mpc_enrichment_part(std::string_view page, std::string_view pending_text, std::string_view lang) {
   const std::string sentence = _extract_discovered_object_line(page);
   if (!sentence.empty() && sentence != pending_text) return "MPC: " + sentence;
-  if (!is_blank(page) && !_has_unknown_object(page)) return german(lang) ? "MPC: geladen" : "MPC: loaded";
+  if (!is_blank(page) && !_has_unknown_object(page)) return ui_text(lang, "mpec", "status_mpc_loaded");
   return {};
 }
 
 std::string mpec_sbx_enrichment_part(std::string_view page, std::string_view lang) {
   const std::string text = _parse_html_tooltip_text(page);
   if (text.empty() || contains_ignoring_case(text, "not found")) return {};
-  return german(lang) ? "SBX: geladen" : "SBX: loaded";
+  return ui_text(lang, "mpec", "status_sbx_loaded");
 }
 
 }  // namespace vemora::inspector

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "inspector/core/table/cell_values.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
-
-bool german(std::string_view lang) { return lang == "de"; }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view glue) {
   std::string out;
@@ -48,31 +48,34 @@ std::string _mpec_object_group_status_text(const std::vector<WamoMatchRow>& rows
     if (!key.empty()) keys.insert(std::move(key));
   }
   if (keys.empty()) return {};
-  if (keys.size() == 1) return german(lang) ? "MPEC/MPC als 1 Objekt" : "MPEC/MPC as 1 object";
-  return german(lang) ? fmt::format("MPEC/MPC prüfen ({} Gruppen)", keys.size())
-                      : fmt::format("MPEC/MPC check ({} groups)", keys.size());
+  if (keys.size() == 1) return ui_text(lang, "mpec", "one_object_group");
+  return ui_text(lang, "mpec", "object_groups", {{"n", std::to_string(keys.size())}});
 }
 
 std::string _mpec_status_text(const MpecContextState& state, std::string_view object_group_status,
                               std::string_view lang) {
-  const bool de = german(lang);
-  if (!state.active()) return de ? "MPEC: kein aktiver MPEC-Kontext" : "MPEC: no active MPEC context";
+  auto text = [lang](const char* key, const std::map<std::string, std::string>& values = {}) {
+    return ui_text(lang, "mpec", key, values);
+  };
+  if (!state.active()) return text("status_inactive");
   std::vector<std::string> parts;
   const std::string reference = trim_text(std::string_view(state.status_reference).substr(0, state.status_reference.find('|')));
   if (!reference.empty()) parts.push_back(reference);
-  if (!state.object_designation.empty()) parts.push_back((de ? "Objekt: " : "Object: ") + state.object_designation);
+  if (!state.object_designation.empty()) parts.push_back(text("status_object", {{"object", state.object_designation}}));
   const std::string issue = _format_mpec_issue_for_title(state.issue_time);
   if (!issue.empty()) parts.push_back("Issue: " + issue);
-  if (contains_ignoring_case(state.extra_info, "mpc:")) parts.push_back(de ? "MPC: geladen" : "MPC: loaded");
-  if (contains_ignoring_case(state.extra_info, "sbx:")) parts.push_back(de ? "SBX: geladen" : "SBX: loaded");
+  if (contains_ignoring_case(state.extra_info, "mpc:")) parts.push_back(text("status_mpc_loaded"));
+  if (contains_ignoring_case(state.extra_info, "sbx:")) parts.push_back(text("status_sbx_loaded"));
   std::vector<std::string> counts;
-  if (state.loaded_line_count > 0) counts.push_back(fmt::format("{}: {}", de ? "MPEC-Zeilen" : "MPEC rows", state.loaded_line_count));
-  if (state.appended_line_count > 0) counts.push_back(fmt::format("{}: {}", de ? "zugeladen" : "appended", state.appended_line_count));
+  if (state.loaded_line_count > 0)
+    counts.push_back(text("status_rows", {{"n", std::to_string(state.loaded_line_count)}}));
+  if (state.appended_line_count > 0)
+    counts.push_back(text("status_appended", {{"n", std::to_string(state.appended_line_count)}}));
   if (state.hidden_duplicate_count > 0)
-    counts.push_back(fmt::format("{}: {}", de ? "Dubletten ausgeblendet" : "duplicates hidden", state.hidden_duplicate_count));
+    counts.push_back(text("status_duplicates_hidden", {{"n", std::to_string(state.hidden_duplicate_count)}}));
   if (!counts.empty()) parts.push_back(joined(counts, " | "));
   if (!object_group_status.empty()) parts.emplace_back(object_group_status);
-  if (parts.empty()) parts.push_back(de ? "aktiv" : "active");
+  if (parts.empty()) parts.push_back(text("status_active"));
   return "MPEC: " + joined(parts, " | ");
 }
 
@@ -96,14 +99,13 @@ MpecStatusFit _fit_mpec_status_line(int ui_font_size, int available_width,
 
 std::string mpec_info_text(const MpecContextState& state, std::string_view mpc_address, std::string_view sbx_address,
                            std::string_view lang) {
-  const bool de = german(lang);
   const std::string issue = _format_mpec_issue_for_title(state.issue_time);
   auto or_dash = [](std::string_view value) { return value.empty() ? std::string("-") : std::string(value); };
-  std::string text = de ? "MPEC-Info" : "MPEC info";
+  std::string text = ui_text(lang, "mpec", "info_title");
   text += "\n\n";
-  text += (de ? "Objekt: " : "Object: ") + or_dash(state.object_designation) + "\n";
+  text += ui_text(lang, "mpec", "status_object", {{"object", or_dash(state.object_designation)}}) + "\n";
   text += "Issue: " + or_dash(issue) + "\n";
-  text += std::string(de ? "Zusatzdaten" : "Extra data") + ": " + or_dash(state.extra_info);
+  text += ui_text(lang, "mpec", "info_extra_data", {{"extra", or_dash(state.extra_info)}});
   if (!state.object_designation.empty()) {
     text += "\n\nMPC: " + std::string(mpc_address);
     text += "\nSBX: " + std::string(sbx_address);

@@ -8,20 +8,22 @@
 #include <set>
 
 #include "inspector/core/table/cell_values.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 
-std::string color_legend_intro(std::string_view lang) {
-  if (lang == "de")
-    return "Gleiche Farbe = gleiche Opposition. Angezeigt werden nur Oppositionen aus der aktuellen Tabelle. "
-           "Grau = unbekannt. Orange = Winner. Blau = aktuelle Cursorzeile.";
-  return "Same color = same opposition. Only oppositions from the current table are shown. Gray = unknown. "
-         "Orange = winner. Blue = current cursor line.";
+namespace {
+
+std::string text(std::string_view lang, const char* key, const std::map<std::string, std::string>& values = {}) {
+  return ui_text(lang, "reports", key, values);
 }
+
+}  // namespace
+
+std::string color_legend_intro(std::string_view lang) { return text(lang, "legend_intro"); }
 
 std::vector<LegendEntry> _opposition_color_legend_entries(const std::vector<WamoMatchRow>& rows,
                                                           const std::vector<int>& held, std::string_view lang) {
-  const bool de = lang == "de";
   std::vector<int> listed = held;
   if (listed.empty())
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) listed.push_back(i);
@@ -35,7 +37,7 @@ std::vector<LegendEntry> _opposition_color_legend_entries(const std::vector<Wamo
       const std::string key = _table_object_key(row);
       if (!seen.insert(key).second) continue;
       entries.push_back({object_color(objects.color_index(key)),
-                         (de ? "Objekt " : "Object ") + _row_object_designation(row)});
+                         text(lang, "legend_object", {{"object", _row_object_designation(row)}})});
     }
     if (entries.empty()) entries.push_back({NO_OPPOSITION_COLOR, "-"});
   } else {
@@ -52,7 +54,7 @@ std::vector<LegendEntry> _opposition_color_legend_entries(const std::vector<Wamo
     }
     for (const auto& number : order) {
       if (!number) {
-        entries.push_back({NO_OPPOSITION_COLOR, de ? "unbekannt" : "unknown"});
+        entries.push_back({NO_OPPOSITION_COLOR, text(lang, "legend_unknown")});
         continue;
       }
       std::string label = "Opposition " + std::to_string(*number);
@@ -62,10 +64,10 @@ std::vector<LegendEntry> _opposition_color_legend_entries(const std::vector<Wamo
       }
       entries.push_back({opposition_color(number), label});
     }
-    if (entries.empty()) entries.push_back({NO_OPPOSITION_COLOR, de ? "unbekannt" : "unknown"});
+    if (entries.empty()) entries.push_back({NO_OPPOSITION_COLOR, text(lang, "legend_unknown")});
   }
-  entries.push_back({WINNER_BACKGROUND_ON, de ? "Winner-Blinken" : "winner blink"});
-  entries.push_back({"#b7d7ff", de ? "aktuelle Zeile" : "current line"});
+  entries.push_back({WINNER_BACKGROUND_ON, text(lang, "legend_winner_blink")});
+  entries.push_back({"#b7d7ff", text(lang, "legend_current_line")});
   return entries;
 }
 

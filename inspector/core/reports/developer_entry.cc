@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 
@@ -26,7 +27,7 @@ bool _show_developer_release_problem_cases(const EnvironmentLookup& environment)
 }
 
 std::string release_problem_cases_menu_text(std::string_view lang) {
-  return lang == "de" ? "Release-Problemf\xc3\xa4lle pr\xc3\xbc" "fen" : "Run release problem cases";
+  return ui_text(lang, "reports", "release_problem_cases_menu");
 }
 
 std::vector<std::string> release_problem_cases_command(const std::filesystem::path& script) {
@@ -36,12 +37,12 @@ std::vector<std::string> release_problem_cases_command(const std::filesystem::pa
 }
 
 MessageText problem_case_script_missing_message(const std::filesystem::path& script, std::string_view lang) {
-  if (lang == "de") return {"Eingabefehler", "Problemfallliste nicht gefunden:\n\n" + script.string()};
-  return {"Input error", "Problem-case list not found:\n\n" + script.string()};
+  return {ui_text(lang, "dialogs", "io_error_title"),
+          ui_text(lang, "reports", "problem_case_list_missing", {{"path", script.string()}})};
 }
 
 MessageText problem_case_start_failed_message(std::string_view error, std::string_view lang) {
-  return {lang == "de" ? "Eingabefehler" : "Input error", std::string(error)};
+  return {ui_text(lang, "dialogs", "io_error_title"), std::string(error)};
 }
 
 }  // namespace vemora::inspector

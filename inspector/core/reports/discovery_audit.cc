@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/reports/discovery_audit.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include "engine/run/writers.h"
 #include "inspector/core/table/cell_values.h"
 #include "inspector/core/table/table_filters.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 #include "timeline/opposition_summary.h"
 #include "timeline/row_values.h"
 
@@ -16,6 +19,10 @@ namespace {
 bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
 std::string or_dash(std::string text) { return text.empty() ? std::string("-") : text; }
+
+std::string text(std::string_view lang, const char* key, const std::map<std::string, std::string>& values = {}) {
+  return ui_text(lang, "reports", key, values);
+}
 
 std::string audit_reason(const WamoMatchRow& row, std::string_view lang) {
   std::string reason = row.reason.empty() ? std::string() : _reason_text(row.reason, lang);
@@ -36,14 +43,12 @@ std::string csv_field(std::string_view value) {
 }  // namespace
 
 std::string _audit_rule_for_row(const WamoMatchRow& row, std::string_view lang) {
-  const bool de = lang == "de";
   const std::string reason = lower_ascii_text_copy(row.reason);
-  std::vector<std::string_view> labels;
+  std::vector<std::string> labels;
   if (row.is_discovery) labels.push_back("Winner");
-  if (contains(reason, "only 1 night") || contains(reason, "only one night"))
-    labels.push_back(de ? "2-N\xc3\xa4" "chte" : "2 nights");
-  if (_is_late_row(row)) labels.push_back(de ? "10-Jahre" : "10 years");
-  if (_is_comet_row(row)) labels.push_back(de ? "Komet" : "comet");
+  if (contains(reason, "only 1 night") || contains(reason, "only one night")) labels.push_back(text(lang, "rule_two_nights"));
+  if (_is_late_row(row)) labels.push_back(text(lang, "rule_ten_years"));
+  if (_is_comet_row(row)) labels.push_back(text(lang, "rule_comet"));
   if (!row.wamo_code_warning.empty() || contains(reason, "wrong code") || contains(reason, "invalid wamo"))
     labels.push_back("WAMO-ID");
   if (contains(reason, "no valid") || contains(reason, "kein g?lt")) labels.push_back("Timetag");
@@ -52,7 +57,7 @@ std::string _audit_rule_for_row(const WamoMatchRow& row, std::string_view lang) 
     labels.push_back("Timetag");
   if (labels.empty()) return "-";
   std::string rule;
-  for (std::string_view label : labels) {
+  for (const std::string& label : labels) {
     if (!rule.empty()) rule += ", ";
     rule += label;
   }
@@ -64,7 +69,6 @@ std::optional<UtcTime> _candidate_submission_time(const WamoMatchRow& row) {
 }
 
 std::vector<AuditRow> _build_discovery_audit_rows(const std::vector<WamoMatchRow>& rows, std::string_view lang) {
-  const bool de = lang == "de";
   std::vector<AuditRow> out;
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const WamoMatchRow& row = rows[index];
@@ -80,7 +84,7 @@ std::vector<AuditRow> _build_discovery_audit_rows(const std::vector<WamoMatchRow
     if (row.discovery_ready_at) audit.ready_at = _format_time_iso_offset(*row.discovery_ready_at);
     audit.ready_nights = row.discovery_ready_nights;
     if (row.discovery_ready_same_night_multi_station)
-      audit.two_station_note = de ? "2N durch zwei Stationen in derselben Nacht" : "2N by two stations in the same night";
+      audit.two_station_note = text(lang, "two_station_note");
     audit.opposition = _format_opposition_no(row);
     audit.station = _extract_station_from_row(row);
     audit.satellite = row.is_satellite ? "1" : "0";
@@ -94,28 +98,26 @@ std::vector<std::string> _build_opposition_audit_summary_lines(const std::vector
                                                                std::string_view lang) {
   return timeline::opposition_summary_lines(
       timeline::build_opposition_summary(rows),
-      lang == "de" ? timeline::SummaryLanguage::german : timeline::SummaryLanguage::english);
+      text_language(lang) == "de" ? timeline::SummaryLanguage::german : timeline::SummaryLanguage::english);
 }
 
 std::string _build_discovery_audit_text(const AuditInput& input) {
-  const bool de = input.lang == "de";
+  const std::string_view lang = input.lang;
   std::vector<std::string> lines;
   if (input.discovery_summary != nullptr && !input.discovery_summary->empty()) {
-    lines.emplace_back(de ? "Discovery-Zusammenfassung:" : "Discovery summary:");
+    lines.push_back(text(lang, "discovery_summary"));
     for (const auto& line : *input.discovery_summary) lines.push_back("- " + line);
     lines.emplace_back();
   }
   const std::vector<AuditRow> audit = _build_discovery_audit_rows(*input.rows, input.lang);
-  if (audit.empty()) return de ? "Noch keine Auswertung vorhanden." : "No evaluation available yet.";
+  if (audit.empty()) return text(lang, "audit_empty");
 
   for (const auto& row : audit) {
     if (row.winner != "1") continue;
-    const char* mode = input.count_same_night_different_stations ? (de ? "ja" : "yes") : (de ? "nein" : "no");
-    lines.push_back(fmt::format(fmt::runtime(de ? "Audit-Kontrast: Winner: {} | 2N-fertig: {} | Modus: zwei verschiedene "
-                                     "Stationen z\xc3\xa4hlen = {}"
-                                   : "Audit contrast: winner: {} | 2N ready: {} | mode: count two different "
-                                     "stations = {}"),
-                                or_dash(row.station), or_dash(row.ready_at), mode));
+    const std::string mode =
+        ui_text(lang, "labels", input.count_same_night_different_stations ? "discovery_yes" : "discovery_no");
+    lines.push_back(text(lang, "audit_contrast",
+                         {{"station", or_dash(row.station)}, {"ready", or_dash(row.ready_at)}, {"mode", mode}}));
     lines.emplace_back();
     break;
   }
@@ -124,7 +126,7 @@ std::string _build_discovery_audit_text(const AuditInput& input) {
     lines.insert(lines.end(), summary.begin(), summary.end());
     lines.emplace_back();
   }
-  lines.emplace_back(de ? "Zeilen-Audit:" : "Row audit:");
+  lines.push_back(text(lang, "row_audit"));
   for (const auto& row : audit) {
     lines.push_back(fmt::format(
         "{:>5} | {:<6} | Objektgruppe {} | Regel {} | Obs {} | Sub {} | Nacht {} | Opp {} | Stat {} | Sat {} | 2N {} "

@@ -3,12 +3,14 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <unordered_map>
 
 #include "base/html_escape.h"
 #include "base/utf8.h"
 #include "inspector/core/input/duplicate_key.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 
@@ -61,51 +63,35 @@ DuplicateRemoval _remove_duplicate_input_lines(std::string_view input_text, cons
   return removal;
 }
 
+namespace {
+
+std::string text(std::string_view lang, const char* key, const std::map<std::string, std::string>& values = {}) {
+  return ui_text(lang, "reports", key, values);
+}
+
+}  // namespace
+
 MessageText no_input_rows_message(std::string_view lang) {
-  if (lang == "de") return {"Keine Daten", "Keine Eingabezeilen vorhanden."};
-  return {"No input", "No input rows available."};
+  return {text(lang, "no_input_rows_title"), text(lang, "no_input_rows_text")};
 }
 
 MessageText no_duplicate_rows_message(std::string_view lang) {
-  if (lang == "de") return {"Dubletten", "Keine doppelten Eingabezeilen gefunden."};
-  return {"Duplicates", "No duplicate input rows found."};
+  return {text(lang, "no_duplicates_title"), text(lang, "no_duplicates_text")};
 }
 
 MessageText duplicates_removed_message(std::size_t removed, std::string_view lang) {
-  if (lang == "de")
-    return {"Dubletten entfernt",
-            fmt::format("{} doppelte Eingabezeilen entfernt. Die jeweils obere/erste Zeile blieb stehen.", removed)};
-  return {"Duplicates removed",
-          fmt::format("Removed {} duplicate input rows. The upper/first row was kept.", removed)};
+  return {text(lang, "duplicates_removed_title"), text(lang, "duplicates_removed_text", {{"n", std::to_string(removed)}})};
 }
 
-std::string duplicate_report_menu_title(std::string_view lang) {
-  return lang == "de" ? "Dublettenbericht anzeigen" : "Show duplicate report";
-}
+std::string duplicate_report_menu_title(std::string_view lang) { return text(lang, "duplicate_report_menu_title"); }
 
 MessageText no_duplicate_report_message(std::string_view report_path, std::string_view lang) {
-  if (lang == "de")
-    return {duplicate_report_menu_title(lang),
-            fmt::format("Noch kein Dublettenbericht vorhanden.\n\nDer Bericht wird beim Ausblenden von Dubletten "
-                        "erzeugt und liegt dann hier:\n{}",
-                        report_path)};
-  return {duplicate_report_menu_title(lang),
-          fmt::format("No duplicate report exists yet.\n\nThe report is created when duplicates are hidden and will "
-                      "be stored here:\n{}",
-                      report_path)};
+  return {duplicate_report_menu_title(lang), text(lang, "no_duplicate_report", {{"path", std::string(report_path)}})};
 }
 
-std::string duplicate_report_title(std::string_view lang) {
-  return lang == "de" ? "Ausgeblendete Dubletten" : "Hidden duplicate rows";
-}
+std::string duplicate_report_title(std::string_view lang) { return text(lang, "duplicate_report_title"); }
 
-std::string duplicate_report_explanation(std::string_view lang) {
-  if (lang == "de")
-    return "Dubletten werden nach Beobachtungszeit, Koordinaten, Helligkeit/Band und Stationscode erkannt. Interne "
-           "MPC-Kennungen nach dem Magnitude-Band und vor der Station werden dabei ignoriert.";
-  return "Duplicates are matched by observation time, coordinates, magnitude/band, and station code. Internal MPC "
-         "identifiers after the magnitude band and before the station are ignored.";
-}
+std::string duplicate_report_explanation(std::string_view lang) { return text(lang, "duplicate_report_explanation"); }
 
 std::vector<DuplicatePair> _duplicate_report_pairs(const std::vector<std::string>& duplicate_lines,
                                                    const std::vector<DuplicatePair>& remembered) {
@@ -118,13 +104,15 @@ std::vector<DuplicatePair> _duplicate_report_pairs(const std::vector<std::string
 
 std::string _duplicate_report_text(const std::vector<DuplicatePair>& pairs, std::string_view lang) {
   const std::string title = duplicate_report_title(lang);
-  std::string text = title + "\n" + std::string(utf8_length(title), '=') + "\n\n" + duplicate_report_explanation(lang) + "\n";
+  std::string report =
+      title + "\n" + std::string(utf8_length(title), '=') + "\n\n" + duplicate_report_explanation(lang) + "\n";
   std::size_t number = 0;
   for (const auto& [existing, hidden] : pairs) {
     ++number;
-    text += fmt::format("\n{:>5}  vorhanden    {}\n       ausgeblendet {}\n", number, existing, hidden);
+    report += fmt::format("\n{:>5}  {}    {}\n       {} {}\n", number, text(lang, "duplicate_existing"), existing,
+                          text(lang, "duplicate_hidden"), hidden);
   }
-  return text;
+  return report;
 }
 
 std::string duplicate_report_txt_file(const std::vector<DuplicatePair>& pairs, std::string_view lang) {
@@ -138,7 +126,8 @@ std::string duplicate_report_html_file(const std::vector<DuplicatePair>& pairs, 
                      "pre{font-family:Consolas,'Courier New',monospace;white-space:pre;margin:0;}</style></head>"
                      "<body><h1>" +
                      title + "</h1><p>" + html_escape(duplicate_report_explanation(lang)) +
-                     "</p><table><tr><th>#</th><th>vorhanden</th><th>ausgeblendet</th></tr>";
+                     "</p><table><tr><th>#</th><th>" + text(lang, "duplicate_existing") + "</th><th>" +
+                     text(lang, "duplicate_hidden") + "</th></tr>";
   std::size_t number = 0;
   for (const auto& [existing, hidden] : pairs) {
     ++number;

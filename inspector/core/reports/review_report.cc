@@ -4,6 +4,7 @@
 #include <array>
 
 #include "inspector/core/table/table_columns.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
@@ -24,21 +25,20 @@ std::string tsv_value(std::string value) {
 }  // namespace
 
 std::string _review_report_text(const ReviewReportInput& input, std::string_view line_end) {
-  const bool de = input.lang == "de";
   std::vector<std::string> lines;
-  lines.emplace_back(de ? "WAMO Pr\xc3\xbc" "fbericht" : "WAMO review report");
+  lines.push_back(ui_text(input.lang, "reports", "review_report_title"));
   lines.emplace_back(72, '=');
   lines.push_back(input.filter_status);
   lines.emplace_back();
   if (input.discovery_summary != nullptr && !input.discovery_summary->empty()) {
-    lines.emplace_back(de ? "Discovery-Zusammenfassung:" : "Discovery summary:");
+    lines.push_back(ui_text(input.lang, "reports", "discovery_summary"));
     lines.insert(lines.end(), input.discovery_summary->begin(), input.discovery_summary->end());
     lines.emplace_back();
   }
   lines.emplace_back("Audit:");
   for (auto& line : text_to_lines(input.audit_text)) lines.push_back(std::move(line));
   lines.emplace_back();
-  lines.emplace_back(de ? "Tabelle:" : "Table:");
+  lines.push_back(ui_text(input.lang, "reports", "review_table"));
 
   std::string header;
   for (std::string_view name : REVIEW_TABLE_HEADER) {

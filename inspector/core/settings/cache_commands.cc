@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/settings/cache_commands.h"
 
+#include "inspector/core/text/ui_texts.h"
+
 namespace vemora::inspector {
 namespace {
 
@@ -24,42 +26,33 @@ std::string count(const nlohmann::json& info, const char* key) {
 }  // namespace
 
 std::string _format_cache_info_text(const nlohmann::json& info, std::string_view lang) {
-  const bool de = lang == "de";
+  auto line = [lang](const char* key, const std::string& value = {}) {
+    return ui_text(lang, "settings", key, {{"value", value}});
+  };
   std::vector<std::string> lines;
-  if (de) {
-    lines.push_back(
-        "Der WAMO-Cache speichert frühere WAMO-Antworten lokal, damit identische Abfragen nicht erneut online "
-        "gestellt werden müssen.");
-    lines.push_back("SQLite-WAL ist in WAMO vollständig verboten; unsichere Laufwerke und alte Nebenfiles werden "
-                    "blockiert.");
-  } else {
-    lines.push_back(
-        "The WAMO cache stores previous WAMO responses locally so identical queries do not have to be sent online "
-        "again.");
-    lines.push_back("SQLite sidecar journaling is forbidden in WAMO; unsafe drives and old sidecar files are blocked.");
-  }
+  lines.push_back(line("cache_info_purpose"));
+  lines.push_back(line("cache_info_sidecars"));
   lines.emplace_back();
-  lines.push_back((de ? "Pfad: " : "Path: ") + text(info, "path"));
-  lines.push_back((de ? "Aktiv: " : "Enabled: ") + flag(info, "enabled"));
-  lines.push_back((de ? "Nur Cache: " : "Cache only: ") + flag(info, "cache_only"));
-  lines.push_back((de ? "Datei vorhanden: " : "Exists: ") + flag(info, "exists"));
-  lines.push_back((de ? "Schreiben erlaubt: " : "Write allowed: ") + flag(info, "write_allowed"));
-  lines.push_back((de ? "Laufwerkstyp: " : "Drive type: ") + text(info, "drive_type"));
-  lines.push_back((de ? "Einträge: " : "Entries: ") + count(info, "entries"));
-  lines.push_back((de ? "Einzelabfragen: " : "Single entries: ") + count(info, "single_entries"));
-  lines.push_back((de ? "Batch-Abfragen: " : "Batch entries: ") + count(info, "batch_entries"));
+  lines.push_back(line("cache_info_path", text(info, "path")));
+  lines.push_back(line("cache_info_enabled", flag(info, "enabled")));
+  lines.push_back(line("cache_info_cache_only", flag(info, "cache_only")));
+  lines.push_back(line("cache_info_exists", flag(info, "exists")));
+  lines.push_back(line("cache_info_write_allowed", flag(info, "write_allowed")));
+  lines.push_back(line("cache_info_drive_type", text(info, "drive_type")));
+  lines.push_back(line("cache_info_entries", count(info, "entries")));
+  lines.push_back(line("cache_info_single_entries", count(info, "single_entries")));
+  lines.push_back(line("cache_info_batch_entries", count(info, "batch_entries")));
   if (const std::string reason = text(info, "blocked_reason"); !reason.empty())
-    lines.push_back((de ? "Sperrgrund: " : "Blocked reason: ") + reason);
+    lines.push_back(line("cache_info_blocked_reason", reason));
   if (const auto it = info.find("sidecars"); it != info.end() && it->is_array() && !it->empty()) {
     std::string joined;
     for (const auto& path : *it) {
       if (!joined.empty()) joined += ", ";
       joined += path.is_string() ? path.get<std::string>() : path.dump();
     }
-    lines.push_back((de ? "Alte Nebenfiles: " : "Old sidecar files: ") + joined);
+    lines.push_back(line("cache_info_old_sidecars", joined));
   }
-  if (const std::string error = text(info, "error"); !error.empty())
-    lines.push_back((de ? "Lesefehler: " : "Read error: ") + error);
+  if (const std::string error = text(info, "error"); !error.empty()) lines.push_back(line("cache_info_read_error", error));
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) out += '\n';

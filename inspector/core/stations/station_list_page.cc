@@ -7,11 +7,10 @@
 
 #include "base/html_escape.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
-
-bool german(std::string_view lang) { return lang == "de"; }
 
 constexpr std::string_view PAGE_STYLE =
     "body { font-family: \"Segoe UI\", Arial, sans-serif; margin: 24px; color: #151515; }\n"
@@ -42,29 +41,19 @@ ObservatoryCodes station_names_from_metadata(const ObservatoryMetadata& stations
 
 std::string station_cache_refreshed_text(const StationCacheCounts& counts, std::string_view cache_path,
                                          std::string_view lang) {
-  if (german(lang)) {
-    return fmt::format(
-        "Stationscache aktualisiert.\n\nCodes gesamt: {}\nMit Längengrad: {}\nOhne Längengrad / nicht erdgebunden: "
-        "{}\n\nDatei: {}",
-        counts.total, counts.with_longitude, counts.without_longitude, cache_path);
-  }
-  return fmt::format(
-      "Station cache refreshed.\n\nTotal codes: {}\nWith longitude: {}\nWithout longitude / non-ground-based: "
-      "{}\n\nFile: {}",
-      counts.total, counts.with_longitude, counts.without_longitude, cache_path);
+  return ui_text(lang, "settings", "station_cache_refreshed",
+                 {{"total", std::to_string(counts.total)},
+                  {"with", std::to_string(counts.with_longitude)},
+                  {"without", std::to_string(counts.without_longitude)},
+                  {"path", std::string(cache_path)}});
 }
 
 std::string station_cache_refresh_error_text(std::string_view error, std::string_view lang) {
-  return fmt::format("{}\n\n{}",
-                     german(lang) ? "Stationscache konnte nicht aktualisiert werden:"
-                                  : "Could not refresh station cache:",
-                     error);
+  return ui_text(lang, "settings", "station_cache_refresh_failed", {{"error", std::string(error)}});
 }
 
 std::string station_cache_read_error_text(std::string_view error, std::string_view lang) {
-  return fmt::format("{}\n\n{}",
-                     german(lang) ? "Stationscache konnte nicht gelesen werden:" : "Could not read station cache:",
-                     error);
+  return ui_text(lang, "settings", "station_cache_read_failed", {{"error", std::string(error)}});
 }
 
 std::vector<std::pair<std::string, std::string>> stations_without_longitude(const ObservatoryMetadata& stations) {
@@ -76,29 +65,28 @@ std::vector<std::pair<std::string, std::string>> stations_without_longitude(cons
 }
 
 std::string stations_without_longitude_title(std::string_view lang) {
-  return german(lang) ? "Stationen ohne Längengrad" : "Stations without longitude";
+  return ui_text(lang, "settings", "stations_without_longitude_title");
 }
 
 std::string stations_without_longitude_html(const std::vector<std::pair<std::string, std::string>>& stations,
                                             std::string_view lang, std::string_view generated,
                                             std::string_view cache_path) {
-  const bool de = german(lang);
   const std::string title = stations_without_longitude_title(lang);
   std::string html;
   html += fmt::format("<!DOCTYPE html>\n<html lang=\"{}\">\n<head>\n<meta charset=\"utf-8\">\n<title>{}</title>\n",
-                      de ? "de" : "en", html_escape(title));
+                      text_language(lang), html_escape(title));
   html += "<style>\n" + std::string(PAGE_STYLE) + "</style>\n</head>\n<body>\n";
   html += fmt::format("<h1>{}</h1>\n", html_escape(title));
   // The meta line reads German in both languages.
-  html += fmt::format("<p class=\"meta\">{} | {} Einträge | Quelle: {}</p>\n", html_escape(generated),
-                      stations.size(), html_escape(cache_path));
-  html += fmt::format("<p>{}</p>\n",
-                      de ? "Diese Stationen werden für die Nachtregel als nicht erdgebunden/ohne lokale Länge "
-                           "behandelt; dafür wird das UTC-Kalenderdatum als Nacht verwendet."
-                         : "These stations are treated as non-ground-based/without local longitude for the night "
-                           "rule; the UTC calendar date is used as the night.");
+  html += fmt::format("<p class=\"meta\">{}</p>\n",
+                      ui_text(lang, "settings", "stations_page_meta",
+                              {{"generated", html_escape(generated)},
+                               {"n", std::to_string(stations.size())},
+                               {"source", html_escape(cache_path)}}));
+  html += fmt::format("<p>{}</p>\n", ui_text(lang, "settings", "stations_page_note"));
   html += "<table>\n<tr><th>Code</th><th>Name</th></tr>\n";
-  if (stations.empty()) html += "<tr><td colspan=\"2\">Keine Stationen ohne Längengrad gefunden.</td></tr>\n";
+  if (stations.empty())
+    html += "<tr><td colspan=\"2\">" + ui_text(lang, "settings", "stations_page_none") + "</td></tr>\n";
   for (const auto& [code, name] : stations)
     html += fmt::format("<tr><td>{}</td><td>{}</td></tr>\n", html_escape(code), html_escape(name));
   html += "</table>\n</body>\n</html>\n";

@@ -10,27 +10,30 @@
 
 #include "inspector/core/table/cell_values.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
 
-bool german(std::string_view lang) { return lang == "de"; }
 
 long long micros(const UtcTime& t) { return t.time_since_epoch().count(); }
 
+// The keys of the unit words among the table texts: one, many.
 struct Unit {
   double length;
-  const char* en_one;
-  const char* en_many;
-  const char* de_one;
-  const char* de_many;
+  const char* one;
+  const char* many;
 };
 
 constexpr Unit UNITS[] = {
-    {31556952, "year", "years", "Jahr", "Jahre"},          {2629746, "month", "months", "Monat", "Monate"},
-    {86400, "day", "days", "Tag", "Tage"},                 {3600, "hour", "hours", "Stunde", "Stunden"},
-    {60, "minute", "minutes", "Minute", "Minuten"},        {1, "second", "seconds", "Sekunde", "Sekunden"},
+    {31556952, "unit_year", "unit_years"}, {2629746, "unit_month", "unit_months"},
+    {86400, "unit_day", "unit_days"},      {3600, "unit_hour", "unit_hours"},
+    {60, "unit_minute", "unit_minutes"},   {1, "unit_second", "unit_seconds"},
 };
+
+std::string text(std::string_view lang, const char* key, const std::map<std::string, std::string>& values = {}) {
+  return ui_text(lang, "table", key, values);
+}
 
 void add_line(std::string& text, const std::string& line) {
   if (line.empty()) return;
@@ -52,28 +55,13 @@ std::string _format_margin_duration(double seconds, std::string_view lang) {
   // std::nearbyint rounds in the default mode, which sends halves to the even number.
   const double number = std::nearbyint(seconds / unit->length);
   const bool one = number == 1;
-  const char* word = german(lang) ? (one ? unit->de_one : unit->de_many) : (one ? unit->en_one : unit->en_many);
-  return fmt::format("{:.0f} {}", number, word);
+  return fmt::format("{:.0f} {}", number, text(lang, one ? unit->one : unit->many));
 }
 
 std::string _source_value_tooltip(std::string_view value, std::string_view lang) {
-  struct Explanation {
-    const char* value;
-    const char* en;
-    const char* de;
-  };
-  static constexpr Explanation EXPLANATIONS[] = {
-      {"found", "WAMO found a return value for this obs80 line.",
-       "WAMO hat zu dieser obs80-Zeile eine Rückgabe gefunden."},
-      {"not_found", "WAMO accepted the line but found no match.",
-       "WAMO hat die Zeile akzeptiert, aber keinen Treffer gefunden."},
-      {"malformed", "WAMO or the parser considers the line formally problematic.",
-       "WAMO oder der Parser hält die Zeile für formal problematisch."},
-      {"error", "The query or analysis produced an error.", "Bei der Abfrage oder Auswertung gab es einen Fehler."},
-  };
   const std::string key = lower_ascii_text_copy(trim_text(value));
-  for (const auto& e : EXPLANATIONS)
-    if (key == e.value) return german(lang) ? e.de : e.en;
+  for (const char* source : {"found", "not_found", "malformed", "error"})
+    if (key == source) return text(lang, ("source_" + key).c_str());
   return {};
 }
 
@@ -114,7 +102,7 @@ std::string _station_summary_tooltip(const std::vector<WamoMatchRow>& rows, cons
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
 
-  std::string text = german(lang) ? "Stationen nach Beobachtungsanzahl:" : "Stations by observation count:";
+  std::string summary = text(lang, "stations_by_count");
   const std::size_t shown = std::min(order.size(), MAX_TOOLTIP_STATIONS);
   for (std::size_t i = 0; i < shown; ++i) {
     const auto& [code, station] = order[i];
@@ -122,11 +110,11 @@ std::string _station_summary_tooltip(const std::vector<WamoMatchRow>& rows, cons
     if (auto name = names.find(code); name != names.end() && !trim_text(name->second).empty())
       label += " - " + trim_text(name->second);
     const std::string period = station->earliest.empty() ? "-" : station->earliest + "-" + station->latest;
-    text += fmt::format(fmt::runtime(german(lang) ? "\n{}: {} Beobachtungen ({})" : "\n{}: {} observations ({})"), label,
-                        station->count, period);
+    summary += "\n" + text(lang, "station_count",
+                           {{"station", label}, {"n", std::to_string(station->count)}, {"period", period}});
   }
-  if (order.size() > MAX_TOOLTIP_STATIONS) text += "\n...";
-  return text;
+  if (order.size() > MAX_TOOLTIP_STATIONS) summary += "\n...";
+  return summary;
 }
 
 MarginExplainer::MarginExplainer(const std::vector<WamoMatchRow>& rows) {
@@ -154,7 +142,6 @@ std::string MarginExplainer::_discovery_margin_tooltip(const WamoMatchRow& row, 
   const std::string reference = fmt::format("{}; Obs {}; Sub {}", _extract_station_from_row(winner),
                                             _format_observation(winner), _format_submission(winner));
   const long long t = micros(*time);
-  const bool de = german(lang);
 
   if (row.is_discovery) {
     std::optional<long long> nearest;
@@ -163,11 +150,9 @@ std::string MarginExplainer::_discovery_margin_tooltip(const WamoMatchRow& row, 
       const long long d = std::llabs(other.time - t);
       if (!nearest || d < *nearest) nearest = d;
     }
-    if (!nearest) return de ? "Gewonnen: kein weiterer Kandidat." : "Won: no other candidate.";
+    if (!nearest) return text(lang, "margin_won_alone");
     const std::string d = _format_margin_duration(static_cast<double>(*nearest) / 1e6, lang);
-    return fmt::format(fmt::runtime(de ? "Knappheit: gewonnen mit {} Abstand zum nächsten Kandidaten. Referenz: {}."
-                                        : "Margin: won by {} against the next candidate. Reference: {}."),
-                       d, reference);
+    return text(lang, "margin_won", {{"distance", d}, {"reference", reference}});
   }
 
   const long long difference = t - group.winner_time;
@@ -175,13 +160,9 @@ std::string MarginExplainer::_discovery_margin_tooltip(const WamoMatchRow& row, 
   const std::string reason = lower_ascii_text_copy(row.reason);
   const bool loser = reason.find("losing candidate") != std::string::npos || reason.find("verlierer") != std::string::npos;
   if (loser && difference >= 0) {
-    return fmt::format(fmt::runtime(de ? "Knappheit: verloren mit {} Abstand zum Winner. Referenz: {}."
-                                        : "Margin: lost by {} against the winner. Reference: {}."),
-                       d, reference);
+    return text(lang, "margin_lost", {{"distance", d}, {"reference", reference}});
   }
-  return fmt::format(fmt::runtime(de ? "Zeitabstand zum Winner: {}. Referenz: {}. Diese Zeile war kein regulärer Winner-Kandidat."
-                                      : "Time distance to winner: {}. Reference: {}. This row was not a regular winner candidate."),
-                     d, reference);
+  return text(lang, "margin_no_candidate", {{"distance", d}, {"reference", reference}});
 }
 
 std::string format_issue_time(const UtcTime& time) {
@@ -195,7 +176,7 @@ std::string format_issue_time(const UtcTime& time) {
 
 std::string _cell_tooltip_text(std::string_view column, std::string_view header_tooltip, std::string_view value,
                                const WamoMatchRow* row, const CellTooltipContext& context) {
-  const bool de = german(context.lang);
+  const std::string_view lang = context.lang;
   const std::string shown = trim_text(value);
   std::string text(header_tooltip);
   if (!shown.empty()) text += "\n" + shown;
@@ -209,15 +190,12 @@ std::string _cell_tooltip_text(std::string_view column, std::string_view header_
   } else if (column == "mpec_diff") {
     if (context.mpec_issue_time) add_line(text, "MPEC-Issue: " + format_issue_time(*context.mpec_issue_time));
     if (shown.substr(0, 1) == "!") {
-      add_line(text, de ? "!: Die Differenz ist negativ oder ungewöhnlich groß; bitte MPEC-Issue und Submission prüfen."
-                        : "!: The difference is negative or unusually large; check MPEC issue time and submission time.");
+      add_line(text, inspector::text(lang, "mpec_diff_unusual"));
     }
   } else if (column == "discovery_margin" && shown.substr(0, 1) == "!") {
-    add_line(text, de ? "Marker: !!! unter 1 Minute, !! unter 10 Minuten, ! unter 10 Stunden Abstand zum Winner."
-                      : "Markers: !!! below 1 minute, !! below 10 minutes, ! below 10 hours against the winner.");
+    add_line(text, inspector::text(lang, "margin_markers"));
   } else if (column == "submission_utc" && row != nullptr && row->submission_inferred_from_observation) {
-    add_line(text, de ? "Ersatzwert: WAMO nennt kein Einsendedatum; das Beobachtungsdatum wird verwendet."
-                      : "Fallback value: WAMO has no submission date; the observation date is used.");
+    add_line(text, inspector::text(lang, "submission_fallback"));
   } else if (column == "elongation" && row != nullptr) {
     const std::string missing = lower_ascii_text_copy(shown);
     if (missing.empty() || missing == "-" || missing == "n/a") add_line(text, trim_text(row->reason));

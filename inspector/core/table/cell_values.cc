@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <map>
+
 #include "engine/discovery/loser_distance.h"
 #include "engine/formats/obs80.h"
 #include "engine/run/writers.h"
+#include "inspector/core/text/ui_texts.h"
 #include "timeline/row_values.h"
 
 namespace vemora::inspector {
@@ -259,8 +262,7 @@ std::string _format_opposition_no(const WamoMatchRow& row) {
 
 std::string _discovery_display_value(const WamoMatchRow& row, std::string_view lang) {
   if (_is_invalid_wamo_row(row)) return "-";
-  if (lang == "de") return row.is_discovery ? "ja" : "nein";
-  return row.is_discovery ? "yes" : "no";
+  return ui_text(lang, "labels", row.is_discovery ? "discovery_yes" : "discovery_no");
 }
 
 namespace {
@@ -311,69 +313,58 @@ std::string _reason_text(std::string_view reason, std::string_view lang) {
   std::string_view text = trim_view(reason);
   while (text.substr(0, MPC_CRITERION_PREFIX.size()) == MPC_CRITERION_PREFIX)
     text = trim_view(text.substr(MPC_CRITERION_PREFIX.size()));
-  const bool de = lang == "de";
   const std::string low = lower(text);
+  auto reason_text = [lang](const char* key, const std::map<std::string, std::string>& values = {}) {
+    return ui_text(lang, "table", key, values);
+  };
 
   if (contains(low, "submitted too late") || contains(low, "too late") || contains(low, "zu spät") ||
       contains(low, "zu sp?t")) {
     if ((contains(low, "only 1 night") || contains(low, "only 1 station-local night")) &&
         contains(low, "same opposition")) {
-      return de ? "Andere Beobachtungen der gleichen Opposition viel zu spät eingeschickt"
-                : "Other observations of the same opposition were submitted much too late";
+      return reason_text("reason_opposition_too_late");
     }
-    return de ? "zu spät eingesendet" : "submitted too late";
+    return reason_text("reason_too_late");
   }
   if (contains(low, "ignored due to wamo's wrong code") || contains(low, "invalid wamo"))
-    return de ? "Ungültiger WAMO Code" : "Invalid WAMO code";
+    return reason_text("reason_invalid_wamo_code");
 
   const bool satellite_rule = contains(low, "satellite observation counted") || contains(low, "satellite night rule");
   if (contains(low, "losing candidate") || contains(low, "verlierer")) {
-    if (satellite_rule && contains(low, "final tie-break") && contains(low, "earliest observation date")) {
-      return de ? "MPC-Entdeckungsdatum/Satelliten-Sonderfall: zählt als Nacht, blinkender WAMO-Winner ist die "
-                  "erste gültige Nicht-Satellitenzeile"
-                : "MPC discovery-date/satellite special case: counts as night; blinking WAMO winner is the first "
-                  "eligible non-satellite row";
-    }
-    if (auto n = later_opposition_number(low)) {
-      return de ? "Verlierer (die " + *n + ". Opposition nach der Entdeckungsopposition)"
-                : "losing candidate (the " + *n + ". opposition after the discovery opposition)";
-    }
-    std::string out = contains(low, "earliest timetag") ? (de ? "Verlierer (früherer Timetag)"
-                                                              : "losing candidate (earlier timetag)")
-                                                        : (de ? "Verlierer" : "losing candidate");
+    if (satellite_rule && contains(low, "final tie-break") && contains(low, "earliest observation date"))
+      return reason_text("reason_satellite_special_case");
+    if (auto n = later_opposition_number(low)) return reason_text("reason_loser_later_opposition", {{"n", *n}});
+    std::string out = reason_text(contains(low, "earliest timetag") ? "reason_loser_earlier_timetag" : "reason_loser");
     if (contains(low, "terrestrial winner candidate has priority")) {
-      out += de ? "; Satellit zählt als 12-h-Nacht, erdgebundener Kandidat hat Vorrang"
-                : "; satellite counts as 12-hour night, terrestrial candidate has priority";
+      out += reason_text("reason_satellite_terrestrial_priority");
     } else if (satellite_rule) {
-      out += de ? "; Satellit zählt nach 12-h-Regel" : "; satellite counts by 12-hour rule";
+      out += reason_text("reason_satellite_counts_12h");
     }
     return out;
   }
   if (contains(low, "winner")) {
-    std::string out = contains(low, "comet note") || contains(low, "does not apply to comets")
-                          ? (de ? "Gewinner (Hinweis: gilt bei Kometen fachlich nicht)"
-                                : "Winner (note: not valid for comets)")
-                          : (de ? "Gewinner" : "Winner");
+    std::string out = reason_text(contains(low, "comet note") || contains(low, "does not apply to comets")
+                                      ? "reason_winner_comet_note"
+                                      : "reason_winner");
     if (contains(low, "satellite winner by 12-hour satellite night rule") ||
         contains(low, "satellite-only opposition winner"))
-      out += de ? "; Satellit nach 12-h-Regel" : "; satellite by 12-hour rule";
+      out += reason_text("reason_satellite_winner_12h");
     return out;
   }
   if (auto one_night = one_night_opposition(low)) {
-    if (*one_night) {
-      return de ? "Opposition #" + **one_night + " hat nur 1 Nacht beobachtet"
-                : "Opposition #" + **one_night + " has only 1 night observed";
-    }
-    return de ? "Opposition hat nur 1 Nacht beobachtet" : "Opposition has only 1 night observed";
+    if (*one_night) return reason_text("reason_one_night_opposition_numbered", {{"n", **one_night}});
+    return reason_text("reason_one_night_opposition");
   }
-  if (de) {
-    if (contains(low, "no valid timetag found")) return "kein gültiger Timetag gefunden";
-    if (contains(low, "no valid observation timetag")) return "kein gültiger Beobachtungszeitstempel";
-    if (contains(low, "no discovery comparison (no wamo match)")) return "kein Vergleich vorhanden (keine WAMO-Kopie)";
-    if (contains(low, "elongation") && contains(low, "30")) return "abgelehnt wegen Elongation < 30°";
-    if (contains(low, "as earliest timetag for") || contains(low, "earliest timetag")) return "frühester Timetag";
-    if (contains(low, "no discovery comparison")) return "kein Vergleich gefunden";
-  }
+  // The remaining reasons read as the engine wrote them in English; German
+  // has a reading of its own for some.
+  const std::map<std::string, std::string> as_written{{"reason", std::string(text)}};
+  if (contains(low, "no valid timetag found")) return reason_text("reason_no_valid_timetag", as_written);
+  if (contains(low, "no valid observation timetag")) return reason_text("reason_no_valid_observation_time", as_written);
+  if (contains(low, "no discovery comparison (no wamo match)")) return reason_text("reason_no_wamo_match", as_written);
+  if (contains(low, "elongation") && contains(low, "30")) return reason_text("reason_elongation", as_written);
+  if (contains(low, "as earliest timetag for") || contains(low, "earliest timetag"))
+    return reason_text("reason_earliest_timetag", as_written);
+  if (contains(low, "no discovery comparison")) return reason_text("reason_no_comparison", as_written);
   return std::string(text);
 }
 

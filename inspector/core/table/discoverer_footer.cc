@@ -5,6 +5,7 @@
 
 #include "engine/formats/obs80.h"
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 #include "sources/mpc_discovery.h"
 #include "sources/mpc_page_text.h"
 #include "sources/mpc_station.h"
@@ -90,23 +91,16 @@ std::optional<DiscovererMismatch> compare_discoverer(const DiscovererFacts& fact
   else
     mpc_station = facts.mpc_by;
 
-  const bool de = lang == "de";
   DiscovererMismatch out;
   out.mpc_text = "MPC: " + or_dash(mpc_day) + " / " + or_dash(mpc_station);
   out.wamo_text = "WAMO: " + or_dash(facts.wamo_day) + " / " + or_dash(facts.wamo_code);
-  if (de) {
-    out.hover_text = "MPC und WAMO stimmen beim Entdecker nicht \xc3\xbc" "berein.\n"
-                     "MPC: Datum " + or_dash(mpc_day) + ", Station " + or_dash(mpc_station) + ".\n"
-                     "WAMO: Datum " + or_dash(facts.wamo_day) + ", Code " + or_dash(facts.wamo_code) + ".\n"
-                     "MPC-Basis: " + or_dash(facts.basis_label) + ": " + or_dash(facts.basis_value) + ".\n"
-                     "Die Fu\xc3\x9fzeile blinkt deshalb im 2-Sekunden-Rhythmus rot.";
-  } else {
-    out.hover_text = "MPC and WAMO do not agree on the discoverer.\n"
-                     "MPC: date " + or_dash(mpc_day) + ", station " + or_dash(mpc_station) + ".\n"
-                     "WAMO: date " + or_dash(facts.wamo_day) + ", code " + or_dash(facts.wamo_code) + ".\n"
-                     "MPC basis: " + or_dash(facts.basis_label) + ": " + or_dash(facts.basis_value) + ".\n"
-                     "The footer therefore blinks red every 2 seconds.";
-  }
+  out.hover_text = ui_text(lang, "table", "discoverer_mismatch",
+                           {{"mpc_day", or_dash(mpc_day)},
+                            {"mpc_station", or_dash(mpc_station)},
+                            {"wamo_day", or_dash(facts.wamo_day)},
+                            {"wamo_code", or_dash(facts.wamo_code)},
+                            {"basis_label", or_dash(facts.basis_label)},
+                            {"basis_value", or_dash(facts.basis_value)}});
   return out;
 }
 

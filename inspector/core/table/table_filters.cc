@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "inspector/core/text/text_lines.h"
+#include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
@@ -73,7 +74,7 @@ const TableFilterMode* find_table_filter_mode(std::string_view key) {
 std::string table_filter_status_label(std::string_view key, std::string_view lang) {
   const TableFilterMode* mode = find_table_filter_mode(key);
   if (mode == nullptr) return std::string(key);
-  return lang == "de" ? mode->status_de : mode->status_en;
+  return ui_text(lang, "table", mode->status);
 }
 
 void _set_table_filter(InspectorSettings& settings, std::string_view mode) {
@@ -170,23 +171,18 @@ std::vector<int> _collect_rows_for_table(const InspectorSettings& settings, cons
 std::string _table_filter_status_text(const std::vector<WamoMatchRow>& rows, const TableFilterStatus& status,
                                       std::string_view lang) {
   if (rows.empty()) return {};
-  const bool de = lang == "de";
   std::size_t total = 0;
   for (const auto& row : rows) total += row.source == "found" ? 1 : 0;
   if (total == 0) total = rows.size();
   std::string label = table_filter_status_label(status.mode, lang);
-  if (!status.object.empty()) label += (de ? "; Objekt: " : "; object: ") + status.object;
+  if (!status.object.empty()) label += ui_text(lang, "table", "filter_status_object", {{"object", status.object}});
   const std::string shown = std::to_string(status.shown);
   if (status.truncated && status.rendered > 0) {
     const std::string rendered = std::to_string(status.rendered);
-    if (de)
-      return "Anzeige " + rendered + " von " + shown + " Zeilen (" + label + "); alle " + shown +
-             " Zeilen bleiben f\xc3\xbcr CSV/Filter im Speicher";
-    return "Showing " + rendered + " of " + shown + " rows (" + label + "); all " + shown +
-           " rows remain available for CSV/filters";
+    return ui_text(lang, "table", "filter_status_truncated",
+                   {{"rendered", rendered}, {"shown", shown}, {"label", label}});
   }
-  return (de ? "Zeige " : "Showing ") + shown + (de ? " von " : " of ") + std::to_string(total) +
-         (de ? " Zeilen (" : " rows (") + label + ")";
+  return ui_text(lang, "table", "filter_status_shown", {{"shown", shown}, {"total", std::to_string(total)}, {"label", label}});
 }
 
 }  // namespace vemora::inspector

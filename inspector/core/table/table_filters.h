@@ -19,21 +19,20 @@ namespace vemora::inspector {
 struct TableFilterMode {
   const char* key;
   const char* menu_label;  // the key of its menu entry among the UI texts' labels
-  const char* status_en;
-  const char* status_de;
+  const char* status;      // the key of its footer word among the table texts
 };
 
 // The order of the Window menu.
 inline constexpr std::array<TableFilterMode, 9> TABLE_FILTER_MODES{{
-    {"all", "filter_all", "all rows", "alle Zeilen"},
-    {"winner", "filter_winners", "winners", "Winner"},
-    {"problem", "problem_rows_only", "problem rows", "Problemzeilen"},
-    {"late", "filter_late", "late submissions", "zu sp\xc3\xa4t"},
-    {"comet", "filter_comets", "comets", "Kometen"},
-    {"station_diff", "filter_station_diff", "station code differences", "Stationscode-Unterschiede"},
-    {"close_loser", "filter_close_losers", "close losers < 1h", "knappe Verlierer < 1h"},
-    {"appended", "filter_appended", "appended rows", "zugeladene Daten"},
-    {"appended_late", "filter_appended_late", "appended late rows", "zugeladene sp\xc3\xa4te Daten"},
+    {"all", "filter_all", "filter_status_all"},
+    {"winner", "filter_winners", "filter_status_winner"},
+    {"problem", "problem_rows_only", "filter_status_problem"},
+    {"late", "filter_late", "filter_status_late"},
+    {"comet", "filter_comets", "filter_status_comet"},
+    {"station_diff", "filter_station_diff", "filter_status_station_diff"},
+    {"close_loser", "filter_close_losers", "filter_status_close_loser"},
+    {"appended", "filter_appended", "filter_status_appended"},
+    {"appended_late", "filter_appended_late", "filter_status_appended_late"},
 }};
 
 const TableFilterMode* find_table_filter_mode(std::string_view key);

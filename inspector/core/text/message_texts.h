@@ -27,6 +27,9 @@ MessageTable mpec_messages();
 MessageTable run_messages();
 MessageTable table_messages();
 MessageTable reports_messages();
+MessageTable settings_messages();
+MessageTable window_messages();
+MessageTable help_messages();
 
 const std::vector<MessageTable>& message_tables();
 // Null when the section or the key is missing.

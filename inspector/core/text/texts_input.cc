@@ -56,6 +56,24 @@ constexpr MessageText TEXTS[] = {
     {"no_obs80_in_download",
      "The download did not return any obs80 observations.",
      "Der Download hat keine obs80-Beobachtungen geliefert."},
+    {"origin_manual", "manual", "manuell"},
+    {"origin_file", "file", "Datei"},
+    {"origin_appended_file", "appended", "zugeladen"},
+    {"origin_mpc", "MPC", "MPC"},
+    {"origin_neocp", "neocp", "neocp"},
+    {"origin_mpec", "MPEC", "MPEC"},
+    {"origin_mpc_object", "MPC object", "MPC-Objekt"},
+    {"download_timeout",
+     "Timeout while downloading {source}.\n\nThe MPC/MPEC server did not answer in time. Please try the "
+      "download again; the app state was not changed.",
+     "Zeitüberschreitung beim {source}.\n\nDer MPC/MPEC-Server hat nicht rechtzeitig geantwortet. Bitte "
+      "den Download gleich noch einmal versuchen; die App bleibt dabei unverändert."},
+    {"source_unreadable",
+     "Local file not found and internet source not readable. ",
+     "Lokale Datei nicht gefunden und Internetquelle nicht lesbar. "},
+    {"download_mpc_object", "MPC object data", "MPC-Objektdaten"},
+    {"download_mpc_object_of", "MPC object data of {target}", "MPC-Objektdaten zu {target}"},
+    {"download_neocp_from", "{value} from {detail}", "{value} aus {detail}"},
 };
 
 }  // namespace

@@ -39,6 +39,17 @@ constexpr MessageText TEXTS[] = {
      "Dublettenbericht erstellt: Fenster -> Dublettenbericht"},
     {"no_address", "No address.", "Keine Adresse."},
     {"info_title", "MPEC info", "MPEC-Info"},
+    {"one_object_group", "MPEC/MPC as 1 object", "MPEC/MPC als 1 Objekt"},
+    {"object_groups", "MPEC/MPC check ({n} groups)", "MPEC/MPC prüfen ({n} Gruppen)"},
+    {"status_inactive", "MPEC: no active MPEC context", "MPEC: kein aktiver MPEC-Kontext"},
+    {"status_object", "Object: {object}", "Objekt: {object}"},
+    {"status_mpc_loaded", "MPC: loaded", "MPC: geladen"},
+    {"status_sbx_loaded", "SBX: loaded", "SBX: geladen"},
+    {"status_rows", "MPEC rows: {n}", "MPEC-Zeilen: {n}"},
+    {"status_appended", "appended: {n}", "zugeladen: {n}"},
+    {"status_duplicates_hidden", "duplicates hidden: {n}", "Dubletten ausgeblendet: {n}"},
+    {"status_active", "active", "aktiv"},
+    {"info_extra_data", "Extra data: {extra}", "Zusatzdaten: {extra}"},
 };
 
 }  // namespace

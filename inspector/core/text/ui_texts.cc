@@ -417,7 +417,7 @@ const std::string* record_text(const std::string& lang, const std::string& secti
 const char* message_text(std::string_view lang, std::string_view section, std::string_view key) {
   const MessageText* text = find_message_text(section, key);
   if (!text) return nullptr;
-  return lang == "de" ? text->de : text->en;
+  return text_language(lang) == "de" ? text->de : text->en;
 }
 
 }  // namespace
@@ -431,9 +431,11 @@ QString lookup_ui_text(const QString& lang, const QString& section, const QStrin
   return fallback;
 }
 
+std::string_view text_language(std::string_view lang) { return lang == "de" ? "de" : "en"; }
+
 std::string ui_text(std::string_view lang, std::string_view section, std::string_view key,
                     const std::map<std::string, std::string>& values) {
-  const std::string code = lang == "de" ? "de" : "en";
+  const std::string code(text_language(lang));
   if (const std::string* text = record_text(code, std::string(section), std::string(key)))
     return fill_text(*text, values);
   if (const char* text = message_text(code, section, key)) return fill_text(text, values);

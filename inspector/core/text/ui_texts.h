@@ -35,6 +35,8 @@ std::string ui_text(std::string_view lang, std::string_view section, std::string
 
 // "de" or "en": case is ignored and anything else becomes "en".
 QString normalize_language(const QString& lang);
+// The language ui_text reads `lang` as: "de", else "en" (for a page's lang attribute).
+std::string_view text_language(std::string_view lang);
 
 // German when the locale's language part starts with "de" (any case), else English.
 QString language_for_locale(const QString& locale_name);

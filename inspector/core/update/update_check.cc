@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/update/update_check.h"
 
-#include "base/cancellation.h"
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -13,7 +11,9 @@
 #include <QDateTime>
 #include <QSaveFile>
 
+#include "base/cancellation.h"
 #include "inspector/core/context/app_info.h"
+#include "inspector/core/text/ui_texts.h"
 #include "net/http.h"
 
 namespace vemora::inspector {
@@ -259,18 +259,12 @@ UpdateGateDecision update_gate(ordered_json state, const QDate& today) {
 }
 
 QString update_required_title(const QString& lang) {
-  return lang == "de" ? QString::fromUtf8("Update erforderlich") : QString("Update required");
+  return QString::fromStdString(ui_text(lang.toStdString(), "window", "update_required_title"));
 }
 
 QString update_required_text(const QString& lang, const QString& page_url) {
-  if (lang == "de")
-    return QString::fromUtf8(
-               "Diese Vemora-Version ist seit mindestens 60 Tagen nicht mehr aktuell.\n\n"
-               "Bitte installieren Sie die aktuelle Version, bevor Sie weiterarbeiten.\n\nDownload: ") +
-           page_url;
-  return "This Vemora version has been outdated for at least 60 days.\n\n"
-         "Please install the current version before continuing.\n\nDownload: " +
-         page_url;
+  return QString::fromStdString(
+      ui_text(lang.toStdString(), "window", "update_required_text", {{"page", page_url.toStdString()}}));
 }
 
 QString update_check_off_log_line() {

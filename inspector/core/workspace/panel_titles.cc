@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/workspace/panel_titles.h"
 
+#include <map>
+
+#include "inspector/core/text/ui_texts.h"
+
 namespace vemora::inspector {
 namespace {
 
@@ -11,8 +15,13 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-QString counted(int n, const QString& one, const QString& many) {
-  return QString::number(n) + " " + (n == 1 ? one : many);
+QString text(const QString& lang, const char* key, const std::map<std::string, std::string>& values = {}) {
+  return QString::fromStdString(ui_text(lang.toStdString(), "window", key, values));
+}
+
+// "{n} {word}": the word of `key` for one, of `key` + "s" for more.
+QString counted(const QString& lang, int n, const std::string& key) {
+  return QString::number(n) + " " + text(lang, (n == 1 ? key : key + "s").c_str());
 }
 
 }  // namespace
@@ -41,30 +50,22 @@ TableCounts TableRowCounter::counts() const {
 
 QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,
                           const std::optional<QDateTime>& issue_time_utc) {
-  const bool de = lang == "de";
   QString title = base;
-  if (observations > 0) {
-    title += " (" + counted(observations, de ? "Beobachtung" : "observation", de ? "Beobachtungen" : "observations") +
-             ")";
-  }
-  if (!designation.isEmpty()) title += (de ? " - Objekt: " : " - Object: ") + designation;
+  if (observations > 0) title += " (" + counted(lang, observations, "title_observation") + ")";
+  if (!designation.isEmpty()) title += text(lang, "title_object", {{"object", designation.toStdString()}});
   if (issue_time_utc) title += " - Issue: " + issue_time_utc->toUTC().toString("yyyy-MM-dd HH:mm") + " UT";
   return title;
 }
 
 QString result_panel_title(const QString& base, const QString& lang, std::optional<int> valid_returns) {
   if (!valid_returns) return base;
-  const bool de = lang == "de";
-  return base + " (" +
-         counted(*valid_returns, de ? "gültige Rückgabe" : "valid return", de ? "gültige Rückgaben" : "valid returns") +
-         ")";
+  return base + " (" + counted(lang, *valid_returns, "title_valid_return") + ")";
 }
 
 QString table_panel_title(const QString& base, const QString& lang, std::optional<TableCounts> counts) {
   if (!counts) return base;
-  const bool de = lang == "de";
-  return base + " (" + counted(counts->oppositions, de ? "Opposition" : "opposition", de ? "Oppositionen" : "oppositions") +
-         " / " + counted(counts->objects, de ? "Objekt" : "object", de ? "Objekte" : "objects") + ")";
+  return base + " (" + counted(lang, counts->oppositions, "title_opposition") + " / " +
+         counted(lang, counts->objects, "title_object_count") + ")";
 }
 
 }  // namespace vemora::inspector
