@@ -97,7 +97,7 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
   commands.run = [this] { run_->_start_query(); };
   commands.show_panel = [this](const QString& key) { workspace_->_show_floating_window(key, true); };
   commands.show_timeline = [this] { timeline_->show_window(); };
-  commands.fit_windows = [this] { workspace_->_hide_all_floating_windows(); };
+  commands.fit_windows = [this] { workspace_->_arrange_floating_windows_evenly(); };
   commands.show_all_windows = [this] { workspace_->_show_all_floating_windows(); };
   commands.arrange_windows_evenly = [this] { workspace_->_arrange_floating_windows_evenly(); };
   commands.exit = [this] { close(); };

@@ -51,7 +51,6 @@ class TextLineMarks : public QObject {
   QPlainTextEdit* view() const { return view_; }
   std::optional<int> current_line() const { return current_line_; }
   const std::vector<int>& winner_lines() const { return winner_lines_; }
-  bool winner_on() const { return winner_on_; }
   // What a line shows: the top-most background of the extra selections
   // (invalid for none), and the text colour and weight the highlighter gives.
   QColor line_background(int line) const;

@@ -55,7 +55,6 @@ class HelpSectionsWindow : public QWidget {
   QLineEdit* search_field() const { return search_; }
   QTextEdit* text_view() const { return view_; }
   const std::vector<std::pair<int, int>>& matches() const { return matches_; }
-  int current_match() const { return current_match_; }
   const std::string& html_file() const { return content_.html_file; }
 
  signals:

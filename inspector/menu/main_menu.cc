@@ -29,7 +29,7 @@ MainMenu::MainMenu(InspectorContext& context, SettingsCommands& settings, QMenuB
     entry_of_.clear();
   });
   connect(&context_, &InspectorContext::features_changed, this, [this] { refresh(); });
-  connect(&context_, &InspectorContext::language_changed, this, [this] { _menu_update_labels(); });
+  connect(&context_, &InspectorContext::language_changed, this, [this] { _build_main_menu(); });
   // The restore may have changed every setting the menu shows.
   connect(&context_, &InspectorContext::layout_restored, this, [this] { refresh(); });
   connect(&context_, &InspectorContext::font_changed, this, [this] {

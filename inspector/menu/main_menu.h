@@ -45,10 +45,9 @@ class MainMenu : public QObject {
   MainMenu(InspectorContext& context, SettingsCommands& settings, QMenuBar* bar, MainMenuCommands commands,
            bool developer_entry, QObject* parent);
 
+  // Builds the whole bar in the current language, again on every change of
+  // language; check states come from the settings, so they survive the rebuild.
   void _build_main_menu();
-  // Rebuilds the whole bar in the current language; check states come from
-  // the settings, so they survive the rebuild.
-  void _menu_update_labels() { _build_main_menu(); }
   // Enables entries by their features and sets the check marks from the settings.
   void refresh();
 

@@ -92,8 +92,6 @@ std::string ReviewReportSave::build(const Snapshot& snap) {
   return _review_report_text(input);
 }
 
-std::string ReviewReportSave::review_report_bytes() const { return build(*snapshot()); }
-
 void ReviewReportSave::_save_review_report() {
   const QString path = ask_report_file(context_, window_, review_report_dialog(context_.language().toStdString()));
   if (path.isEmpty()) return;

@@ -29,8 +29,6 @@ class ReviewReportSave : public QObject {
                    QWidget* window);
 
   void _save_review_report();
-  // The file's bytes as the current run, filters and language give them.
-  std::string review_report_bytes() const;
 
  signals:
   // The report has been written (`ok`) or has failed; `path` is its file.

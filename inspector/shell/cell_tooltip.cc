@@ -56,6 +56,4 @@ void CellToolTip::hide() {
 
 bool CellToolTip::visible() const { return popup_ && popup_->isVisible(); }
 
-QString CellToolTip::shown_text() const { return popup_ ? popup_->text() : QString(); }
-
 }  // namespace vemora::inspector

@@ -23,7 +23,6 @@ class CellToolTip {
   void hide();
   void set_font(const QFont& font) { font_ = font; }
   bool visible() const;
-  QString shown_text() const;
 
  private:
   QPointer<QLabel> popup_;

@@ -79,7 +79,6 @@ class ResultTable : public QObject {
   ResultTableModel& model() { return model_; }
   int held_count() const { return static_cast<int>(model_.held().size()); }
   bool truncated() const { return truncated_; }
-  bool _has_multiple_table_objects() const { return model_.objects().several(); }
   // What decides whether the stripe and the MPEC difference can be shown.
   ColumnContext column_context() const;
   // The issue time of the MPEC context: the MPEC difference and the late

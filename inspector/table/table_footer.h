@@ -43,7 +43,6 @@ class TableFooter : public QObject {
   // The discoverer check's blink: its text in its style, and the hover text.
   void show_mismatch(const QString& text, const QString& style);
   void end_mismatch();
-  const QString& normal_style() const { return normal_style_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -58,7 +58,6 @@ class Workspace : public QObject {
   void _toggle_maximize_floating_window(const QString& key);
   void _restore_panel_from_control(const QString& key);
   void _show_all_floating_windows();
-  void _hide_all_floating_windows() { _arrange_floating_windows_evenly(); }
   void _arrange_floating_windows_evenly();
   void _fit_workspace_to_viewport(bool save_layout = false);
   void _update_workspace_scrollregion();

@@ -26,10 +26,6 @@ bool _show_developer_release_problem_cases(const EnvironmentLookup& environment)
   return false;
 }
 
-std::string release_problem_cases_menu_text(std::string_view lang) {
-  return ui_text(lang, "reports", "release_problem_cases_menu");
-}
-
 std::vector<std::string> release_problem_cases_command(const std::filesystem::path& script) {
   // The terminal's -e takes the program and its arguments as separate words,
   // so no shell ever reads the path, whatever characters it holds.

@@ -22,7 +22,6 @@ EnvironmentLookup process_environment();
 // WAMO_SHOW_RELEASE_CASES, trimmed and lower-cased, is "1", "ja", "yes" or
 // "true". Linux has no maker's development folder to recognise.
 bool _show_developer_release_problem_cases(const EnvironmentLookup& environment);
-std::string release_problem_cases_menu_text(std::string_view lang);
 
 // The argument vector that runs the script with "--run" in a new terminal
 // window; started without a shell, in the program root.

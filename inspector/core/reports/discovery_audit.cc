@@ -64,10 +64,6 @@ std::string _audit_rule_for_row(const WamoMatchRow& row, std::string_view lang) 
   return rule;
 }
 
-std::optional<UtcTime> _candidate_submission_time(const WamoMatchRow& row) {
-  return timeline::candidate_submission_time(row);
-}
-
 std::vector<AuditRow> _build_discovery_audit_rows(const std::vector<WamoMatchRow>& rows, std::string_view lang) {
   std::vector<AuditRow> out;
   for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/time.h"
 #include "engine/rows/match_row.h"
 
 namespace vemora::inspector {
@@ -38,7 +36,6 @@ inline constexpr std::string_view DISCOVERY_AUDIT_CSV_HEADER =
 
 // Every label that applies, in a fixed order, joined by ", "; "-" for none.
 std::string _audit_rule_for_row(const WamoMatchRow& row, std::string_view lang);
-std::optional<UtcTime> _candidate_submission_time(const WamoMatchRow& row);
 std::vector<AuditRow> _build_discovery_audit_rows(const std::vector<WamoMatchRow>& rows, std::string_view lang);
 // "Opposition summary:" and one line per opposition; empty without "found" rows.
 std::vector<std::string> _build_opposition_audit_summary_lines(const std::vector<WamoMatchRow>& rows,

@@ -31,7 +31,7 @@ constexpr Unit UNITS[] = {
     {60, "unit_minute", "unit_minutes"},   {1, "unit_second", "unit_seconds"},
 };
 
-std::string text(std::string_view lang, const char* key, const std::map<std::string, std::string>& values = {}) {
+std::string text(std::string_view lang, std::string_view key, const std::map<std::string, std::string>& values = {}) {
   return ui_text(lang, "table", key, values);
 }
 
@@ -61,7 +61,7 @@ std::string _format_margin_duration(double seconds, std::string_view lang) {
 std::string _source_value_tooltip(std::string_view value, std::string_view lang) {
   const std::string key = lower_ascii_text_copy(trim_text(value));
   for (const char* source : {"found", "not_found", "malformed", "error"})
-    if (key == source) return text(lang, ("source_" + key).c_str());
+    if (key == source) return text(lang, "source_" + key);
   return {};
 }
 

@@ -63,7 +63,6 @@ constexpr MessageText TEXTS[] = {
     {"row_audit", "Row audit:", "Zeilen-Audit:"},
     {"review_report_title", "WAMO review report", "WAMO Prüfbericht"},
     {"review_table", "Table:", "Tabelle:"},
-    {"release_problem_cases_menu", "Run release problem cases", "Release-Problemfälle prüfen"},
     {"problem_case_list_missing",
      "Problem-case list not found:\n\n{path}",
      "Problemfallliste nicht gefunden:\n\n{path}"},

@@ -79,8 +79,6 @@ void WorkspaceModel::set_panel_geometry(std::string_view key, std::string_view g
   set_panel_rect(key, r.x, r.y, r.w, r.h);
 }
 
-void WorkspaceModel::clear_panel(std::string_view key) { state(key).rect.reset(); }
-
 void WorkspaceModel::fit(int input_content_width) {
   input_content_width_ = input_content_width;
   const Size avail = available_size();

@@ -59,7 +59,6 @@ class WorkspaceModel {
   Rect parse_panel_geometry(std::string_view key, std::string_view geometry, bool legacy = false) const;
   void set_panel_rect(std::string_view key, int x, int y, int w, int h);
   void set_panel_geometry(std::string_view key, std::string_view geometry, bool legacy = false);
-  void clear_panel(std::string_view key);
 
   // Tiles the panels; `input_content_width` is what the longest input line needs.
   void fit(int input_content_width);

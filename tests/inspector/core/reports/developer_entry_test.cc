@@ -4,6 +4,7 @@
 #include <map>
 
 #include "inspector/core/reports/developer_entry.h"
+#include "inspector/core/text/ui_texts.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;
@@ -36,7 +37,7 @@ class DeveloperEntryTest : public QObject {
       };
       QCOMPARE(_show_developer_release_problem_cases(lookup), c.shown);
     }
-    QCOMPARE(release_problem_cases_menu_text("de"), std::string("Release-Problemfälle prüfen"));
+    QCOMPARE(ui_text("de", "labels", "release_problem_cases"), std::string("Release-Problemfälle prüfen"));
   }
 
   void the_script_is_one_argument() {

@@ -5,6 +5,7 @@
 #include "inspector/core/reports/discovery_audit.h"
 #include "inspector/core/reports/report_dialogs.h"
 #include "tests/inspector/core/golden.h"
+#include "timeline/row_values.h"
 #include "tests/inspector/core/report_rows.h"
 #include "tests/inspector/test_registry.h"
 
@@ -97,8 +98,8 @@ class DiscoveryAuditTest : public QObject {
              std::string("Opp 3 | Nächte: 2026-01-03, 2026-01-01 | 2N-fertig: 2026-01-05 10:00:00+00:00 | "
                          "Kandidat: T08"));
     QVERIFY(_build_opposition_audit_summary_lines({WamoMatchRow{}}, "en").empty());
-    QVERIFY(!_candidate_submission_time(untimed));
-    QCOMPARE(*_candidate_submission_time(unnumbered), *unnumbered.submitted_at);
+    QVERIFY(!vemora::timeline::candidate_submission_time(untimed));
+    QCOMPARE(*vemora::timeline::candidate_submission_time(unnumbered), *unnumbered.submitted_at);
   }
 
   void audit_rows() {
