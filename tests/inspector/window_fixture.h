@@ -40,7 +40,7 @@
 #include "inspector/shell/window_shell.h"
 #include "inspector/stations/station_views.h"
 #include "inspector/table/column_layout.h"
-#include "inspector/table/discoverer_check.h"
+#include "inspector/run/discoverer_check.h"
 #include "inspector/table/result_table.h"
 #include "inspector/table/table_filter.h"
 #include "inspector/table/table_footer.h"

@@ -15,8 +15,8 @@
 #include "engine/rows/progress.h"
 #include "engine/run/workflow.h"
 #include "inspector/core/run/result_lines.h"
+#include "inspector/core/table/table_counts.h"
 #include "inspector/core/table/table_rows.h"
-#include "inspector/core/workspace/panel_titles.h"
 
 namespace vemora::inspector {
 

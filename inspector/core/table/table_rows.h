@@ -12,7 +12,7 @@
 #include "base/time.h"
 #include "engine/rows/match_row.h"
 #include "inspector/core/table/cell_values.h"
-#include "inspector/core/workspace/panel_titles.h"
+#include "inspector/core/table/table_counts.h"
 
 namespace vemora::inspector {
 

@@ -8,13 +8,6 @@
 namespace vemora::inspector {
 namespace {
 
-std::string_view trim(std::string_view s) {
-  auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
-}
-
 QString text(const QString& lang, const char* key, const std::map<std::string, std::string>& values = {}) {
   return QString::fromStdString(ui_text(lang.toStdString(), "window", key, values));
 }
@@ -25,28 +18,6 @@ QString counted(const QString& lang, int n, const std::string& key) {
 }
 
 }  // namespace
-
-void TableRowCounter::add(std::string_view source, std::optional<int> opposition_no,
-                          std::optional<int> opposition_index, std::string_view identified_as,
-                          std::string_view iau_desig, std::string_view wamo_code) {
-  if (source != "found") return;
-  if (opposition_no) {
-    oppositions_.insert(*opposition_no);
-  } else if (opposition_index) {
-    oppositions_.insert(*opposition_index);
-  }
-  for (std::string_view field : {identified_as, iau_desig, wamo_code}) {
-    const std::string_view key = trim(field);
-    if (!key.empty()) {
-      objects_.insert(key);
-      break;
-    }
-  }
-}
-
-TableCounts TableRowCounter::counts() const {
-  return {static_cast<int>(oppositions_.size()), static_cast<int>(objects_.size())};
-}
 
 QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,
                           const std::optional<QDateTime>& issue_time_utc) {

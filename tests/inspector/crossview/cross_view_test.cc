@@ -26,7 +26,7 @@
 #include "inspector/loading/object_download.h"
 #include "inspector/run/original_output_window.h"
 #include "inspector/run/run_control.h"
-#include "inspector/table/discoverer_check.h"
+#include "inspector/run/discoverer_check.h"
 #include "inspector/table/result_table.h"
 #include "inspector/table/table_filter.h"
 #include "inspector/vemora_gui.h"

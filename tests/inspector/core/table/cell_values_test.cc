@@ -88,7 +88,7 @@ class CellValuesTest : public QObject {
     WamoMatchRow row;
     row.wamo_code = " " + code + " ";
     row.submission_inferred_from_observation = true;
-    QCOMPARE(q(_display_wamo_code(row)), q(code));  // rule 1 beats the inferred time
+    QCOMPARE(q(_display_wamo_code(row)), q(code));  // a well-formed own code beats the inferred time
     row.wamo_code = "short1";
     QCOMPARE(q(_display_wamo_code(row)), QString("-"));
     row.wamo_code_warning = "WAMO code looks wrong";

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "inspector/core/table/discoverer_footer.h"
+#include "inspector/core/run/discoverer_check.h"
 
 #include <cstdio>
 

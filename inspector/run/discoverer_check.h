@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "inspector/core/table/discoverer_footer.h"
+#include "inspector/core/run/discoverer_check.h"
 #include "sources/observatory_codes.h"
 
 namespace vemora::inspector {

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "inspector/table/discoverer_check.h"
+#include "inspector/run/discoverer_check.h"
 
 #include <chrono>
 #include <exception>
 
-
 #include "inspector/context/inspector_context.h"
 #include "inspector/input/input_panel.h"
+#include "inspector/run/run_control.h"
 #include "inspector/table/result_table.h"
 #include "inspector/table/table_footer.h"
-#include "inspector/run/run_control.h"
 
 namespace vemora::inspector {
 namespace {
