@@ -9,8 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "inspector/core/input/duplicate_lines.h"
 #include "inspector/core/input/input_origins.h"
-#include "inspector/core/reports/duplicate_report.h"
 #include "inspector/input/run_input.h"
 #include "inspector/workspace/workspace.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/time.h"
-#include "inspector/core/reports/duplicate_report.h"
+#include "inspector/core/input/duplicate_lines.h"
 
 namespace vemora::inspector {
 

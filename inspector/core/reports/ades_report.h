@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "inspector/core/reports/duplicate_report.h"
+#include "inspector/core/reports/report_message.h"
 
 namespace vemora::inspector {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspector/core/reports/duplicate_report.h"
+#include "inspector/core/reports/report_message.h"
 
 namespace vemora::inspector {
 

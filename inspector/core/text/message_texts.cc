@@ -12,11 +12,11 @@ const std::vector<MessageTable>& message_tables() {
   return tables;
 }
 
-const MessageText* find_message_text(std::string_view section, std::string_view key) {
+const TableText* find_message_text(std::string_view section, std::string_view key) {
   for (const MessageTable& table : message_tables()) {
     if (section != table.section) continue;
     auto it = std::find_if(table.texts.begin(), table.texts.end(),
-                           [key](const MessageText& text) { return key == text.key; });
+                           [key](const TableText& text) { return key == text.key; });
     return it == table.texts.end() ? nullptr : &*it;
   }
   return nullptr;

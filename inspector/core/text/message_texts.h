@@ -10,7 +10,7 @@ namespace vemora::inspector {
 // A text the window composes (a box, a status line, a line of a report) in
 // both languages. These tables stand beside UI_TEXTS, one section per
 // concern, and ui_text() looks both up by section and key.
-struct MessageText {
+struct TableText {
   const char* key;
   const char* en;
   const char* de;
@@ -18,7 +18,7 @@ struct MessageText {
 
 struct MessageTable {
   const char* section;
-  std::span<const MessageText> texts;
+  std::span<const TableText> texts;
 };
 
 // The sections, each table in its own file here: texts_<section>.cc.
@@ -33,6 +33,6 @@ MessageTable help_messages();
 
 const std::vector<MessageTable>& message_tables();
 // Null when the section or the key is missing.
-const MessageText* find_message_text(std::string_view section, std::string_view key);
+const TableText* find_message_text(std::string_view section, std::string_view key);
 
 }  // namespace vemora::inspector

@@ -8,7 +8,7 @@ namespace {
 // topic (a body paragraph is one source line ending in "\n"; adjacent literals
 // only break it for the editor), the winner flow diagram, the quick help and
 // the captions of the help windows.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"help_1_heading", "1) Purpose", "1) Zweck und Grundidee"},
     {"help_1_body",
      "Vemora checks astrometric observations in the MPC 80-column format (obs80) against the MPC's WAMO "

@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of the input concern: its fields, the file load, downloads into the input and their boxes.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"number_history", "number/designation history", "Nummern-/Bezeichnungsverlauf"},
     {"file_history", "file history", "Dateiverlauf"},
     {"history_entry_deleted", "{history}: entry deleted", "{history}: Eintrag gelöscht"},

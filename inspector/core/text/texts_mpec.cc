@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of the MPEC context: its boxes, its status line and its info window.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"append_question_title", "Append MPEC object data?", "MPEC-Objektdaten nachladen?"},
     {"append_question_text",
      "An MPEC context is already active: {object}.\n\nYes: append all MPC observations for this "

@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of the report windows and files.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"no_terminal", "No terminal program found: {program}", "Kein Terminalprogramm gefunden: {program}"},
     {"not_written", "Report not written: {error}", "Bericht nicht geschrieben: {error}"},
     {"no_input_rows_title", "No input", "Keine Daten"},

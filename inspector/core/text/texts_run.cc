@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of a run and of the result table (core/run/run_texts.h).
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"analysis_start",
      "WAMO is analyzing local data: {rows} rows, {objects} objects.",
      "WAMO wertet lokale Daten aus: {rows} Zeilen, {objects} Objekte."},

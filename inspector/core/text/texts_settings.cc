@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of the Settings menu and its boxes.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"cache_info_purpose",
      "The WAMO cache stores previous WAMO responses locally so identical queries do not have to be sent "
       "online again.",

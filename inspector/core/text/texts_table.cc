@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of the result table: its cells, tooltips, filters and footer.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"footer_data_source", "Data source: {source}", "Datenquelle: {source}"},
     {"footer_colors",
      "Colors: same opposition = same color; gray = unknown; orange = winner; blue = current line",

@@ -5,7 +5,7 @@ namespace vemora::inspector {
 namespace {
 
 // The texts of the window shell, the workspace, the update check and the help windows.
-constexpr MessageText TEXTS[] = {
+constexpr TableText TEXTS[] = {
     {"title_observation", "observation", "Beobachtung"},
     {"title_observations", "observations", "Beobachtungen"},
     {"title_object", " - Object: {object}", " - Objekt: {object}"},

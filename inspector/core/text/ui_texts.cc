@@ -415,7 +415,7 @@ const std::string* record_text(const std::string& lang, const std::string& secti
 }
 
 const char* message_text(std::string_view lang, std::string_view section, std::string_view key) {
-  const MessageText* text = find_message_text(section, key);
+  const TableText* text = find_message_text(section, key);
   if (!text) return nullptr;
   return text_language(lang) == "de" ? text->de : text->en;
 }

@@ -48,7 +48,7 @@ class MessageTextsTest : public QObject {
     for (const MessageTable& table : message_tables()) {
       QVERIFY2(sections.insert(table.section).second, table.section);
       std::set<std::string> keys;
-      for (const MessageText& text : table.texts) {
+      for (const TableText& text : table.texts) {
         const std::string where = std::string(table.section) + "." + text.key;
         QVERIFY2(keys.insert(text.key).second, where.c_str());
         QVERIFY2(*text.en != '\0' && *text.de != '\0', where.c_str());
