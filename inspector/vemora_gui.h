@@ -6,7 +6,7 @@
 
 #include <QMainWindow>
 
-#include "inspector/core/workspace/layout_file.h"
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/window_parts.h"
 
 namespace vemora::inspector {

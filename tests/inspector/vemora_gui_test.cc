@@ -11,8 +11,8 @@
 #include <QTreeView>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/core/table/table_columns.h"
-#include "inspector/core/workspace/layout_file.h"
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/inspector/window_fixture.h"

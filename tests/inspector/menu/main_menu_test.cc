@@ -12,8 +12,8 @@
 
 #include "engine/cache/response_cache.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/core/menu/main_menu_entries.h"
-#include "inspector/core/workspace/layout_file.h"
 #include "inspector/input/input_panel.h"
 #include "inspector/menu/main_menu.h"
 #include "inspector/settings/settings_commands.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QTest>
 
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/core/table/table_filters.h"
 #include "inspector/core/text/ui_texts.h"
-#include "inspector/core/workspace/layout_file.h"
 #include "tests/inspector/core/result_rows.h"
 #include "tests/inspector/test_registry.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "inspector/core/context/app_info.h"
-#include "inspector/core/workspace/panel_titles.h"
+#include "inspector/core/titles/panel_titles.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;

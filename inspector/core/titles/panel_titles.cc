@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "inspector/core/workspace/panel_titles.h"
+#include "inspector/core/titles/panel_titles.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "inspector/core/workspace/layout_store.h"
+#include "inspector/core/layout/layout_store.h"
 
 namespace vemora::inspector {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "inspector/core/workspace/layout_file.h"
+#include "inspector/core/layout/layout_file.h"
 
 namespace vemora::inspector {
 

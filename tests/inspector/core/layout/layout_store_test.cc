@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "inspector/core/workspace/layout_store.h"
+#include "inspector/core/layout/layout_store.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "inspector/core/workspace/layout_store.h"
+#include "inspector/core/layout/layout_store.h"
 
 class QMainWindow;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "inspector/panel_titles.h"
+#include "inspector/titles/panel_titles.h"
 
 #include <chrono>
 #include <optional>
@@ -7,7 +7,7 @@
 #include <QDateTime>
 
 #include "inspector/context/inspector_context.h"
-#include "inspector/core/workspace/panel_titles.h"
+#include "inspector/core/titles/panel_titles.h"
 #include "inspector/input/input_panel.h"
 #include "inspector/mpec/mpec_context.h"
 #include "inspector/run/run_control.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "inspector/window_layout.h"
+#include "inspector/layout/window_layout.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,7 +8,7 @@
 
 #include "engine/cache/response_cache.h"
 #include "inspector/context/inspector_context.h"
-#include "inspector/core/workspace/layout_file.h"
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/input/input_fields.h"
 #include "inspector/input/input_panel.h"
 #include "inspector/shell/window_shell.h"

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/core/table/table_columns.h"
-#include "inspector/core/workspace/layout_file.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;
