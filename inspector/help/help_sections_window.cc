@@ -106,7 +106,7 @@ HelpSectionsWindow::HelpSectionsWindow(InspectorContext& context, Content conten
   auto* bottom = new QHBoxLayout;
   auto* save = new QPushButton(QString::fromStdString(texts.save_html), this);
   auto* browser = new QPushButton(QString::fromStdString(texts.open_in_browser), this);
-  auto* exit = new QPushButton(context_._t("labels", "exit", "Exit"), this);
+  auto* exit = new QPushButton(context_._t("labels", "exit"), this);
   save->setObjectName("help_save_html");
   browser->setObjectName("help_open_browser");
   exit->setObjectName("help_exit");
@@ -231,7 +231,7 @@ std::optional<QString> HelpSectionsWindow::write_page_or_report() {
   const WrittenPage page = export_html();
   if (page.error.empty()) return QString::fromStdString(page.path.string());
   context_._log(QString("help page write failed: %1").arg(QString::fromStdString(page.error)));
-  context_.dialogs().error(this, context_._t("dialogs", "save_error_title", "Save error"),
+  context_.dialogs().error(this, context_._t("dialogs", "save_error_title"),
                            QString::fromStdString(page.error));
   return std::nullopt;
 }

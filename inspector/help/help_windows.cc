@@ -43,14 +43,14 @@ void HelpWindows::_show_quick_help() {
 
 void HelpWindows::_show_help() {
   const std::string lang = context_.language().toStdString();
-  show_sections_window(help_window_, {context_._t("dialogs", "help_title", "Vemora Help"), _help_sections(lang),
+  show_sections_window(help_window_, {context_._t("dialogs", "help_title"), _help_sections(lang),
                                       _winner_flow_parts(lang), HELP_HTML_FILE});
 }
 
 void HelpWindows::_show_faq() {
   const std::string lang = context_.language().toStdString();
   show_sections_window(faq_window_,
-                       {context_._t("dialogs", "faq_title", "Vemora FAQ"), _faq_sections(lang), std::nullopt,
+                       {context_._t("dialogs", "faq_title"), _faq_sections(lang), std::nullopt,
                         FAQ_HTML_FILE});
 }
 

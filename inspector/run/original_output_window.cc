@@ -98,7 +98,7 @@ void OriginalOutputWindow::fill() {
 
 void OriginalOutputWindow::retranslate() {
   if (!window_) return;
-  window_->setWindowTitle(context_._t("labels", "original_output", "View WAMO Output"));
+  window_->setWindowTitle(context_._t("labels", "original_output"));
   close_button_->setText(QString::fromStdString(help_window_texts(context_.language().toStdString()).close));
 }
 

@@ -265,7 +265,7 @@ void RunControl::_poll_progress_queue() {
           if (warnings.size() < 20) warnings << QString::fromStdString(warning);
         }
         if (!warnings.isEmpty()) {
-          context_.dialogs().warning(window_, context_._t("dialogs", "wamo_warning_title", "WAMO notice"),
+          context_.dialogs().warning(window_, context_._t("dialogs", "wamo_warning_title"),
                                      warnings.join("\n\n"));
         }
         context_._log(QString("run#%1 finished: rows=%2 found=%3 not_found=%4 malformed=%5 errors=%6")

@@ -50,7 +50,7 @@ void StationViews::_refresh_station_cache() {
     stations = refresh_metadata();
   } catch (const std::exception& e) {
     context_._log(QString("Station cache refresh failed: %1").arg(e.what()));
-    context_.dialogs().error(window_, context_._t("dialogs", "io_error_title", "Input error"),
+    context_.dialogs().error(window_, context_._t("dialogs", "io_error_title"),
                              QString::fromStdString(station_cache_refresh_error_text(e.what(), lang)));
     return;
   }
@@ -60,13 +60,13 @@ void StationViews::_refresh_station_cache() {
   const std::string text =
       station_cache_refreshed_text(station_cache_counts(stations), get_station_cache_path().string(), lang);
   context_._log(QString("Station cache refreshed: %1 codes").arg(stations.size()));
-  context_.dialogs().information(window_, context_._t("labels", "station_cache_refresh", "Refresh station cache"),
+  context_.dialogs().information(window_, context_._t("labels", "station_cache_refresh"),
                                  QString::fromStdString(text));
 }
 
 void StationViews::_show_stations_without_longitude() {
   const std::string lang = context_.language().toStdString();
-  const QString error_title = context_._t("dialogs", "io_error_title", "Input error");
+  const QString error_title = context_._t("dialogs", "io_error_title");
   ObservatoryMetadata stations;
   try {
     stations = read_metadata();
@@ -89,7 +89,7 @@ void StationViews::_show_stations_without_longitude() {
   // would show stale stations as if they were current.
   if (!write_error.empty()) {
     context_._log(QString("Station list not written: %1").arg(QString::fromStdString(write_error)));
-    context_.dialogs().error(window_, context_._t("dialogs", "save_error_title", "Save error"),
+    context_.dialogs().error(window_, context_._t("dialogs", "save_error_title"),
                              QString::fromStdString(write_error));
     return;
   }

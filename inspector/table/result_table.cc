@@ -382,8 +382,9 @@ void ResultTable::_save_table() {
   out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
   out.close();
   if (!out) {
+    // The text reads English whatever the window's language, as it always did.
     dialogs.error(window_, context_._t("dialogs", "save_error_title"),
-                  QString("Cannot write %1").arg(path));
+                  QString::fromStdString(run_text("csv_not_written", "en", {{"path", path.toStdString()}})));
     return;
   }
   dialogs.information(window_, context_._t("dialogs", "save_ok_title"),

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "inspector/core/text/ui_texts.h"
 #include "timeline/palette.h"
 #include "timeline/timeline_svg.h"
 
@@ -96,8 +97,9 @@ TimelineView::TimelineView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setMinimumWidth(MIN_WIDTH);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  save_png_action_ = new QAction(QStringLiteral("Save as PNG"), this);
-  save_svg_action_ = new QAction(QStringLiteral("Save as SVG"), this);
+  // English until the timeline window labels them in its language.
+  save_png_action_ = new QAction(lookup_ui_text("en", "labels", "timeline_save_png"), this);
+  save_svg_action_ = new QAction(lookup_ui_text("en", "labels", "timeline_save_svg"), this);
   connect(save_png_action_, &QAction::triggered, this, &TimelineView::ask_and_save_png);
   connect(save_svg_action_, &QAction::triggered, this, &TimelineView::ask_and_save_svg);
   rebuild();
@@ -344,16 +346,23 @@ bool TimelineView::save_svg(const QString& path) const {
   }
 }
 
+namespace {
+
+// The box of a failed save reads English whatever the window's language, as it always did.
+QString save_error_title() { return lookup_ui_text("en", "dialogs", "save_error_title"); }
+
+}  // namespace
+
 void TimelineView::ask_and_save_png() {
   const QString path = QFileDialog::getSaveFileName(this, save_png_action_->text(), QStringLiteral("timeline.png"),
                                                     QStringLiteral("PNG (*.png)"));
-  if (!path.isEmpty() && !save_png(path)) QMessageBox::warning(this, QStringLiteral("Save error"), path);
+  if (!path.isEmpty() && !save_png(path)) QMessageBox::warning(this, save_error_title(), path);
 }
 
 void TimelineView::ask_and_save_svg() {
   const QString path = QFileDialog::getSaveFileName(this, save_svg_action_->text(), QStringLiteral("timeline.svg"),
                                                     QStringLiteral("SVG (*.svg)"));
-  if (!path.isEmpty() && !save_svg(path)) QMessageBox::warning(this, QStringLiteral("Save error"), path);
+  if (!path.isEmpty() && !save_svg(path)) QMessageBox::warning(this, save_error_title(), path);
 }
 
 }  // namespace vemora::inspector

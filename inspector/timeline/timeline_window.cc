@@ -76,9 +76,9 @@ void TimelineWindow::set_tooltip_text(TimelineView::TooltipText tooltip_text) {
 
 void TimelineWindow::retranslate() {
   if (!window_ || !view_) return;
-  window_->setWindowTitle(context_._t("labels", "timeline_window", "Discovery timeline"));
-  view_->save_png_action()->setText(context_._t("labels", "timeline_save_png", "Save as PNG"));
-  view_->save_svg_action()->setText(context_._t("labels", "timeline_save_svg", "Save as SVG"));
+  window_->setWindowTitle(context_._t("labels", "timeline_window"));
+  view_->save_png_action()->setText(context_._t("labels", "timeline_save_png"));
+  view_->save_svg_action()->setText(context_._t("labels", "timeline_save_svg"));
 }
 
 bool TimelineWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -118,6 +118,7 @@ constexpr TableText TEXTS[] = {
       "mark close losers; click to sort this column.",
      "Verliererdistanz: beim Gewinner Abstand zum knappsten Verlierer, beim Verlierer Abstand zum Winner; "
       "!!!/!!/! markieren knappe Verlierer; Klick sortiert die Spalte."},
+    {"csv_not_written", "Cannot write {path}", "Kann {path} nicht schreiben"},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr TableText TEXTS[] = {
     {"already_running",
      "Vemora is already running.\n\nOnly one instance is allowed.",
      "Vemora läuft bereits.\n\nEs ist nur eine Instanz erlaubt."},
+    {"title_issue", " - Issue: {time} UT", " - Issue: {time} UT"},
 };
 
 }  // namespace

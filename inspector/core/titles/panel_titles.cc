@@ -24,7 +24,9 @@ QString input_panel_title(const QString& base, const QString& lang, int observat
   QString title = base;
   if (observations > 0) title += " (" + counted(lang, observations, "title_observation") + ")";
   if (!designation.isEmpty()) title += text(lang, "title_object", {{"object", designation.toStdString()}});
-  if (issue_time_utc) title += " - Issue: " + issue_time_utc->toUTC().toString("yyyy-MM-dd HH:mm") + " UT";
+  if (issue_time_utc)
+    title += text(lang, "title_issue",
+                  {{"time", issue_time_utc->toUTC().toString("yyyy-MM-dd HH:mm").toStdString()}});
   return title;
 }
 

@@ -10,6 +10,9 @@
 
 namespace vemora::inspector {
 
+// The panels' captions: the base caption with what the panel shows, as
+// "Input window (12 observations) - Object: 2024 AB". Nothing is added for
+// an empty panel; the table's counts are those of its "found" rows.
 QString input_panel_title(const QString& base, const QString& lang, int observations, const QString& designation,
                           const std::optional<QDateTime>& issue_time_utc);
 QString result_panel_title(const QString& base, const QString& lang, std::optional<int> valid_returns);
