@@ -26,6 +26,11 @@ from ._errors import CacheOnlyMiss, LoadError, ServiceError
 from ._lines import Lines
 from ._result import Result
 
+# Shown as vemora.LoadError and so on, where users meet them.
+for _public in (Result, Lines, LoadError, CacheOnlyMiss, ServiceError):
+    _public.__module__ = __name__
+del _public
+
 __all__ = [
     "check",
     "Result",

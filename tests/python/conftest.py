@@ -51,7 +51,8 @@ class Sim:
         return self.admin("/admin/reset", {})
 
     def wamo_requests(self):
-        return self.admin("/admin/stats")["services"]["wamo"]["requests"]
+        # The service shows up in the counters with its first request.
+        return self.admin("/admin/stats")["services"].get("wamo", {}).get("requests", 0)
 
 
 @pytest.fixture(scope="session")
