@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/time.h"
 #include "cli/ades_command.h"
 #include "cli/cache_info.h"
@@ -41,14 +42,10 @@
 namespace vemora::cli {
 namespace {
 
-bool is_blank_line(const std::string& line) {
-  return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
-}
-
 void print_query_normalization(const std::vector<std::string>& lines, std::ostream& out) {
   int n = 0;
   for (const auto& line : lines) {
-    if (is_blank_line(line)) continue;
+    if (ascii::is_all_space(line)) continue;
     ++n;
     const ParsedObs80 parsed = ParsedObs80::from_line(line);
     const bool changed = parsed.raw != parsed.query_line;

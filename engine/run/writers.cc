@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/wamo_text.h"
 #include "engine/run/workflow.h"
@@ -32,14 +33,6 @@ constexpr std::string_view LINE_SEPARATOR = "\n";
 #endif
 
 constexpr std::string_view CSV_RECORD_END = "\r\n";
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Writes what fill appends to a buffer, in pieces: a 100,000-row table held
 // whole would double the memory of a large run just before it ends.
@@ -220,7 +213,7 @@ void write_table_start(ChunkedFile& file, const std::vector<WamoMatchRow>& rows,
 std::string row_to_text_line(const WamoMatchRow& row) {
   const std::string_view decoded = row.status_decoded.empty() ? std::string_view("-") : row.status_decoded;
   const std::string stripped = _strip_timetag_prefix(_status_decoded_last_tab(decoded));
-  const std::string_view text = trim(stripped);
+  const std::string_view text = ascii::trim_space(stripped);
   return text.empty() ? "-" : std::string(text);
 }
 
@@ -390,7 +383,7 @@ std::string _csv_field(std::string_view value) {
 
 std::string _table_reason(std::string_view reason) {
   if (reason.substr(0, MPC_CRITERION_PREFIX.size()) == MPC_CRITERION_PREFIX) {
-    return std::string(trim(reason.substr(MPC_CRITERION_PREFIX.size())));
+    return std::string(ascii::trim_space(reason.substr(MPC_CRITERION_PREFIX.size())));
   }
   return std::string(reason);
 }
