@@ -10,6 +10,7 @@
 
 PYBIND11_MODULE(_vemora, module) {
   using namespace vemora::python;
+  namespace py = pybind11;
   module.doc() = "The compiled part of the package vemora; use the package, not this module.";
   import_datetime_api();
   register_error_translators();
@@ -18,6 +19,8 @@ PYBIND11_MODULE(_vemora, module) {
   // that needs a station-local night, and then kept for the process.
   vemora::install_observatory_longitudes();
   bind_run_result(module);
+  // atexit handlers run before the interpreter drops what is left.
+  py::module_::import("atexit").attr("register")(py::cpp_function([] { results_outlive_the_process(); }));
   bind_check(module);
   bind_loaders(module);
 }

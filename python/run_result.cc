@@ -3,6 +3,8 @@
 
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "cli/rows_json_output.h"
@@ -42,10 +44,29 @@ RowInputOrigin origin_of(const cli::LoadedInput& input) {
   return RowInputOrigin{input.origin_kind, input.origin_source, std::nullopt};
 }
 
+std::atomic<bool> process_ending{false};
+
+// What results are left when the interpreter ends, kept reachable so that
+// leak checkers do not count them as lost.
+std::vector<std::unique_ptr<std::pair<WamoRunResult, cli::LoadedInput>>>* kept_at_exit = nullptr;
+
 }  // namespace
 
 RunResult::RunResult(WamoRunResult result, cli::LoadedInput input)
     : result_(std::move(result)), input_(std::move(input)) {}
+
+// A large run's rows and input lines are hundreds of thousands of small
+// strings; freeing them one by one as the interpreter ends took a tenth of
+// a large run's time. As vemora_cli does, the system takes them back with
+// the process instead; results dropped while the program runs are freed.
+RunResult::~RunResult() {
+  if (!process_ending.load()) return;
+  if (kept_at_exit == nullptr) kept_at_exit = new std::remove_pointer_t<decltype(kept_at_exit)>();
+  kept_at_exit->push_back(std::make_unique<std::pair<WamoRunResult, cli::LoadedInput>>(std::move(result_),
+                                                                                         std::move(input_)));
+}
+
+void results_outlive_the_process() { process_ending.store(true); }
 
 py::list RunResult::rows() const {
   // The rows file's own function makes every object, so the two cannot

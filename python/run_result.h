@@ -18,6 +18,10 @@ namespace py = pybind11;
 class RunResult {
  public:
   RunResult(WamoRunResult result, cli::LoadedInput input);
+  ~RunResult();
+  RunResult(RunResult&&) = default;
+  RunResult(const RunResult&) = delete;
+  RunResult& operator=(const RunResult&) = delete;
 
   // One dict per row, exactly the objects of the rows file, with instants
   // as timezone-aware datetimes and nights as dates.
@@ -46,6 +50,10 @@ class RunResult {
   WamoRunResult result_;
   cli::LoadedInput input_;
 };
+
+// Called by the module's exit handler: from then on results are not freed
+// piece by piece (see ~RunResult).
+void results_outlive_the_process();
 
 void bind_run_result(py::module_& module);
 
