@@ -72,6 +72,9 @@ for i in $(seq 1 "$pairs"); do
   echo "pair $i: cli ${cli_times[-1]} s, python+files ${files_times[-1]} s, python check ${check_times[-1]} s"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+least() { printf '%s\n' "$@" | sort -n | head -1; }
+echo "best of $pairs: vemora_cli $(least "${cli_times[@]}") s; vemora.check + both files $(least "${files_times[@]}") s;" \
+  "vemora.check alone $(least "${check_times[@]}") s"
 cli=$(median "${cli_times[@]}")
 files=$(median "${files_times[@]}")
 check=$(median "${check_times[@]}")
