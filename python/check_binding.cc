@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/identifier_loading.h"
 #include "cli/input_loading.h"
+#include "engine/formats/identifier_input.h"
 #include "engine/run/workflow.h"
 #include "python/bindings.h"
 #include "python/check_run.h"
 #include "python/py_errors.h"
 #include "python/python_root.h"
+#include "python/run_memory.h"
 #include "python/run_result.h"
 
 namespace vemora::python {
@@ -64,11 +67,54 @@ cli::LoadedInput load_source(const std::string& source_kind, const py::object& v
 RunResult check(const std::string& source_kind, const py::object& value, const std::string& origin_kind,
                 const std::string& origin_source, const CheckSettings& settings, const py::object& progress) {
   choose_program_root();
+  // Loading parses lines too, and what it leaves in the memory is the run's.
+  const RunMemoryScope memory;
   cli::LoadedInput input = load_source(source_kind, value, origin_kind, origin_source);
   const std::vector<std::string>& lines = input.lines;
   WamoRunResult result = run_on_worker([&lines](const WorkflowOptions& options) { return run_wamo_workflow(lines, options); },
                                        workflow_options(settings), cache_choice(settings), progress);
   return RunResult(std::move(result), std::move(input));
+}
+
+// Identifiers as vemora_cli --ids reads them: a file (any bytes), or the
+// bytes of a text or of identifiers given one per line.
+RunResult check_ids(const std::string& source_kind, const py::object& value, const CheckSettings& settings,
+                    const py::object& progress) {
+  choose_program_root();
+  const RunMemoryScope memory;
+  const std::string text = value.cast<std::string>();
+  cli::LoadedInput input;
+  IdentifierList identifiers;
+  {
+    py::gil_scoped_release released;
+    try {
+      if (source_kind == "path") {
+        cli::CliArguments args;
+        args.ids = text;
+        input = cli::load_input_or_identifiers(args, identifiers);
+      } else {
+        identifiers = read_identifier_input(text);
+        input = {{}, "argument", ""};
+      }
+    } catch (...) {
+      rethrow_as_load_failure();
+    }
+  }
+  const std::vector<std::string>& lines = input.lines;
+  WamoRunResult result = run_on_worker(
+      [&lines, &identifiers](const WorkflowOptions& options) {
+        return run_wamo_request(lines, std::move(identifiers), options);
+      },
+      workflow_options(settings), cache_choice(settings), progress);
+  return RunResult(std::move(result), std::move(input));
+}
+
+CheckSettings settings_of(std::optional<std::string> api_url, int batch_size, bool cache,
+                          std::optional<std::string> cache_db, bool cache_only, bool satellite_filter,
+                          double max_submission_delay_years, bool count_two_stations_one_night) {
+  return CheckSettings{std::move(api_url), batch_size,       cache,
+                       std::move(cache_db), cache_only,      satellite_filter,
+                       max_submission_delay_years, count_two_stations_one_night};
 }
 
 }  // namespace
@@ -80,15 +126,29 @@ void bind_check(py::module_& module) {
          const std::string& origin_source, std::optional<std::string> api_url, int batch_size, bool cache,
          std::optional<std::string> cache_db, bool cache_only, bool satellite_filter,
          double max_submission_delay_years, bool count_two_stations_one_night, const py::object& progress) {
-        const CheckSettings settings{std::move(api_url), batch_size,       cache,
-                                     std::move(cache_db), cache_only,      satellite_filter,
-                                     max_submission_delay_years, count_two_stations_one_night};
-        return check(source_kind, value, origin_kind, origin_source, settings, progress);
+        return check(source_kind, value, origin_kind, origin_source,
+                     settings_of(std::move(api_url), batch_size, cache, std::move(cache_db), cache_only,
+                                 satellite_filter, max_submission_delay_years, count_two_stations_one_night),
+                     progress);
       },
       "One run: source_kind 'path', 'text' or 'lines'; vemora.check explains the rest.", py::arg("source_kind"),
       py::arg("value"), py::arg("origin_kind"), py::arg("origin_source"), py::arg("api_url"), py::arg("batch_size"),
       py::arg("cache"), py::arg("cache_db"), py::arg("cache_only"), py::arg("satellite_filter"),
       py::arg("max_submission_delay_years"), py::arg("count_two_stations_one_night"), py::arg("progress"));
+  module.def(
+      "check_ids",
+      [](const std::string& source_kind, const py::object& value, std::optional<std::string> api_url, int batch_size,
+         bool cache, std::optional<std::string> cache_db, bool cache_only, bool satellite_filter,
+         double max_submission_delay_years, bool count_two_stations_one_night, const py::object& progress) {
+        return check_ids(source_kind, value,
+                         settings_of(std::move(api_url), batch_size, cache, std::move(cache_db), cache_only,
+                                     satellite_filter, max_submission_delay_years, count_two_stations_one_night),
+                         progress);
+      },
+      "One run by identifiers: source_kind 'path' or 'bytes'; vemora.check_ids explains the rest.",
+      py::arg("source_kind"), py::arg("value"), py::arg("api_url"), py::arg("batch_size"), py::arg("cache"),
+      py::arg("cache_db"), py::arg("cache_only"), py::arg("satellite_filter"), py::arg("max_submission_delay_years"),
+      py::arg("count_two_stations_one_night"), py::arg("progress"));
 }
 
 }  // namespace vemora::python

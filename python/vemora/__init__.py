@@ -33,6 +33,7 @@ del _public
 
 __all__ = [
     "check",
+    "check_ids",
     "Result",
     "Lines",
     "load_object",
@@ -83,6 +84,54 @@ def check(lines_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=Non
     source_kind, value, origin_kind, origin = _source(lines_or_path)
     run = _vemora.check(
         source_kind, value, origin_kind, origin,
+        api_url=None if api_url is None else str(api_url),
+        batch_size=int(batch_size),
+        cache=bool(cache),
+        cache_db=None if cache_db is None else os.fspath(cache_db),
+        cache_only=bool(cache_only),
+        satellite_filter=bool(satellite_filter),
+        max_submission_delay_years=float(max_submission_delay_years),
+        count_two_stations_one_night=bool(count_two_stations_one_night),
+        progress=progress)
+    return _checked(Result(run))
+
+
+def check_ids(ids_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=None, cache_only=False,
+              satellite_filter=True, max_submission_delay_years=0.0, count_two_stations_one_night=False,
+              progress=None):
+    """Asks WAMO by the identifiers observers hold, as ``vemora_cli --ids`` does; returns a ``Result``.
+
+    Identifiers are obsIDs, "trkSub station" pairs, submission IDs,
+    submission block IDs and obs80 lines, one per line, or the MPC's
+    acknowledgement messages (pasted text, a saved .eml, an mbox).
+    ``ids_or_path`` is a path (``os.PathLike``, or a ``str`` without a line
+    break; the file need not be UTF-8), a text (``str`` with line breaks, or
+    ``bytes``), or a list of identifiers; one identifier goes in a list. Rows
+    carry the identifier they were asked by (``identifier``,
+    ``identifier_kind``). The keywords, progress, interruption and the
+    exceptions are those of ``check``.
+    """
+    if isinstance(ids_or_path, os.PathLike):
+        source_kind, value = "path", os.fsdecode(os.fspath(ids_or_path))
+    elif isinstance(ids_or_path, str):
+        if ids_or_path and "\n" not in ids_or_path and "\r" not in ids_or_path:
+            source_kind, value = "path", ids_or_path
+        else:
+            source_kind, value = "bytes", ids_or_path.encode("utf-8", "surrogateescape")
+    elif isinstance(ids_or_path, (bytes, bytearray)):
+        source_kind, value = "bytes", bytes(ids_or_path)
+    else:
+        try:
+            identifiers = list(ids_or_path)
+        except TypeError:
+            raise TypeError("check_ids takes identifiers, a text or a path, not %s"
+                            % type(ids_or_path).__name__) from None
+        for identifier in identifiers:
+            if not isinstance(identifier, str):
+                raise TypeError("check_ids takes identifiers as str, not %s" % type(identifier).__name__)
+        source_kind, value = "bytes", "\n".join(identifiers).encode("utf-8", "surrogateescape")
+    run = _vemora.check_ids(
+        source_kind, value,
         api_url=None if api_url is None else str(api_url),
         batch_size=int(batch_size),
         cache=bool(cache),

@@ -198,3 +198,15 @@ def test_two_objects_in_one_run(sim):
     assert "K24B01X / Opposition #1: only 1 station-local night observed, no winner yet" in (
         result.summary["discovery_summary"])
     assert (result.summary["input_lines"], result.summary["found"]) == (738, 738)
+
+
+def test_a_run_does_not_copy_elongations_from_earlier_runs(sim):
+    # Lines of one object and station within the hour take the first one's
+    # elongation within a run; a later run starts afresh, as a new vemora_cli does.
+    lines = [line for line in PT5.read_text(encoding="utf-8").splitlines() if line.endswith("M22")][:2]
+    together = vemora.check(lines).rows
+    assert together[0]["elongation_deg"] == together[1]["elongation_deg"]
+    alone = vemora.check(lines[1:]).rows[0]["elongation_deg"]
+    assert alone != together[0]["elongation_deg"]
+    vemora.check(lines[:1])
+    assert vemora.check(lines[1:]).rows[0]["elongation_deg"] == alone
