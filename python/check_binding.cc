@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/identifier_loading.h"
+#include "cli/cli_options.h"
 #include "cli/input_loading.h"
 #include "engine/formats/identifier_input.h"
 #include "engine/run/workflow.h"
@@ -57,7 +58,11 @@ cli::LoadedInput load_source(const std::string& source_kind, const py::object& v
   const std::string text = value.cast<std::string>();
   py::gil_scoped_release released;
   try {
-    if (source_kind == "path") return {cli::split_text_lines(cli::read_input_text(text)), "file", text};
+    if (source_kind == "path") {
+      cli::CliArguments args;
+      args.input_file = text;
+      return cli::load_input(args);
+    }
     return {cli::split_text_lines(text), origin_kind, origin_source};
   } catch (...) {
     rethrow_as_load_failure();
@@ -71,8 +76,10 @@ RunResult check(const std::string& source_kind, const py::object& value, const s
   const RunMemoryScope memory;
   cli::LoadedInput input = load_source(source_kind, value, origin_kind, origin_source);
   const std::vector<std::string>& lines = input.lines;
-  WamoRunResult result = run_on_worker([&lines](const WorkflowOptions& options) { return run_wamo_workflow(lines, options); },
-                                       workflow_options(settings), cache_choice(settings), progress);
+  // The command line's entry, with no identifiers besides the lines.
+  WamoRunResult result = run_on_worker(
+      [&lines](const WorkflowOptions& options) { return run_wamo_request(lines, IdentifierList{}, options); },
+      workflow_options(settings), cache_choice(settings), progress);
   return RunResult(std::move(result), std::move(input));
 }
 
