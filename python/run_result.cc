@@ -11,34 +11,12 @@
 #include "engine/run/row_json.h"
 #include "engine/run/writers.h"
 #include "python/py_values.h"
+#include "python/row_values.h"
 #include "timeline/timeline_model.h"
 #include "timeline/timeline_svg.h"
 
 namespace vemora::python {
 namespace {
-
-enum class ValueKind { plain, instant, date };
-
-ValueKind kind_of(std::string_view type) {
-  if (type.starts_with("instant")) return ValueKind::instant;
-  if (type.starts_with("date")) return ValueKind::date;
-  return ValueKind::plain;
-}
-
-ValueKind kind_of_key(std::string_view name) {
-  for (const RowJsonKey& key : row_json_keys()) {
-    if (key.name == name) return kind_of(key.type);
-  }
-  return ValueKind::plain;
-}
-
-py::object row_value(const nlohmann::ordered_json& value, ValueKind kind) {
-  if (kind != ValueKind::plain && value.is_string()) {
-    const auto& text = value.get_ref<const std::string&>();
-    return kind == ValueKind::instant ? instant_text_to_datetime(text) : date_text_to_date(text);
-  }
-  return json_to_python(value);
-}
 
 RowInputOrigin origin_of(const cli::LoadedInput& input) {
   return RowInputOrigin{input.origin_kind, input.origin_source, std::nullopt};
@@ -69,53 +47,33 @@ RunResult::~RunResult() {
 void results_outlive_the_process() { process_ending.store(true); }
 
 py::list RunResult::rows() const {
-  // The rows file's own function makes every object, so the two cannot
-  // drift; its keys come in one order, so their Python names and value kinds
-  // are made once per call, not once per value.
-  struct Key {
-    std::string name;
-    py::str text;
-    ValueKind kind;
-  };
-  std::vector<Key> keys;
-  const nlohmann::ordered_json probe = row_json(WamoMatchRow{});
-  for (const auto& [name, value] : probe.items()) keys.push_back({name, py::str(name), kind_of_key(name)});
+  RowValues values(RowValues::Times::objects);
   const cli::InputLineNumbers numbers(input_.lines);
   RowInputOrigin origin = origin_of(input_);
   py::list list(result_.rows.size());
   for (std::size_t i = 0; i < result_.rows.size(); ++i) {
     const WamoMatchRow& row = result_.rows[i];
     origin.line_number = numbers.of(row.input_line);
-    py::dict dict;
-    std::size_t k = 0;
-    const nlohmann::ordered_json object = row_json(row, origin);
-    for (const auto& [name, value] : object.items()) {
-      if (k < keys.size() && keys[k].name == name) {
-        dict[keys[k].text] = row_value(value, keys[k].kind);
-      } else {
-        dict[py::str(name)] = row_value(value, kind_of_key(name));
-      }
-      ++k;
-    }
-    list[i] = std::move(dict);
+    list[i] = values.row(row, origin);
   }
   return list;
 }
 
 py::dict RunResult::columns() const {
+  RowValues values(RowValues::Times::texts);
   const cli::InputLineNumbers numbers(input_.lines);
   RowInputOrigin origin = origin_of(input_);
-  py::dict columns;
-  for (const RowJsonKey& key : row_json_keys()) {
-    py::list column(result_.rows.size());
-    for (std::size_t i = 0; i < result_.rows.size(); ++i) {
-      const WamoMatchRow& row = result_.rows[i];
-      origin.line_number = numbers.of(row.input_line);
-      column[i] = json_to_python(key.value(row, origin));
-    }
-    columns[py::str(std::string(key.name))] = std::move(column);
+  const auto keys = row_json_keys();
+  std::vector<py::list> columns;
+  for (std::size_t k = 0; k < keys.size(); ++k) columns.emplace_back(result_.rows.size());
+  for (std::size_t i = 0; i < result_.rows.size(); ++i) {
+    const WamoMatchRow& row = result_.rows[i];
+    origin.line_number = numbers.of(row.input_line);
+    for (std::size_t k = 0; k < keys.size(); ++k) columns[k][i] = values.value(k, row, origin);
   }
-  return columns;
+  py::dict by_key;
+  for (std::size_t k = 0; k < keys.size(); ++k) by_key[py::str(std::string(keys[k].name))] = std::move(columns[k]);
+  return by_key;
 }
 
 py::dict RunResult::column_types() {

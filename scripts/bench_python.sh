@@ -81,10 +81,14 @@ check=$(median "${check_times[@]}")
 echo "median of $pairs: vemora_cli ${cli} s; vemora.check + both files ${files} s ($(echo "scale=3; $files / $cli" | bc)x);" \
   "vemora.check alone ${check} s ($(echo "scale=3; $check / $cli" | bc)x)"
 
-"$python" - "$work/lines.txt" <<'EOF'
+# Each measured in a process of its own, after the run, with pandas loaded.
+for view in rows to_pandas; do
+  "$python" - "$work/lines.txt" "$view" <<'EOF'
 import resource
 import sys
 import time
+
+import pandas  # noqa: F401 - loaded before the measurement, not inside it
 
 import vemora
 
@@ -97,17 +101,18 @@ def rss_mb():
 
 
 result = vemora.check(sys.argv[1], cache_only=True)
-began = time.perf_counter()
-rows = result.rows
-print("Result.rows of %d rows: %.2f s" % (len(rows), time.perf_counter() - began))
-del rows
-import pandas  # noqa: E402 - loaded before the measurement, not inside it
-
 before = rss_mb()
 began = time.perf_counter()
-frame = result.to_pandas()
+if sys.argv[2] == "rows":
+    view = result.rows
+    size = ""
+else:
+    view = result.to_pandas()
+    size = ", frame %.0f MB by memory_usage(deep=True), which counts a shared text once per cell" % (
+        view.memory_usage(deep=True).sum() / 2**20)
 took = time.perf_counter() - began
-print("to_pandas() of %d rows: %.2f s, frame %.0f MB (memory_usage deep), process grew by %.0f MB, peak RSS %.0f MB"
-      % (len(frame), took, frame.memory_usage(deep=True).sum() / 2**20, rss_mb() - before,
+print("%s of %d rows: %.2f s, the process grew by %.0f MB%s; peak RSS %.0f MB"
+      % ("Result.rows" if sys.argv[2] == "rows" else "to_pandas()", len(view), took, rss_mb() - before, size,
          resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024))
 EOF
+done
