@@ -4,7 +4,10 @@ files, the same winner, whichever form the lines come in."""
 import csv
 import datetime
 import json
+import os
 import pathlib
+import subprocess
+import sys
 
 import pytest
 
@@ -210,3 +213,18 @@ def test_a_run_does_not_copy_elongations_from_earlier_runs(sim):
     assert alone != together[0]["elongation_deg"]
     vemora.check(lines[:1])
     assert vemora.check(lines[1:]).rows[0]["elongation_deg"] == alone
+
+
+def test_without_vemora_root_the_cache_goes_to_the_users_data_folder(sim, tmp_path):
+    # The interpreter's folder is no place for it, even where it could be written.
+    package = os.path.dirname(os.path.dirname(vemora.__file__))
+    env = {name: value for name, value in os.environ.items() if name not in ("VEMORA_ROOT", "WAMO_CACHE_DB")}
+    env.update(PYTHONPATH=package, PYTHONDONTWRITEBYTECODE="1", XDG_DATA_HOME=str(tmp_path / "data"))
+    beside = pathlib.Path(sys.executable).resolve().parent / "cache"
+    existed = beside.exists()
+    line = PT5.read_text(encoding="utf-8").splitlines()[0]
+    done = subprocess.run([sys.executable, "-c", "import sys, vemora; print(len(vemora.check([sys.argv[1]])))", line],
+                          env=env, capture_output=True, text=True, timeout=120)
+    assert (done.returncode, done.stdout) == (0, "1\n"), done.stderr
+    assert (tmp_path / "data" / "vemora" / "cache" / "wamo_cache.sqlite").is_file()
+    assert beside.exists() == existed
