@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: BSD-3-Clause
 """Vemora from Python: ask WAMO about observations and decide discovery credit.
 
-``vemora.check`` is the same run as ``vemora_cli --input-file``: the same
-cache, the same rules, the same rows. Its ``Result`` gives the rows as dicts
-(the keys of ``vemora_cli --rows-json``), a pandas DataFrame, and the command
-line's CSV table and detail file.
+``vemora.check`` is the same run as ``vemora_cli --input-file``, and
+``vemora.check_ids`` as ``vemora_cli --ids``: the same cache, the same rules,
+the same rows. Their ``Result`` gives the rows as dicts (the keys of
+``vemora_cli --rows-json``), a pandas DataFrame, and the command line's CSV
+table and detail file. ``load_object`` and ``load_mpec`` fetch observations
+as ``--number`` and ``--mpec`` do, ``convert_ades`` turns ADES into obs80
+lines, and ``timeline_svg`` draws a result's discovery timeline.
 
 Service addresses come from the same environment variables as for the
 programs (``VEMORA_WAMO_URL``, ``VEMORA_MPC_URL``, ...; see the README's
