@@ -107,12 +107,13 @@ class WorkflowRun {
     if (options_.stop_requested && options_.stop_requested()) throw WorkflowStopped();
   }
 
+  // A display thread that polls for events gets its turns from the system:
+  // a pause after each event only made the run slower, by a millisecond for
+  // every batch and every thousand rows.
   void notify(ProgressEvent event) {
     check_stop();
     if (!options_.progress_callback) return;
     notify_progress(options_.progress_callback, event);
-    // Gives a display thread a turn between events.
-    sleep_for(std::chrono::milliseconds(1));
   }
 
   void add_counts(ProgressEvent& event) const {

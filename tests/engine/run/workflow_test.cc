@@ -103,7 +103,11 @@ class WorkflowTest : public ::testing::Test {
     reset_wamo_cache_settings();
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
     sleeper_ = std::make_unique<ScopedSleepOverride>([this](std::chrono::milliseconds d) {
-      if (d >= std::chrono::seconds(1)) waits.push_back(d);
+      if (d >= std::chrono::seconds(1)) {
+        waits.push_back(d);
+      } else {
+        short_pauses_after.push_back(events.empty() ? std::string() : progress_event_name(events.back()));
+      }
     });
   }
   void TearDown() override {
@@ -158,6 +162,8 @@ class WorkflowTest : public ::testing::Test {
   std::shared_ptr<ScriptedWamo> wamo_;
   std::unique_ptr<net::ScopedTransportOverride> transport_override_;
   std::vector<ProgressEvent> events;
+  // For each pause shorter than a second: the event that came before it.
+  std::vector<std::string> short_pauses_after;
   std::vector<std::chrono::milliseconds> waits;
 };
 
@@ -331,6 +337,20 @@ TEST_F(WorkflowTest, LargeSegmentReadsTheCacheInPiecesWithTheSameRowsAndCounts) 
   EXPECT_EQ(wamo.requests.size(), 2u);
   EXPECT_EQ(progress_int(events_named("cache_hit").at(0), "hits"), 4500);
   EXPECT_EQ(table_csv(again.rows).size(), table_csv(result.rows).size());
+}
+
+// The display thread of a window gets its turns from the system; the run
+// pauses only where the discovery evaluation gives it one.
+TEST_F(WorkflowTest, EventsFollowEachOtherWithoutPauses) {
+  configure_wamo_cache(std::nullopt, true);
+  serve(keyed_answer());
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back(obs_line(i));
+  run(lines, 10);
+  run(lines, 10);  // from the cache
+  EXPECT_EQ(events_named("cache_hit").size(), 3u);
+  EXPECT_EQ(events_named("batch_end").size(), 6u);
+  EXPECT_THAT(short_pauses_after, ::testing::Each(std::string("analysis_progress")));
 }
 
 TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSameRows) {
