@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/cache/cache_internal.h"
 #include "engine/cache/cache_row_directory.h"
@@ -284,21 +285,27 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
 struct WamoCacheLookup::State {
   std::string kind;
   std::string api_url;
-  bool failed = false;
+  std::size_t expected_groups = 0;
+  std::filesystem::path path;
   std::optional<Database> db;
   std::optional<Transaction> snapshot;
   std::optional<RowDirectory> directory;
-  std::size_t expected_groups = 0;
-  // One statement per chunk size, prepared when first needed: a shorter chunk
-  // leaves its spare slots NULL, which matches no key, but its IN list is
-  // still built in full, and parsing 500 placeholders per chunk cost as much
-  // as reading the rows.
-  std::array<Statement, LOOKUP_SIZES.size()> queries;
+  // Whether the directory was made in the present snapshot. Only then is a
+  // key it lacks surely not in the table, and a rowid it names surely that
+  // key's row; a directory from an earlier snapshot misses what was stored
+  // since, so what it cannot answer is asked for by key.
+  bool directory_current = false;
+  // One statement per chunk size and column, prepared when first needed: a
+  // shorter chunk leaves its spare slots NULL, which matches no key, but its
+  // IN list is still built in full, and parsing 500 placeholders per chunk
+  // cost as much as reading the rows.
+  std::array<Statement, LOOKUP_SIZES.size()> by_key;
+  std::array<Statement, LOOKUP_SIZES.size()> by_rowid;
 
-  // The connection, its read snapshot and, where it pays, the row directory:
-  // made by the first piece for all of them.
-  void open(std::size_t groups) {
-    const std::filesystem::path path = get_wamo_cache_db_path();
+  // The connection and, for a large lookup, the mapping: made by the first
+  // piece for all of them.
+  void connect(std::size_t groups) {
+    path = get_wamo_cache_db_path();
     db.emplace(open_cache(path, false));
     // Keys are spread evenly over the key index, so every piece of a large
     // lookup touches most of its pages: kept in memory, they are read once.
@@ -309,17 +316,41 @@ struct WamoCacheLookup::State {
     if (std::max(expected_groups, groups) >= CACHE_MAP_MIN_GROUPS) {
       read_through_mapping_if_local(*db, drive_type_of(path));
     }
+  }
+
+  // The read snapshot and, where it pays and none is kept from an earlier
+  // snapshot, the row directory.
+  void begin_snapshot(std::size_t groups) {
     snapshot.emplace(*db, Transaction::Kind::kDeferred);
-    if (RowDirectory::pays_off(*db, std::max(expected_groups, groups))) {
+    if (!directory && RowDirectory::pays_off(*db, std::max(expected_groups, groups))) {
       directory.emplace(*db);
+      directory_current = true;
     }
   }
 
-  Statement& query_for(std::size_t keys) {
+  void end_snapshot() {
+    if (!snapshot) return;
+    snapshot->commit();
+    snapshot.reset();
+    directory_current = false;
+  }
+
+  // After a failure: the next piece starts from nothing.
+  void disconnect() noexcept {
+    for (auto* family : {&by_key, &by_rowid}) {
+      for (auto& query : *family) query = Statement();
+    }
+    snapshot.reset();
+    directory.reset();
+    directory_current = false;
+    db.reset();
+  }
+
+  Statement& query_for(bool rowids, std::size_t keys) {
     std::size_t size = 0;
     while (LOOKUP_SIZES[size] < keys) ++size;
-    Statement& query = queries[size];
-    if (query.get() == nullptr) query = db->prepare(lookup_sql(directory ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
+    Statement& query = (rowids ? by_rowid : by_key)[size];
+    if (query.get() == nullptr) query = db->prepare(lookup_sql(rowids ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
     return query;
   }
   // Last, so its workers stop before anything they could touch goes away.
@@ -336,14 +367,25 @@ WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url
 WamoCacheLookup::~WamoCacheLookup() {
   if (!state_) return;
   try {
-    for (auto& query : state_->queries) query = Statement();
-    if (state_->snapshot) state_->snapshot->commit();
+    for (auto* family : {&state_->by_key, &state_->by_rowid}) {
+      for (auto& query : *family) query = Statement();
+    }
+    state_->end_snapshot();
   } catch (const std::exception&) {
     // a read snapshot that cannot end cleanly is rolled back with its connection
   }
 }
 
 WamoCacheLookup::WamoCacheLookup(WamoCacheLookup&&) noexcept = default;
+
+void WamoCacheLookup::release_snapshot() {
+  if (!state_) return;
+  try {
+    state_->end_snapshot();
+  } catch (const std::exception&) {
+    state_->disconnect();
+  }
+}
 
 std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
     const std::vector<std::vector<std::string>>& line_groups) {
@@ -356,12 +398,15 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
                                              const PayloadSink& take) {
   std::vector<char> found(line_groups.size(), 0);
   State& state = *state_;
-  if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return found;
+  if (line_groups.empty() || !is_wamo_cache_enabled()) return found;
   try {
-    if (!state.db) state.open(line_groups.size());
+    // The settings may name another database by now.
+    if (state.db && get_wamo_cache_db_path() != state.path) state.disconnect();
+    if (!state.db) state.connect(line_groups.size());
+    if (!state.snapshot) state.begin_snapshot(line_groups.size());
     if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
     RowDecoder& decoder = *state.decoder;
-    decoder.prepare(line_groups.size());
+    decoder.prepare(std::max(state.expected_groups, line_groups.size()));
 
     // Reserved in full, so it never moves: the maps hold views of its keys.
     std::vector<GroupRequest> groups;
@@ -388,31 +433,66 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     } call_end{decoder};
 
     std::vector<std::optional<std::int64_t>> rowids;
-    auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
-      Statement& query = state.query_for(keys.size());
+    std::vector<std::string_view> by_rowid_keys;
+    std::vector<std::string_view> by_key_keys;
+    std::unordered_set<std::string_view, DigestHash> returned;
+    // Reads the rows of keys from one query; with `returned`, notes whose
+    // rows came back.
+    auto read_rows = [&](KeyMap& keyed, bool use_rowids, std::span<const std::string_view> keys,
+                         std::unordered_set<std::string_view, DigestHash>* came_back) {
+      Statement& query = state.query_for(use_rowids, keys.size());
       query.reset();
       query.bind(1, std::int64_t{SCHEMA_VERSION})
           .bind(2, std::string_view(API_VERSION))
           .bind(3, std::string_view(state.api_url))
           .bind(4, std::string_view(state.kind));
-      if (state.directory) state.directory->find_all(keys, rowids);
       int slot = 5;
       for (std::size_t i = 0; i < keys.size(); ++i) {
-        keyed.find(keys[i])->second.asked = true;
-        if (!state.directory) {
-          query.bind_blob_static(slot++, keys[i]);
-        } else if (rowids[i]) {
+        if (use_rowids) {
           query.bind(slot++, *rowids[i]);
+        } else {
+          query.bind_blob_static(slot++, keys[i]);
         }
-        // else: not in the table, nothing to ask
       }
-      if (slot == 5) return;
       while (query.step()) {
         auto hit = keyed.find(query.column_blob(0));
         if (hit == keyed.end()) continue;
+        if (came_back != nullptr) came_back->insert(hit->first);
         decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2));
       }
       query.reset();
+    };
+    auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
+      for (std::string_view key : keys) keyed.find(key)->second.asked = true;
+      if (!state.directory) {
+        read_rows(keyed, false, keys, nullptr);
+      } else {
+        state.directory->find_all(keys, rowids);
+        by_rowid_keys.clear();
+        by_key_keys.clear();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+          if (rowids[i]) {
+            rowids[kept++] = rowids[i];
+            by_rowid_keys.push_back(keys[i]);
+          } else if (!state.directory_current) {
+            by_key_keys.push_back(keys[i]);
+          }
+          // else: not in the table, nothing to ask
+        }
+        rowids.resize(kept);
+        if (!by_rowid_keys.empty()) {
+          returned.clear();
+          read_rows(keyed, true, by_rowid_keys, state.directory_current ? nullptr : &returned);
+          // A row the directory placed may since have moved.
+          if (!state.directory_current && returned.size() < by_rowid_keys.size()) {
+            for (std::string_view key : by_rowid_keys) {
+              if (returned.count(key) == 0) by_key_keys.push_back(key);
+            }
+          }
+        }
+        if (!by_key_keys.empty()) read_rows(keyed, false, by_key_keys, nullptr);
+      }
       // The workers get this chunk's last rows while the next keys are made.
       decoder.flush();
     };
@@ -448,8 +528,8 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       ask(repeats_by_key, std::span<const std::string_view>(repeat_keys).subspan(start, count));
     }
   } catch (const std::exception&) {
-    // an unreadable cache answers as far as it got, now and for later pieces
-    state.failed = true;
+    // an unreadable cache answers as far as it got; the next piece tries again
+    state.disconnect();
   }
   return found;
 }

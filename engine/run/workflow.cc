@@ -200,6 +200,9 @@ class WorkflowRun {
   std::size_t batch_count_ = 0;
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
+  // One lookup for all batches of the run: its connection, file mapping, row
+  // directory and decoder threads are set up once, not once per batch.
+  std::optional<WamoCacheLookup> cache_lookup_;
 };
 
 void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines) {
@@ -266,9 +269,7 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
   std::size_t first_missing = segment.lines.size();
   std::size_t hits = 0;
   {
-    // Scoped to the reading: its snapshot must not outlive it, or the answers
-    // stored below would wait for our own read lock.
-    WamoCacheLookup lookup("single", options_.api_url, segment.lines.size());
+    WamoCacheLookup& lookup = *cache_lookup_;
     for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
       std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
       std::vector<std::vector<std::string>> groups;
@@ -323,6 +324,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
     notify_segment_end(segment, 0);
     return true;
   }
+  // The lines go out to WAMO, and their answers are stored: the lookup's read
+  // lock would keep those stores waiting.
+  cache_lookup_->release_snapshot();
   return false;
 }
 
@@ -548,6 +552,7 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
 
   row_memory_->wait();
   if (options_.keep_raw_payloads) payloads_.reserve(total);
+  cache_lookup_.emplace("single", options_.api_url, total);
   for (std::size_t b = 0; b < batch_count_; ++b) {
     check_stop();
     batch_index_ = b + 1;
@@ -574,6 +579,7 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     add_counts(done);
     notify(std::move(done));
   }
+  cache_lookup_.reset();
 }
 
 void WorkflowRun::postprocess_rows() {

@@ -339,6 +339,40 @@ TEST_F(WorkflowTest, LargeSegmentReadsTheCacheInPiecesWithTheSameRowsAndCounts) 
   EXPECT_EQ(table_csv(again.rows).size(), table_csv(result.rows).size());
 }
 
+// All batches of a run read the cache through one lookup, which must let its
+// read lock go before a batch's answers are stored: a later batch then finds
+// them (here the third batch repeats the lines of the second).
+TEST_F(WorkflowTest, BatchesShareOneCacheLookupThatSeesWhatEarlierBatchesStored) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> cached;
+  std::vector<std::string> fresh;
+  for (int i = 0; i < 300; ++i) {
+    cached.push_back(obs_line(i, "       ", 7));
+    fresh.push_back(obs_line(i, "       ", 8));
+  }
+  auto& wamo = serve(keyed_answer());
+  run(cached);
+  ASSERT_EQ(wamo.requests.size(), 1u);
+  events.clear();
+
+  std::vector<std::string> lines = cached;
+  lines.insert(lines.end(), fresh.begin(), fresh.end());
+  lines.insert(lines.end(), fresh.begin(), fresh.end());
+  WamoRunResult result = run(lines, 300);
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_EQ(wamo.requests[1], fresh);
+  std::vector<std::pair<long long, long long>> hits;
+  for (const auto& event : events_named("cache_hit")) {
+    hits.emplace_back(*progress_int(event, "batch_index"), *progress_int(event, "hits"));
+  }
+  EXPECT_THAT(hits, ElementsAre(std::pair(1LL, 300LL), std::pair(3LL, 300LL)));
+  ASSERT_EQ(result.rows.size(), 900u);
+  for (std::size_t i = 0; i < 300; ++i) {
+    EXPECT_EQ(result.rows[600 + i].input_line, fresh[i]) << i;
+    EXPECT_EQ(result.rows[600 + i].submission_id, result.rows[300 + i].submission_id) << i;
+  }
+}
+
 // The display thread of a window gets its turns from the system; the run
 // pauses only where the discovery evaluation gives it one.
 TEST_F(WorkflowTest, EventsFollowEachOtherWithoutPauses) {
