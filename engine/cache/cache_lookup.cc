@@ -40,6 +40,7 @@ std::string lookup_sql(std::string_view column, std::size_t key_count) {
 // What one load_each call decodes into.
 struct LookupCall {
   const std::vector<GroupRequest>* groups;
+  const WamoCacheLookup::TextSink* take_text;  // may be null
   const WamoCacheLookup::PayloadSink* take;
   std::vector<char>* found;  // one byte per group: threads never share one
 };
@@ -242,12 +243,36 @@ class RowDecoder {
         }
       }
       if (first_match == SIZE_MAX) return;
-      nlohmann::json response = parse_packed_text(scratch.inflater.unpack(response_z, scratch.response_buffer));
+      const std::string_view text = scratch.inflater.unpack(response_z, scratch.response_buffer);
+      if (call.take_text != nullptr) {
+        // Groups whose text the caller takes need no tree.
+        std::size_t kept = 0;
+        for (std::size_t index : more) {
+          if (!hand_over_text(call, index, text)) more[kept++] = index;
+        }
+        more.resize(kept);
+        if (hand_over_text(call, first_match, text)) {
+          if (more.empty()) return;
+          first_match = more.back();
+          more.pop_back();
+        }
+      }
+      nlohmann::json response = parse_packed_text(text);
       if (!response.is_object()) return;
       for (std::size_t index : more) hand_over_payload(call, index, nlohmann::json(response));
       hand_over_payload(call, first_match, std::move(response));
     } catch (const std::exception&) {
       // a damaged row costs only its own groups
+    }
+  }
+
+  static bool hand_over_text(const LookupCall& call, std::size_t group, std::string_view text) {
+    try {
+      if (!(*call.take_text)(group, text)) return false;
+      (*call.found)[group] = 1;
+      return true;
+    } catch (const std::exception&) {
+      return false;
     }
   }
 
@@ -396,6 +421,11 @@ std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
 
 std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::string>>& line_groups,
                                              const PayloadSink& take) {
+  return load_each(line_groups, TextSink(), take);
+}
+
+std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::string>>& line_groups,
+                                             const TextSink& take_text, const PayloadSink& take) {
   std::vector<char> found(line_groups.size(), 0);
   State& state = *state_;
   if (line_groups.empty() || !is_wamo_cache_enabled()) return found;
@@ -424,7 +454,7 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     std::vector<std::string_view> chunk;
     std::vector<std::string_view> repeat_keys;
     chunk.reserve(CACHE_LOOKUP_CHUNK);
-    const LookupCall call{&groups, &take, &found};
+    const LookupCall call{&groups, take_text ? &take_text : nullptr, &take, &found};
     // Rows handed to the workers point into this call's locals: the call is
     // finished on every way out, a failed read included.
     struct CallEnd {

@@ -82,6 +82,16 @@ class WamoCacheLookup {
   // (0); a group whose `take` threw counts as not found.
   std::vector<char> load_each(const std::vector<std::vector<std::string>>& line_groups, const PayloadSink& take);
 
+  // Offered a found answer's JSON text (valid only during the call) before it
+  // is parsed; answers whether it took the answer from the text. One that
+  // throws counts as not taking it.
+  using TextSink = std::function<bool(std::size_t group, std::string_view answer)>;
+  // Like load_each, but each answer goes to `take_text` first; only those it
+  // declines are parsed and go to `take`. A caller that can read the usual
+  // answers from their text spares building and freeing their trees.
+  std::vector<char> load_each(const std::vector<std::vector<std::string>>& line_groups, const TextSink& take_text,
+                              const PayloadSink& take);
+
   // The pieces read one snapshot of the database, whose read lock would keep
   // every store into it waiting, this process's own included. Call this
   // before storing while the lookup lives: it lets the snapshot go, and the

@@ -16,6 +16,7 @@
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/plain_answer.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_id.h"
 #include "engine/rows/wamo_text.h"
@@ -279,7 +280,7 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       // ordered hand-over into the run's lists stays on this thread.
       std::vector<std::vector<WamoMatchRow>> piece_rows(groups.size());
       std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? groups.size() : 0);
-      std::vector<char> found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
+      auto from_tree = [&](std::size_t group, nlohmann::json&& payload) {
         if (options_.keep_raw_payloads) {
           piece_rows[group] = _extract_payload_rows(*segment.lines[start + group], payload);
           piece_payloads[group] = std::move(payload);
@@ -287,7 +288,20 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
           piece_rows[group] =
               _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields);
         }
-      });
+      };
+      // A run that keeps no answers reads the usual ones from their text,
+      // without a tree; the others, and every answer of a run that keeps
+      // them, are parsed.
+      auto from_text = [&](std::size_t group, std::string_view text) {
+        thread_local PlainAnswer answer;
+        if (!answer.read(text)) return false;
+        auto rows = _extract_plain_answer_rows(*segment.lines[start + group], answer, RawPayloadKept::kWamoIdFields);
+        if (!rows) return false;
+        piece_rows[group] = std::move(*rows);
+        return true;
+      };
+      std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
+                                                           : lookup.load_each(groups, from_text, from_tree);
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;

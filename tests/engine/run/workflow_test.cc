@@ -17,6 +17,7 @@
 #include "base/time.h"
 #include "engine/cache/response_cache.h"
 #include "engine/run/writers.h"
+#include "engine/wamo/wamo_id.h"
 #include "net/http.h"
 
 namespace vemora {
@@ -407,6 +408,41 @@ TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSa
   EXPECT_EQ(table_csv(lean.rows), table_csv(full.rows));
   EXPECT_EQ(result_text(lean.rows), result_text(full.rows));
   EXPECT_EQ(lean.discovery_summary, full.discovery_summary);
+}
+
+// A run that keeps no answers reads its cached answers from their text,
+// without a tree, except those of another shape; either way its rows are those
+// of a run that parses every answer, but for the answer fields it keeps.
+TEST_F(WorkflowTest, RowsOnlyRunReadsCachedAnswersFromTheirTextWithTheRowsOfAFullRun) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 600; ++i) lines.push_back(obs_line(i, "       ", 7 + i / 200));
+  serve([](const std::vector<std::string>& sent) {
+    json found = json::array();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      json item = found_item(sent[i], static_cast<int>(i));
+      if (i % 50 == 7) item["priority"] = 3;  // a number: read by the full parser
+      if (i % 50 == 9) item["wamo_code"] = "(K24P05T2024080712345678Z)";
+      if (i % 50 == 11) item["status_decoded"] = sent[i] + " | (L0000000000000000000001) caf\u00e9\tP";
+      found.push_back({{sent[i], json::array({item, found_item(sent[i], 1000)})}});
+    }
+    return ok({{"found", found}, {"malformed", json::array()}, {"not_found", json::array()}});
+  });
+  run(lines, 250);  // stores every line's answer
+  const std::size_t requests = wamo_->requests.size();
+
+  WamoRunResult full = run(lines, 250);
+  WamoRunResult lean = run(lines, 250, [](WorkflowOptions& options) { options.keep_raw_payloads = false; });
+  EXPECT_EQ(wamo_->requests.size(), requests);
+  ASSERT_EQ(full.rows.size(), 1200u);
+  ASSERT_EQ(lean.rows.size(), full.rows.size());
+  for (std::size_t i = 0; i < full.rows.size(); ++i) {
+    WamoMatchRow expected = full.rows[i];
+    _keep_wamo_id_fields_only(expected);
+    ASSERT_EQ(lean.rows[i], expected) << i;
+  }
+  EXPECT_EQ(lean.discovery_summary, full.discovery_summary);
+  EXPECT_EQ(lean.warnings, full.warnings);
 }
 
 TEST_F(WorkflowTest, CacheOnlyWithNothingCachedSendsNothing) {
