@@ -276,17 +276,32 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       std::vector<std::vector<std::string>> groups;
       groups.reserve(end - start);
       for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
-      // Answers become rows on the threads that decode them; only the
-      // ordered hand-over into the run's lists stays on this thread.
-      std::vector<std::vector<WamoMatchRow>> piece_rows(groups.size());
-      std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? groups.size() : 0);
+      // Answers become rows on the threads that decode them. Nearly every
+      // answer gives one row, which goes straight into its place at the end
+      // of the run's rows; answers with another number of rows wait beside
+      // until the piece is done. Moving every row into place on this thread
+      // afterwards took a good part of a large run.
+      const std::size_t base = rows_.size();
+      const std::size_t count = end - start;
+      rows_.resize(base + count);
+      std::vector<std::vector<WamoMatchRow>> other_rows(count);
+      std::vector<char> placed(count, 0);
+      auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& rows) {
+        if (rows.size() == 1) {
+          rows_[base + group] = std::move(rows.front());
+          placed[group] = 1;
+        } else {
+          other_rows[group] = std::move(rows);
+        }
+      };
+      std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? count : 0);
       auto from_tree = [&](std::size_t group, nlohmann::json&& payload) {
         if (options_.keep_raw_payloads) {
-          piece_rows[group] = _extract_payload_rows(*segment.lines[start + group], payload);
+          keep_rows(group, _extract_payload_rows(*segment.lines[start + group], payload));
           piece_payloads[group] = std::move(payload);
         } else {
-          piece_rows[group] =
-              _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields);
+          keep_rows(group,
+                    _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields));
         }
       };
       // A run that keeps no answers reads the usual ones from their text,
@@ -297,15 +312,28 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
         if (!answer.read(text)) return false;
         auto rows = _extract_plain_answer_rows(*segment.lines[start + group], answer, RawPayloadKept::kWamoIdFields);
         if (!rows) return false;
-        piece_rows[group] = std::move(*rows);
+        keep_rows(group, std::move(*rows));
         return true;
       };
       std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
                                                            : lookup.load_each(groups, from_text, from_tree);
+      if (std::any_of(placed.begin(), placed.end(), [](char one) { return one == 0; })) {
+        std::vector<WamoMatchRow> ordered;
+        ordered.reserve(count);
+        for (std::size_t group = 0; group < count; ++group) {
+          if (!found[group]) continue;
+          if (placed[group]) {
+            ordered.push_back(std::move(rows_[base + group]));
+          } else {
+            for (auto& row : other_rows[group]) ordered.push_back(std::move(row));
+          }
+        }
+        rows_.resize(base);
+        for (auto& row : ordered) rows_.push_back(std::move(row));
+      }
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
-          for (auto& row : piece_rows[i - start]) rows_.push_back(std::move(row));
           if (options_.keep_raw_payloads) keep_payload(std::move(piece_payloads[i - start]));
         } else {
           if (missing.empty()) first_missing = i;
