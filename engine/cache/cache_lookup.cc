@@ -313,6 +313,7 @@ struct WamoCacheLookup::State {
   std::size_t expected_groups = 0;
   std::filesystem::path path;
   std::optional<Database> db;
+  bool mapped = false;
   std::optional<Transaction> snapshot;
   std::optional<RowDirectory> directory;
   // Whether the directory was made in the present snapshot. Only then is a
@@ -339,7 +340,7 @@ struct WamoCacheLookup::State {
     // of its pages; a small one would spend more on setting up the mapping
     // than it saves.
     if (std::max(expected_groups, groups) >= CACHE_MAP_MIN_GROUPS) {
-      read_through_mapping_if_local(*db, drive_type_of(path));
+      mapped = read_through_mapping_if_local(*db, drive_type_of(path));
     }
   }
 
@@ -369,6 +370,7 @@ struct WamoCacheLookup::State {
     directory.reset();
     directory_current = false;
     db.reset();
+    mapped = false;
   }
 
   Statement& query_for(bool rowids, std::size_t keys) {
@@ -557,6 +559,9 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       std::size_t count = std::min(CACHE_LOOKUP_CHUNK, repeat_keys.size() - start);
       ask(repeats_by_key, std::span<const std::string_view>(repeat_keys).subspan(start, count));
     }
+    // A large lookup reads most of the file, piece by piece; its pages stay
+    // the process's memory only for the piece that read them.
+    if (state.mapped) let_go_of_mapped_pages(*state.db);
   } catch (const std::exception&) {
     // an unreadable cache answers as far as it got; the next piece tries again
     state.disconnect();
