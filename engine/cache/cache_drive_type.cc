@@ -74,6 +74,4 @@ void let_go_of_mapped_pages(Database& db) {
 }
 }  // namespace cache_detail
 
-std::string _drive_type_name(const std::filesystem::path& path) { return cache_detail::drive_type_of(path).name; }
-
 }  // namespace vemora

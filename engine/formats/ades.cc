@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/ascii_text.h"
 #include "engine/formats/ades_fields.h"
 #include "engine/formats/designation.h"
 #include "engine/formats/obs80.h"
@@ -21,9 +22,9 @@ constexpr std::array<std::string_view, SLOT_COUNT> SLOT_KEYS = {
     "prov", "object", "objectid", "designation", "trksub", "tracklet", "mag", "photmag", "brightness",
     "band", "photband"};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using ascii::is_digit;
+using ascii::is_space;
+using ascii::trim_space;
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::size_t char_count(std::string_view s) {
@@ -81,18 +82,12 @@ void append_fixed(std::string& out, double value, int precision, int width) {
 
 }  // namespace
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 int slot_for_name(std::string_view name) {
   char cleaned[16];
   std::size_t n = 0;
   for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (!((c >= 'a' && c <= 'z') || is_digit(c))) continue;
+    c = ascii::to_lower(c);
+    if (!ascii::is_alnum(c)) continue;
     if (n == sizeof cleaned) return -1;
     cleaned[n++] = c;
   }
@@ -108,7 +103,7 @@ int slot_for_name(std::string_view name) {
 // Reads the whole text as a decimal number the way users write them: optional
 // sign, digits with an optional point, optional exponent; inf and nan too.
 std::optional<double> read_number(std::string_view s) {
-  s = trim(s);
+  s = trim_space(s);
   if (s.empty()) return std::nullopt;
   std::string_view body = s;
   if (body.front() == '+') {
@@ -142,8 +137,8 @@ std::string _ades_clean_key(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    c = ascii::to_lower(c);
+    if (ascii::is_alnum(c)) out += c;
   }
   return out;
 }
@@ -160,7 +155,7 @@ std::string _ades_field(const AdesRecord& record, std::initializer_list<std::str
 
 std::optional<UtcTime> _parse_ades_time(std::string_view value) {
   using namespace std::chrono;
-  std::string_view s = trim(value);
+  std::string_view s = trim_space(value);
   if (s.empty()) return std::nullopt;
   std::size_t i = 0;
   auto digits = [&](std::size_t count) -> std::optional<int> {
@@ -291,7 +286,7 @@ void append_sexagesimal(std::string& out, long long whole, long long minutes, do
 }  // namespace
 
 std::string _format_ades_ra(std::string_view value) {
-  const std::string_view s = trim(value);
+  const std::string_view s = trim_space(value);
   if (s.empty()) return {};
   std::string out;
   if (s.find(':') != std::string_view::npos) {
@@ -315,7 +310,7 @@ std::string _format_ades_ra(std::string_view value) {
 }
 
 std::string _format_ades_dec(std::string_view value) {
-  const std::string_view s = trim(value);
+  const std::string_view s = trim_space(value);
   if (s.empty()) return {};
   std::string out;
   if (s.find(':') != std::string_view::npos) {
@@ -348,7 +343,7 @@ namespace ades_detail {
 namespace {
 
 bool is_tracklet_char(char c) {
-  return is_ascii_alnum(c) || c == '_' || c == '~' || c == '#' || c == '.' || c == '$' || c == '+' || c == '-';
+  return ascii::is_alnum(c) || c == '_' || c == '~' || c == '#' || c == '.' || c == '$' || c == '+' || c == '-';
 }
 
 std::string_view first_of(const SlotValues& values, std::initializer_list<Slot> slots) {
@@ -439,10 +434,10 @@ bool append_obs80_line(const SlotValues& values, std::string& out) {
   const std::string ra = _format_ades_ra(values.get(SLOT_RA));
   const std::string dec = _format_ades_dec(values.get(SLOT_DEC));
   const std::string_view station_field = first_of(values, {SLOT_STN, SLOT_STATION, SLOT_OBSSITE});
-  const std::string_view station = trim(station_field.substr(0, prefix_bytes(station_field, 3)));
+  const std::string_view station = trim_space(station_field.substr(0, prefix_bytes(station_field, 3)));
   const auto object = object_field(values);
-  if (!object || ra.empty() || dec.empty() || station.size() != 3 || !is_ascii_alnum(station[0]) ||
-      !is_ascii_alnum(station[1]) || !is_ascii_alnum(station[2])) {
+  if (!object || ra.empty() || dec.empty() || station.size() != 3 || !ascii::is_alnum(station[0]) ||
+      !ascii::is_alnum(station[1]) || !ascii::is_alnum(station[2])) {
     return false;
   }
 
@@ -534,7 +529,7 @@ void for_each_line(std::string_view text, OnLine&& on_line) {
 }
 
 bool is_comment_or_blank(std::string_view line) {
-  const std::string_view t = trim(line);
+  const std::string_view t = trim_space(line);
   return t.empty() || t.front() == '#';
 }
 
@@ -555,7 +550,7 @@ std::optional<PsvHeader> read_psv_header(std::string_view line) {
   std::size_t start = 0;
   while (true) {
     const std::size_t bar = line.find('|', start);
-    const std::string_view name = trim(line.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    const std::string_view name = trim_space(line.substr(start, bar == std::string_view::npos ? bar : bar - start));
     const int slot = slot_for_name(name);
     time = time || slot == SLOT_OBSTIME;
     ra = ra || slot == SLOT_RA;
@@ -611,7 +606,7 @@ bool for_each_psv_record(std::string_view text, bool all_columns, OnRecord&& on_
     std::size_t start = 0;
     for (std::size_t i = 0; i <= line.size() && column < values.size(); ++i) {
       if (i < line.size() && line[i] != '|') continue;
-      if (all_columns || header->wanted_mask[column]) values[column] = trim(line.substr(start, i - start));
+      if (all_columns || header->wanted_mask[column]) values[column] = trim_space(line.substr(start, i - start));
       ++column;
       start = i + 1;
     }

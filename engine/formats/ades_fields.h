@@ -43,8 +43,6 @@ enum Slot : int {
 // The slot a field name feeds after cleaning, or -1.
 int slot_for_name(std::string_view name);
 
-std::string_view trim(std::string_view s);
-
 // Values point into the caller's text. For each slot the first field with a
 // non-empty value wins, except that a later field of the very same name
 // replaces an earlier one.

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include "base/ascii_text.h"
 #include "engine/formats/ades_fields.h"
 
 namespace vemora::ades_detail {
@@ -194,7 +195,7 @@ class RecordWalker {
     if (!document.load_buffer_inplace_own(buffer, chunk.size(), options, pugi::encoding_utf8)) return false;
     if (parent != nullptr) {
       for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) parent->add_child(child.name(), trim(child.text().get()));
+        if (child.type() == pugi::node_element) parent->add_child(child.name(), ascii::trim_space(child.text().get()));
       }
     }
     walk(document);
@@ -225,7 +226,7 @@ class RecordWalker {
         if (child.first_child()) inner_.push_back(child);
         if (!element || child.type() != pugi::node_element) continue;
         has_element_child = true;
-        const std::string_view value = trim(child.text().get());
+        const std::string_view value = ascii::trim_space(child.text().get());
         if (value.empty()) continue;
         const std::string_view name = local_name(child.name());
         fields_.push_back({name, value, slot_for_name(name)});
@@ -258,8 +259,8 @@ class RecordWalker {
 // is parsed whole unless it outgrows a chunk; then scanning goes back into it,
 // and its children are parsed run by run instead.
 bool visit_xml_records(std::string_view text, const std::function<void(const std::vector<FieldView>&)>& on_record) {
-  text = trim(text);
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = trim(text.substr(3));
+  text = ascii::trim_space(text);
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = ascii::trim_space(text.substr(3));
   if (text.empty() || text.front() != '<') return false;
 
   RecordWalker walker(on_record);
@@ -364,7 +365,7 @@ bool visit_xml_records(std::string_view text, const std::function<void(const std
           LargeElement element = std::move(open_large.back());
           open_large.pop_back();
           walker.report(element);
-          if (!open_large.empty()) open_large.back().add_child(element.name, trim(element.text));
+          if (!open_large.empty()) open_large.back().add_child(element.name, ascii::trim_space(element.text));
         }
         break;
     }
