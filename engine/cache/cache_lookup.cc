@@ -11,7 +11,6 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/cache/cache_internal.h"
 #include "engine/cache/cache_row_directory.h"
@@ -317,9 +316,9 @@ struct WamoCacheLookup::State {
   std::optional<Transaction> snapshot;
   std::optional<RowDirectory> directory;
   // Whether the directory was made in the present snapshot. Only then is a
-  // key it lacks surely not in the table, and a rowid it names surely that
-  // key's row; a directory from an earlier snapshot misses what was stored
-  // since, so what it cannot answer is asked for by key.
+  // key it lacks surely not in the table; a directory from an earlier
+  // snapshot misses what was stored since, so what it cannot place is asked
+  // for by key.
   bool directory_current = false;
   // One statement per chunk size and column, prepared when first needed: a
   // shorter chunk leaves its spare slots NULL, which matches no key, but its
@@ -448,6 +447,9 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     struct KeyGroups {
       std::vector<std::size_t> groups;
       bool asked = false;
+      // The query that asks for the key's row and has not yet read it: a
+      // row is taken only by a query that asked for it, once.
+      std::uint32_t waiting_for = 0;
     };
     using KeyMap = std::unordered_map<std::string_view, KeyGroups, DigestHash>;
     KeyMap by_key;
@@ -467,11 +469,10 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     std::vector<std::optional<std::int64_t>> rowids;
     std::vector<std::string_view> by_rowid_keys;
     std::vector<std::string_view> by_key_keys;
-    std::unordered_set<std::string_view, DigestHash> returned;
-    // Reads the rows of keys from one query; with `returned`, notes whose
-    // rows came back.
-    auto read_rows = [&](KeyMap& keyed, bool use_rowids, std::span<const std::string_view> keys,
-                         std::unordered_set<std::string_view, DigestHash>* came_back) {
+    std::uint32_t queries = 0;
+    // Reads the rows of keys with one query; answers how many came back.
+    auto read_rows = [&](KeyMap& keyed, bool use_rowids, std::span<const std::string_view> keys) {
+      const std::uint32_t query_number = ++queries;
       Statement& query = state.query_for(use_rowids, keys.size());
       query.reset();
       query.bind(1, std::int64_t{SCHEMA_VERSION})
@@ -480,24 +481,28 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
           .bind(4, std::string_view(state.kind));
       int slot = 5;
       for (std::size_t i = 0; i < keys.size(); ++i) {
+        keyed.find(keys[i])->second.waiting_for = query_number;
         if (use_rowids) {
           query.bind(slot++, *rowids[i]);
         } else {
           query.bind_blob_static(slot++, keys[i]);
         }
       }
+      std::size_t came_back = 0;
       while (query.step()) {
         auto hit = keyed.find(query.column_blob(0));
-        if (hit == keyed.end()) continue;
-        if (came_back != nullptr) came_back->insert(hit->first);
+        if (hit == keyed.end() || hit->second.waiting_for != query_number) continue;
+        hit->second.waiting_for = 0;
+        ++came_back;
         decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2));
       }
       query.reset();
+      return came_back;
     };
     auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
       for (std::string_view key : keys) keyed.find(key)->second.asked = true;
       if (!state.directory) {
-        read_rows(keyed, false, keys, nullptr);
+        read_rows(keyed, false, keys);
       } else {
         state.directory->find_all(keys, rowids);
         by_rowid_keys.clear();
@@ -513,17 +518,14 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
           // else: not in the table, nothing to ask
         }
         rowids.resize(kept);
-        if (!by_rowid_keys.empty()) {
-          returned.clear();
-          read_rows(keyed, true, by_rowid_keys, state.directory_current ? nullptr : &returned);
-          // A row the directory placed may since have moved.
-          if (!state.directory_current && returned.size() < by_rowid_keys.size()) {
-            for (std::string_view key : by_rowid_keys) {
-              if (returned.count(key) == 0) by_key_keys.push_back(key);
-            }
+        // A rowid may be another key's row, or a row that has moved since
+        // the directory was made: such keys are asked for by key.
+        if (!by_rowid_keys.empty() && read_rows(keyed, true, by_rowid_keys) < by_rowid_keys.size()) {
+          for (std::string_view key : by_rowid_keys) {
+            if (keyed.find(key)->second.waiting_for != 0) by_key_keys.push_back(key);
           }
         }
-        if (!by_key_keys.empty()) read_rows(keyed, false, by_key_keys, nullptr);
+        if (!by_key_keys.empty()) read_rows(keyed, false, by_key_keys);
       }
       // The workers get this chunk's last rows while the next keys are made.
       decoder.flush();
