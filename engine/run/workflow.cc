@@ -238,6 +238,8 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
 
 void WorkflowRun::save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines,
                                                   const nlohmann::json& payload) {
+  // Splitting copies every item of the answer: not for a cache that stores nothing.
+  if (!is_wamo_cache_enabled()) return;
   std::vector<WamoCacheEntry> entries = _split_batch_payload_for_single_cache(lines, payload);
   if (entries.empty()) return;
   save_wamo_cache_payloads("single", options_.api_url, entries);
