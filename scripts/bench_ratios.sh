@@ -3,7 +3,8 @@
 # The speed figures where users wait, each as a ratio against its pair, all in
 # one run. The two sides of a pair run one after the other, their order
 # alternating from pair to pair, pinned to the same three cores (the simulator
-# runs on the others); each figure is the median of the per-pair ratios.
+# runs on the others); each figure is the median of the per-pair ratios,
+# beside the ratio of the two sides' best runs.
 #   batches  warm 100,000 lines in batches of 1000 / the same lines in one batch
 #   floor    warm 100,000 lines in one batch / bench/cache_floor on the same cache
 #   cold     10,000 lines in batches of 1000 against vemora_sim / bench/wamo_peer.py
@@ -185,7 +186,10 @@ def ratio(name, a, b, target, what):
     aim = ""
     if target is not None:
         aim = f"; target <= {target:.2f}: {'ok' if median(ratios) <= target else 'NOT REACHED'}"
-    print(f"{name:8} {median(ratios):5.2f}x  (pairs {min(ratios):.2f}..{max(ratios):.2f}; "
+    # The best of each side too: on a busy machine the fastest run of each
+    # is the one least disturbed.
+    best = min(x[0] for x in runs[a]) / min(y[0] for y in runs[b])
+    print(f"{name:8} {median(ratios):5.2f}x  (pairs {min(ratios):.2f}..{max(ratios):.2f}, best/best {best:.2f}; "
           f"{median([x[0] for x in runs[a]]):.3f} s / {median([y[0] for y in runs[b]]):.3f} s{aim})  {what}")
 
 
