@@ -111,18 +111,24 @@ class WorkflowRun {
     notify_progress(options_.progress_callback, event);
   }
 
-  void add_counts(ProgressEvent& event) const {
-    long long matched = 0, malformed = 0, not_found = 0, errors = 0;
-    for (const auto& row : rows_) {
-      if (row.source == "found") ++matched;
-      else if (row.source == "malformed") ++malformed;
-      else if (row.source == "not_found") ++not_found;
-      else if (row.source == "error") ++errors;
+  // While the batches run, rows are only ever added, so each batch's event
+  // counts only the rows added since the last one: counting them all after
+  // every batch cost time quadratic in the number of batches. Once the
+  // batches are done, `from_start` counts them all again.
+  void add_counts(ProgressEvent& event, bool from_start = false) {
+    if (from_start || rows_.size() < counted_.rows) counted_ = {};
+    for (std::size_t i = counted_.rows; i < rows_.size(); ++i) {
+      const std::string& source = rows_[i].source;
+      if (source == "found") ++counted_.matched;
+      else if (source == "malformed") ++counted_.malformed;
+      else if (source == "not_found") ++counted_.not_found;
+      else if (source == "error") ++counted_.errors;
     }
-    event["matched_count"] = matched;
-    event["malformed_count"] = malformed;
-    event["not_found_count"] = not_found;
-    event["error_count"] = errors;
+    counted_.rows = rows_.size();
+    event["matched_count"] = counted_.matched;
+    event["malformed_count"] = counted_.malformed;
+    event["not_found_count"] = counted_.not_found;
+    event["error_count"] = counted_.errors;
     event["ignored_input_count"] = as_count(ignored_);
     event["duplicate_input_count"] = as_count(duplicates_);
   }
@@ -198,6 +204,10 @@ class WorkflowRun {
   // One lookup for all batches of the run: its connection, file mapping, row
   // directory and decoder threads are set up once, not once per batch.
   std::optional<WamoCacheLookup> cache_lookup_;
+  struct Counts {
+    std::size_t rows = 0;  // the first rows, which the counts are of
+    long long matched = 0, malformed = 0, not_found = 0, errors = 0;
+  } counted_;
 };
 
 void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines) {
@@ -681,7 +691,7 @@ WamoRunResult WorkflowRun::make_result(std::vector<std::string>&& warnings, std:
     ProgressEvent done{{"event", std::string("done")},
                        {"total_lines", as_count(total)},
                        {"rows", as_count(rows_.size())}};
-    add_counts(done);
+    add_counts(done, true);
     notify(std::move(done));
   }
   result.rows = std::move(rows_);

@@ -178,6 +178,28 @@ TEST_F(WorkflowTest, NoInputGivesAnEmptyResultAndTheBareEvents) {
   EXPECT_EQ(progress_int(events.front(), "batch_count"), 0);
 }
 
+// Each batch's event counts the rows so far by source, the earlier batches'
+// with them; so does the final event.
+TEST_F(WorkflowTest, BatchEventsCountAllRowsSoFarBySource) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 7; ++i) lines.push_back(obs_line(i));
+  serve(keyed_answer([&](const std::string& line) { return line == lines[1] || line == lines[4]; }));
+  // The two lines the batch answers leave out are asked singly: not found.
+  WamoRunResult result = run(lines, 3);
+  std::vector<std::vector<long long>> counts;
+  for (const auto& event : events_named("batch_end")) {
+    counts.push_back({*progress_int(event, "processed_lines"), *progress_int(event, "matched_count"),
+                      *progress_int(event, "not_found_count"), *progress_int(event, "error_count")});
+  }
+  EXPECT_THAT(counts, ElementsAre(std::vector<long long>{3, 2, 1, 0}, std::vector<long long>{6, 4, 2, 0},
+                                  std::vector<long long>{7, 5, 2, 0}));
+  const auto done = events_named("done");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(progress_int(done[0], "matched_count"), 5);
+  EXPECT_EQ(progress_int(done[0], "not_found_count"), 2);
+  EXPECT_EQ(result.matched_count, 5);
+}
+
 struct BatchingCase {
   int lines;
   int batch_size;
