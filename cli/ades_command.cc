@@ -19,7 +19,9 @@ int _convert_ades_command(const std::string& path, std::ostream& out, std::ostre
     return failure.exit_code;
   }
 
-  AdesConversion conversion = convert_ades_text_to_obs80(text);
+  // Used on its own, the conversion gives the lines the MPC's ADES tools
+  // would give, not the fixed columns a run queries WAMO with.
+  AdesConversion conversion = convert_ades_text_to_obs80(text, AdesLineStyle::MPC_TOOLS);
   std::string().swap(text);
   if (conversion.converted == 0) {
     // Records that all failed come with the converter's own note; a text

@@ -12,6 +12,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/formats/ades.h"
+#include "engine/formats/ades_text.h"
+
 namespace vemora::ades_detail {
 
 enum Slot : int {
@@ -37,13 +40,21 @@ enum Slot : int {
   SLOT_BRIGHTNESS,
   SLOT_BAND,
   SLOT_PHOTBAND,
+  // Read only for the columns the MPC's tools fill.
+  SLOT_DISC,
+  SLOT_NOTES,
+  SLOT_PROG,
+  SLOT_MODE,
+  SLOT_ASTCAT,
+  SLOT_REF,
+  SLOT_PRECTIME,
+  SLOT_PRECRA,
+  SLOT_PRECDEC,
   SLOT_COUNT
 };
 
 // The slot a field name feeds after cleaning, or -1.
 int slot_for_name(std::string_view name);
-
-std::string_view trim(std::string_view s);
 
 // Values point into the caller's text. For each slot the first field with a
 // non-empty value wins, except that a later field of the very same name
@@ -71,7 +82,24 @@ class SlotValues {
 
 // The obs80 line of one resolved record, appended to out; false (out left as
 // it was) when the record does not convert.
-bool append_obs80_line(const SlotValues& values, std::string& out);
+bool append_obs80_line(const SlotValues& values, AdesLineStyle style, std::string& out);
+
+// A PSV header's columns; a column whose name recurs later is not kept,
+// since the later column wins.
+struct PsvHeader {
+  std::vector<std::string_view> names;
+  std::vector<int> slots;
+  std::vector<bool> kept;
+  std::vector<std::size_t> wanted;  // kept columns that feed a slot
+  std::vector<bool> wanted_mask;
+};
+
+using PsvVisitor = std::function<void(const PsvHeader&, const std::vector<std::string_view>&)>;
+
+// Calls on_record with the header and the values of every PSV record, in
+// order; all columns, or only the wanted ones (the others are left empty).
+// False when the text has no PSV header.
+bool visit_psv_records(std::string_view text, bool all_columns, const PsvVisitor& on_record);
 
 struct FieldView {
   std::string_view name;
