@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include "engine/formats/ades.h"
 
@@ -177,11 +176,6 @@ void BM_AdesT12PsvToObs80(benchmark::State& state) {
   run(state, text, records);
 }
 BENCHMARK(BM_AdesT12PsvToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
-
-const bool pugixml_counted = [] {
-  pugi::set_memory_management_functions(counted_malloc, counted_free);
-  return true;
-}();
 
 }  // namespace
 

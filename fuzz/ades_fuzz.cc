@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Any bytes as ADES text: the conversion must neither crash nor hang, every
-// line it returns must be a full obs80 line, and a text no line of which can
-// start records must convert to nothing.
+// line it returns must be a full obs80 line, a text no line of which can
+// start records must convert to nothing, and the one-pass XML reader must
+// find exactly the records a whole-document parse finds, refusing the same
+// texts.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formats/ades.h"
+#include "engine/formats/ades_fields.h"
+#include "tests/engine/formats/ades_xml_reference.h"
 
 namespace {
 
@@ -48,8 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!may_start && (result.converted > 0 || !result.notes.empty())) __builtin_trap();
   // The XML reader runs even when the PSV reader already found records.
   for (const vemora::AdesRecord& record : vemora::_ades_xml_rows(text)) {
-    const auto line = vemora::_format_ades_obs80_line(record);
-    if (line && characters(*line) != 80) __builtin_trap();
+    for (const auto style : {vemora::AdesLineStyle::WAMO_QUERY, vemora::AdesLineStyle::MPC_TOOLS}) {
+      const auto line = vemora::_format_ades_obs80_line(record, style);
+      if (line && characters(*line) != 80) __builtin_trap();
+    }
   }
+  std::vector<vemora::testing_support::XmlFields> ours;
+  const bool accepted = vemora::ades_detail::visit_xml_records(
+      text, [&](std::span<const vemora::ades_detail::FieldView> fields, std::size_t place) {
+        vemora::testing_support::XmlFields record;
+        for (const auto& field : fields) record.emplace_back(std::string(field.name), std::string(field.value));
+        ours.insert(ours.begin() + static_cast<std::ptrdiff_t>(place), std::move(record));
+      });
+  const auto reference = vemora::testing_support::reference_xml_records(text);
+  if (accepted != reference.has_value()) __builtin_trap();
+  if (accepted && ours != *reference) __builtin_trap();
   return 0;
 }

@@ -60,7 +60,7 @@ std::string _ades_field(const AdesRecord& record, std::initializer_list<std::str
 
 std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
   std::vector<AdesRecord> rows;
-  const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
+  const bool parsed = visit_xml_records(text, [&](std::span<const FieldView> fields, std::size_t place) {
     AdesRecord record;
     std::unordered_map<std::string_view, std::size_t> index;
     for (const FieldView& field : fields) {
@@ -71,7 +71,7 @@ std::vector<AdesRecord> _ades_xml_rows(std::string_view text) {
         record[it->second].second = std::string(field.value);
       }
     }
-    rows.push_back(std::move(record));
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(place), std::move(record));
   });
   if (!parsed) rows.clear();
   return rows;
@@ -92,27 +92,38 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text, AdesLineStyle s
   AdesConversion result;
   std::size_t records = 0;
   SlotValues values;
-  auto convert = [&](const SlotValues& record) {
+  // Every line is followed by LF while converting; the last LF goes at the end.
+  auto convert = [&](std::string& out) {
     ++records;
-    const std::size_t before = result.text.size();
-    if (result.converted > 0) result.text += '\n';
-    if (append_obs80_line(record, style, result.text)) {
-      ++result.converted;
-    } else {
-      result.text.resize(before);
-    }
+    if (!append_obs80_line(values, style, out)) return false;
+    out += '\n';
+    ++result.converted;
+    return true;
   };
 
   visit_psv_records(text, false, [&](const PsvHeader& header, const std::vector<std::string_view>& row) {
     values.clear();
     for (std::size_t i : header.wanted) values.offer(header.slots[i], header.names[i], row[i]);
-    convert(values);
+    convert(result.text);
   });
   if (records == 0) {
-    const bool parsed = visit_xml_records(text, [&](const std::vector<FieldView>& fields) {
+    // Where each record's line starts (or would have started), for a record
+    // that goes in front of records already converted.
+    std::vector<std::size_t> starts;
+    const bool parsed = visit_xml_records(text, [&](std::span<const FieldView> fields, std::size_t place) {
       values.clear();
       for (const FieldView& field : fields) values.offer(field.slot, field.name, field.value);
-      convert(values);
+      if (place == starts.size()) {
+        starts.push_back(result.text.size());
+        convert(result.text);
+        return;
+      }
+      std::string line;
+      const std::size_t at = starts[place];
+      const std::size_t grown = convert(line) ? line.size() : 0;
+      result.text.insert(at, line);
+      for (std::size_t i = place; i < starts.size(); ++i) starts[i] += grown;
+      starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(place), at);
     });
     // A fault late in a large document still means the text is no XML.
     if (!parsed) {
@@ -121,6 +132,7 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text, AdesLineStyle s
       result.text.clear();
     }
   }
+  if (!result.text.empty()) result.text.pop_back();
 
   if (records == 0) {
     result.text = std::string(text);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <functional>
@@ -107,9 +108,15 @@ struct FieldView {
   int slot = -1;  // slot_for_name(name)
 };
 
-// Calls on_record with the non-empty children of every element that holds an
-// observation, in document order. False when the text is no acceptable XML:
-// a parse failure, a document type declaration or nesting too deep to walk.
-bool visit_xml_records(std::string_view text, const std::function<void(const std::vector<FieldView>&)>& on_record);
+// Called for every element that holds an observation with its non-empty
+// children, and the place the record takes among those reported so far:
+// records come in document order of their elements, so a record whose
+// element encloses records reported before it goes in front of them (no
+// ADES document has one; the place is their count otherwise).
+using XmlVisitor = std::function<void(std::span<const FieldView> fields, std::size_t place)>;
+
+// False when the text is no acceptable XML: not well-formed, a document
+// type declaration, a NUL byte, or nesting too deep to walk.
+bool visit_xml_records(std::string_view text, const XmlVisitor& on_record);
 
 }  // namespace vemora::ades_detail

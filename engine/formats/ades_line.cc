@@ -184,7 +184,8 @@ void append_date(std::string& line, UtcTime time, int decimals, bool carry) {
   const year_month_day_last last{date.year(), month_day_last{date.month()}};
   if (carry && std::stoi(day_text.substr(0, 2)) > static_cast<int>(static_cast<unsigned>(last.day()))) {
     date = year_month_day{sys_days{last} + days{1}};
-    day_text.replace(0, 2, "01");
+    day_text[0] = '0';
+    day_text[1] = '1';
   }
   append_int(line, static_cast<int>(date.year()), 4);
   line += ' ';
