@@ -13,6 +13,7 @@
 
 #include "engine/formats/ades.h"
 #include "engine/formats/ades_fields.h"
+#include "engine/formats/obs80.h"
 #include "tests/engine/formats/ades_xml_reference.h"
 
 namespace {
@@ -27,20 +28,26 @@ std::size_t characters(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
-  if (result.converted > 0) {
-    std::size_t lines = 0;
-    std::size_t start = 0;
-    while (start <= result.text.size()) {
-      std::size_t end = result.text.find('\n', start);
-      if (end == std::string_view::npos) end = result.text.size();
-      if (characters(std::string_view(result.text).substr(start, end - start)) != 80) __builtin_trap();
-      ++lines;
-      start = end + 1;
+  // Every line kept passes the upload test, which the converter skips for
+  // the lines it knows to pass.
+  vemora::AdesConversion result;
+  for (const auto style : {vemora::AdesLineStyle::MPC_TOOLS, vemora::AdesLineStyle::WAMO_QUERY}) {
+    result = vemora::convert_ades_text_to_obs80(text, style);
+    if (result.converted > 0) {
+      std::size_t lines = 0;
+      std::size_t start = 0;
+      while (start <= result.text.size()) {
+        std::size_t end = result.text.find('\n', start);
+        if (end == std::string_view::npos) end = result.text.size();
+        const std::string_view line = std::string_view(result.text).substr(start, end - start);
+        if (characters(line) != 80 || !vemora::is_likely_upload_obs80_line(line)) __builtin_trap();
+        ++lines;
+        start = end + 1;
+      }
+      if (lines != result.converted) __builtin_trap();
+    } else if (result.text != text) {
+      __builtin_trap();
     }
-    if (lines != result.converted) __builtin_trap();
-  } else if (result.text != text) {
-    __builtin_trap();
   }
   // A text none of whose lines (split at LF) can start records converts to
   // nothing: callers skip the conversion on that ground.

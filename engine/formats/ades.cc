@@ -92,10 +92,11 @@ AdesConversion convert_ades_text_to_obs80(std::string_view text, AdesLineStyle s
   AdesConversion result;
   std::size_t records = 0;
   SlotValues values;
+  Obs80LineWriter writer(style);
   // Every line is followed by LF while converting; the last LF goes at the end.
   auto convert = [&](std::string& out) {
     ++records;
-    if (!append_obs80_line(values, style, out)) return false;
+    if (!writer.append(values, out)) return false;
     out += '\n';
     ++result.converted;
     return true;

@@ -81,8 +81,34 @@ class SlotValues {
   std::array<std::string_view, SLOT_COUNT> names_{};
 };
 
-// The obs80 line of one resolved record, appended to out; false (out left as
-// it was) when the record does not convert.
+// The object field of the last record, kept while the next records name
+// their object with the same texts.
+class ObjectFieldMemo {
+ public:
+  const std::optional<std::string>& field(const SlotValues& values, AdesLineStyle style);
+
+ private:
+  static constexpr std::array<Slot, 9> KEY_SLOTS = {SLOT_PERMID, SLOT_PERM,        SLOT_PROVID,
+                                                    SLOT_PROV,   SLOT_OBJECT,      SLOT_OBJECTID,
+                                                    SLOT_DESIGNATION, SLOT_TRKSUB, SLOT_TRACKLET};
+  std::array<std::string, KEY_SLOTS.size()> keys_;
+  std::optional<std::string> field_;
+  bool filled_ = false;
+};
+
+// The obs80 lines of resolved records, one at a time.
+class Obs80LineWriter {
+ public:
+  explicit Obs80LineWriter(AdesLineStyle style) : style_(style) {}
+  // The line of one record appended to out; false (out left as it was) when
+  // the record does not convert.
+  bool append(const SlotValues& values, std::string& out);
+
+ private:
+  AdesLineStyle style_;
+  ObjectFieldMemo objects_;
+};
+
 bool append_obs80_line(const SlotValues& values, AdesLineStyle style, std::string& out);
 
 // A PSV header's columns; a column whose name recurs later is not kept,

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/formats/ades.h"
 #include "engine/formats/ades_fields.h"
@@ -136,42 +137,44 @@ char note1(const SlotValues& values) {
   return ' ';
 }
 
-struct LineParts {
-  UtcTime time;
-  std::string ra;
-  std::string dec;
-  std::string_view station;
-  std::string object;
-};
+}  // namespace
 
-// What every record needs, in the given style's precision; none when the
-// record does not convert.
-std::optional<LineParts> line_parts(const SlotValues& values, AdesLineStyle style) {
-  const auto time = _parse_ades_time(first_of(values, {SLOT_OBSTIME, SLOT_OBSTIMEUTC, SLOT_TIME}));
-  if (!time) return std::nullopt;
-  LineParts parts;
-  parts.time = *time;
-  if (style == AdesLineStyle::MPC_TOOLS) {
-    parts.ra = format_ra(values.get(SLOT_RA), ra_decimals(values.get(SLOT_PRECRA)), true);
-    parts.dec = format_dec(values.get(SLOT_DEC), dec_decimals(values.get(SLOT_PRECDEC)), true);
-  } else {
-    parts.ra = _format_ades_ra(values.get(SLOT_RA));
-    parts.dec = _format_ades_dec(values.get(SLOT_DEC));
+// Columns 1 to 12 of a record: the same as the previous record's when it
+// names its object with the same texts, as nearly every record of a file
+// does.
+const std::optional<std::string>& ObjectFieldMemo::field(const SlotValues& values, AdesLineStyle style) {
+  bool same = filled_;
+  for (std::size_t i = 0; i < KEY_SLOTS.size(); ++i) {
+    const std::string_view key = values.get(KEY_SLOTS[i]);
+    if (same && key == keys_[i]) continue;
+    same = false;
+    keys_[i].assign(key);
   }
-  const std::string_view station_field = first_of(values, {SLOT_STN, SLOT_STATION, SLOT_OBSSITE});
-  parts.station = trim(station_field.substr(0, prefix_bytes(station_field, 3)));
-  auto object = object_field(values, style);
-  if (!object || parts.ra.empty() || parts.dec.empty() || parts.station.size() != 3 ||
-      !is_ascii_alnum(parts.station[0]) || !is_ascii_alnum(parts.station[1]) || !is_ascii_alnum(parts.station[2])) {
-    return std::nullopt;
+  if (!same) {
+    field_ = object_field(values, style);
+    filled_ = true;
   }
-  parts.object = std::move(*object);
-  return parts;
+  return field_;
 }
 
-// The day of month with `decimals` decimals, and the date it belongs to: a
-// day that rounds up past the month's last is the next month's first.
-void append_date(std::string& line, UtcTime time, int decimals, bool carry) {
+namespace {
+
+// Whether columns 1 to 14 keep the object in token 0 and the date's year in
+// token 1, as the obs80 time reader looks for it: the object is one token,
+// and at most two of columns 12 to 14 are filled.
+bool year_in_second_token(std::string_view line) {
+  std::size_t i = 0;
+  while (i < 12 && line[i] == ' ') ++i;
+  while (i < 12 && line[i] != ' ') ++i;
+  while (i < 12 && line[i] == ' ') ++i;
+  return i == 12 && (line[11] == ' ' || line[12] == ' ' || line[13] == ' ');
+}
+
+// The day of month with `decimals` decimals, and the date it belongs to,
+// appended; a day that rounds up past the month's last is the next month's
+// first when `carry` is set. False when the day written is no day of its
+// month (a day of 32.00000 without carry).
+bool append_date(std::string& line, UtcTime time, int decimals, bool carry, int& year) {
   using namespace std::chrono;
   const auto day_start = floor<days>(time);
   year_month_day date{day_start};
@@ -179,33 +182,47 @@ void append_date(std::string& line, UtcTime time, int decimals, bool carry) {
   const double day = static_cast<unsigned>(date.day()) + clock.hours().count() / 24.0 +
                      clock.minutes().count() / 1440.0 +
                      (clock.seconds().count() + clock.subseconds().count() / 1000000.0) / 86400.0;
-  std::string day_text;
-  append_fixed(day_text, day, decimals, decimals + 3);
-  const year_month_day_last last{date.year(), month_day_last{date.month()}};
-  if (carry && std::stoi(day_text.substr(0, 2)) > static_cast<int>(static_cast<unsigned>(last.day()))) {
-    date = year_month_day{sys_days{last} + days{1}};
-    day_text[0] = '0';
-    day_text[1] = '1';
+  char digits[32];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, day, std::chars_format::fixed, decimals);
+  std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  const std::size_t point = text.find('.');
+  const int whole = std::atoi(std::string(text.substr(0, point)).c_str());
+  const auto last = static_cast<int>(static_cast<unsigned>(year_month_day_last{date.year(), month_day_last{date.month()}}.day()));
+  bool valid = whole >= 1 && whole <= last;
+  std::string carried;
+  if (carry && whole > last) {
+    date = year_month_day{sys_days{year_month_day_last{date.year(), month_day_last{date.month()}}} + days{1}};
+    carried = "01" + std::string(text.substr(point == std::string_view::npos ? text.size() : point));
+    text = carried;
+    valid = true;
   }
-  append_int(line, static_cast<int>(date.year()), 4);
+  year = static_cast<int>(date.year());
+  append_int(line, year, 4);
   line += ' ';
   append_int(line, static_cast<unsigned>(date.month()), 2);
   line += ' ';
-  line += day_text;
+  for (std::size_t n = text.size(); n < static_cast<std::size_t>(decimals) + 3; ++n) line += '0';
+  line += text;
+  return valid;
 }
 
-void append_query_columns(const SlotValues& values, const LineParts& parts, std::string& line) {
-  line += parts.object;
-  line += "  C";
-  append_date(line, parts.time, 5, false);
-  line += ' ';
-  append_left(line, parts.ra, 11);
-  line += ' ';
-  append_left(line, parts.dec, 12);
-  line += "         ";
+// What the obs80 upload test reads of a line made here, known without
+// reading it: a line whose parts were all written from values in range is
+// one the test passes.
+struct Checks {
+  bool coordinates = false;
+  bool day = false;
+  int year = 0;
+};
+
+void append_magnitude_and_band(const SlotValues& values, AdesLineStyle style, std::string& line) {
   const std::string_view magnitude = first_of(values, {SLOT_MAG, SLOT_PHOTMAG, SLOT_BRIGHTNESS});
-  append_magnitude(line, magnitude);
-  line += ' ';
+  if (style == AdesLineStyle::MPC_TOOLS) {
+    append_mpc_magnitude(line, magnitude);
+  } else {
+    append_magnitude(line, magnitude);
+    line += ' ';
+  }
   const std::string_view band = first_of(values, {SLOT_BAND, SLOT_PHOTBAND});
   if (!magnitude.empty() && !band.empty()) {
     line += obs80_band(band);
@@ -214,53 +231,98 @@ void append_query_columns(const SlotValues& values, const LineParts& parts, std:
   }
 }
 
-void append_mpc_tools_columns(const SlotValues& values, const LineParts& parts, std::string& line) {
-  line += parts.object;
-  line += values.get(SLOT_DISC) == "*" ? '*' : ' ';
-  line += note1(values);
-  line += note2_for_mode(values.get(SLOT_MODE));
-  const std::size_t date_start = line.size();
-  append_date(line, parts.time, day_decimals(values.get(SLOT_PRECTIME)), true);
-  for (std::size_t n = char_count(std::string_view(line).substr(date_start)); n < 17; ++n) line += ' ';
-  append_left(line, parts.ra, 12);
-  append_left(line, parts.dec, 12);
-  line += "         ";
-  const std::string_view magnitude = first_of(values, {SLOT_MAG, SLOT_PHOTMAG, SLOT_BRIGHTNESS});
-  append_mpc_magnitude(line, magnitude);
-  const std::string_view band = first_of(values, {SLOT_BAND, SLOT_PHOTBAND});
-  if (!magnitude.empty() && !band.empty()) {
-    line += obs80_band(band);
+// Columns 13 to 77 after the object field.
+bool append_columns(const SlotValues& values, AdesLineStyle style, UtcTime time, std::string& line, Checks& checks) {
+  bool ra_in_range = false;
+  bool dec_in_range = false;
+  if (style == AdesLineStyle::MPC_TOOLS) {
+    const std::string ra = format_ra(values.get(SLOT_RA), ra_decimals(values.get(SLOT_PRECRA)), true, &ra_in_range);
+    const std::string dec =
+        format_dec(values.get(SLOT_DEC), dec_decimals(values.get(SLOT_PRECDEC)), true, &dec_in_range);
+    if (ra.empty() || dec.empty()) return false;
+    line += values.get(SLOT_DISC) == "*" ? '*' : ' ';
+    line += note1(values);
+    line += note2_for_mode(values.get(SLOT_MODE));
+    const std::size_t date_start = line.size();
+    checks.day = append_date(line, time, day_decimals(values.get(SLOT_PRECTIME)), true, checks.year);
+    for (std::size_t n = line.size() - date_start; n < 17; ++n) line += ' ';
+    append_left(line, ra, 12);
+    append_left(line, dec, 12);
+    line += "         ";
+    append_magnitude_and_band(values, style, line);
+    line += catalogue_code(values.get(SLOT_ASTCAT));
+    append_left(line, packed_reference(values.get(SLOT_REF)), 5);
   } else {
+    const std::string ra = format_ra(values.get(SLOT_RA), 2, false, &ra_in_range);
+    const std::string dec = format_dec(values.get(SLOT_DEC), 1, false, &dec_in_range);
+    if (ra.empty() || dec.empty()) return false;
+    line += "  C";
+    checks.day = append_date(line, time, 5, false, checks.year);
     line += ' ';
+    append_left(line, ra, 11);
+    line += ' ';
+    append_left(line, dec, 12);
+    line += "         ";
+    append_magnitude_and_band(values, style, line);
   }
-  line += catalogue_code(values.get(SLOT_ASTCAT));
-  append_left(line, packed_reference(values.get(SLOT_REF)), 5);
+  checks.coordinates = ra_in_range && dec_in_range;
+  return true;
+}
+
+bool printable_ascii(std::string_view s) {
+  for (char c : s) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool append_obs80_line(const SlotValues& values, AdesLineStyle style, std::string& out) {
-  const auto parts = line_parts(values, style);
-  if (!parts) return false;
-  std::string line;
-  line.reserve(96);
-  if (style == AdesLineStyle::MPC_TOOLS) {
-    append_mpc_tools_columns(values, *parts, line);
-  } else {
-    append_query_columns(values, *parts, line);
+bool Obs80LineWriter::append(const SlotValues& values, std::string& out) {
+  const auto time = _parse_ades_time(first_of(values, {SLOT_OBSTIME, SLOT_OBSTIMEUTC, SLOT_TIME}));
+  if (!time) return false;
+  const std::string_view station_field = first_of(values, {SLOT_STN, SLOT_STATION, SLOT_OBSSITE});
+  const std::string_view station = trim(station_field.substr(0, prefix_bytes(station_field, 3)));
+  if (station.size() != 3 || !is_ascii_alnum(station[0]) || !is_ascii_alnum(station[1]) ||
+      !is_ascii_alnum(station[2])) {
+    return false;
   }
-  line.resize(prefix_bytes(line, 77));
-  for (std::size_t n = char_count(line); n < 77; ++n) line += ' ';
-  line += parts->station;
+  const std::optional<std::string>& object = objects_.field(values, style_);
+  if (!object) return false;
 
-  // Text passed through from a field may hold line breaks or other control
-  // characters; such a line would split or corrupt the result text.
-  for (char c : line) {
-    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') return false;
+  // The line is made at the end of out and taken back if it does not do.
+  const std::size_t start = out.size();
+  out += *object;
+  Checks checks;
+  if (!append_columns(values, style_, *time, out, checks)) {
+    out.resize(start);
+    return false;
   }
-  if (!is_likely_upload_obs80_line(line)) return false;
-  out += line;
+  const std::string_view made = std::string_view(out).substr(start);
+  out.resize(start + prefix_bytes(made, 77));
+  for (std::size_t n = char_count(std::string_view(out).substr(start)); n < 77; ++n) out += ' ';
+  out += station;
+  const std::string_view line = std::string_view(out).substr(start);
+
+  // A line of printable ASCII whose time and coordinates were written from
+  // values in range passes the upload test; only other lines are read by it.
+  const bool known_good = printable_ascii(line) && checks.coordinates && checks.day && checks.year >= 1800 &&
+                          checks.year <= 2099 && year_in_second_token(line);
+  if (!known_good) {
+    // Text passed through from a field may hold line breaks or other
+    // control characters; such a line would split or corrupt the result.
+    bool control = false;
+    for (char c : line) control = control || (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f';
+    if (control || !is_likely_upload_obs80_line(line)) {
+      out.resize(start);
+      return false;
+    }
+  }
   return true;
+}
+
+bool append_obs80_line(const SlotValues& values, AdesLineStyle style, std::string& out) {
+  return Obs80LineWriter(style).append(values, out);
 }
 
 namespace {

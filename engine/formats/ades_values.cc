@@ -179,13 +179,17 @@ std::optional<Sexagesimal> read_colon_triple(std::string_view text, bool& three_
 // seconds of a value in range that round up to 60 go into the minutes, and
 // a full hour or degree into the whole part (which wraps at `wrap` when it
 // is not 0); without it they stay 60, as the fixed query columns have it.
-void append_sexagesimal(std::string& out, Sexagesimal value, int decimals, bool carry, long long wrap) {
+// `in_range` tells whether the text written has the whole part within 0 to
+// `whole_max` and minutes and seconds within 0 to 60, as obs80 readers
+// demand.
+void append_sexagesimal(std::string& out, Sexagesimal value, int decimals, bool carry, long long wrap,
+                        long long whole_max, bool* in_range) {
   char digits[400];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.seconds, std::chars_format::fixed, decimals);
   if (ec != std::errc()) end = digits;
   std::string_view seconds(digits, static_cast<std::size_t>(end - digits));
-  const bool in_range = value.minutes >= 0 && value.minutes < 60 && value.seconds >= 0 && value.seconds < 60;
-  if (carry && in_range && seconds.substr(0, 2) == "60") {
+  const bool parts_in_range = value.minutes >= 0 && value.minutes < 60 && value.seconds >= 0 && value.seconds < 60;
+  if (carry && parts_in_range && seconds.substr(0, 2) == "60") {
     // Only the first two digits change: 60 becomes 00.
     digits[0] = '0';
     digits[1] = '0';
@@ -193,6 +197,11 @@ void append_sexagesimal(std::string& out, Sexagesimal value, int decimals, bool 
       value.minutes = 0;
       if (++value.whole == wrap && wrap != 0) value.whole = 0;
     }
+  }
+  if (in_range != nullptr) {
+    // Seconds below 60 are written below 60 unless they round up to it.
+    *in_range = parts_in_range && value.whole >= 0 && value.whole <= whole_max && !seconds.empty() &&
+                seconds.front() != '-' && seconds.substr(0, 2) != "60";
   }
   append_int(out, value.whole, 2);
   out += ' ';
@@ -211,7 +220,8 @@ void append_sexagesimal(std::string& out, Sexagesimal value, int decimals, bool 
 
 }  // namespace
 
-std::string format_ra(std::string_view value, int decimals, bool carry) {
+std::string format_ra(std::string_view value, int decimals, bool carry, bool* in_range) {
+  if (in_range != nullptr) *in_range = false;
   const std::string_view s = trim(value);
   if (s.empty()) return {};
   std::string out;
@@ -220,7 +230,7 @@ std::string format_ra(std::string_view value, int decimals, bool carry) {
     const auto parts = read_colon_triple(s, three_parts);
     if (three_parts) {
       if (!parts) return std::string(s);
-      append_sexagesimal(out, *parts, decimals, carry, 24);
+      append_sexagesimal(out, *parts, decimals, carry, 24, 23, in_range);
       return out;
     }
   }
@@ -231,11 +241,13 @@ std::string format_ra(std::string_view value, int decimals, bool carry) {
   const double h = std::floor(total / 3600.0);
   const double m = std::floor((total - h * 3600.0) / 60.0);
   const double sec = total - h * 3600.0 - m * 60.0;
-  append_sexagesimal(out, {static_cast<long long>(h), static_cast<long long>(m), sec}, decimals, carry, 24);
+  append_sexagesimal(out, {static_cast<long long>(h), static_cast<long long>(m), sec}, decimals, carry, 24, 23,
+                     in_range);
   return out;
 }
 
-std::string format_dec(std::string_view value, int decimals, bool carry) {
+std::string format_dec(std::string_view value, int decimals, bool carry, bool* in_range) {
+  if (in_range != nullptr) *in_range = false;
   const std::string_view s = trim(value);
   if (s.empty()) return {};
   std::string out;
@@ -248,7 +260,7 @@ std::string format_dec(std::string_view value, int decimals, bool carry) {
     if (three_parts) {
       if (!parts) return std::string(s);
       out += sign;
-      append_sexagesimal(out, *parts, decimals, carry, 0);
+      append_sexagesimal(out, *parts, decimals, carry, 0, 90, in_range);
       return out;
     }
   }
@@ -261,7 +273,8 @@ std::string format_dec(std::string_view value, int decimals, bool carry) {
   const double m = std::trunc(minutes);
   const double sec = (minutes - m) * 60.0;
   out += sign;
-  append_sexagesimal(out, {static_cast<long long>(d), static_cast<long long>(m), sec}, decimals, carry, 0);
+  append_sexagesimal(out, {static_cast<long long>(d), static_cast<long long>(m), sec}, decimals, carry, 0, 90,
+                     in_range);
   return out;
 }
 

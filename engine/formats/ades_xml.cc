@@ -14,7 +14,9 @@
 // element, a second root element, any NUL byte and elements nested more
 // than MAX_XML_DEPTH deep are refused.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -45,13 +47,6 @@ constexpr std::array<unsigned char, 256> CHAR_CLASSES = [] {
 
 inline bool has_class(char c, CharClass kind) { return (CHAR_CLASSES[static_cast<unsigned char>(c)] & kind) != 0; }
 inline bool is_blank(char c) { return has_class(c, BLANK); }
-
-bool only_blanks(const char* p, const char* end) {
-  for (; p < end; ++p) {
-    if (!is_blank(*p)) return false;
-  }
-  return true;
-}
 
 std::string_view local_name(std::string_view name) {
   const std::size_t colon = name.rfind(':');
@@ -138,6 +133,64 @@ std::string decode_references(std::string_view raw) {
   return out;
 }
 
+// The first "<" or NUL at or after p, or end; a word at a time, since most
+// text between tags is short.
+const char* next_markup(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+    constexpr std::uint64_t LESS_THANS = ONES * '<';
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t lt = word ^ LESS_THANS;
+      // The lowest byte flagged is the first zero byte of word or lt.
+      const std::uint64_t flags = (((lt - ONES) & ~lt) | ((word - ONES) & ~word)) & HIGHS;
+      if (flags != 0) return p + (std::countr_zero(flags) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p != '<' && *p != '\0') ++p;
+  return p;
+}
+
+// Indentation runs eight blanks at a time.
+const char* skip_blanks(const char* p, const char* end) {
+  constexpr std::uint64_t SPACES = 0x2020202020202020ULL;
+  while (true) {
+    std::uint64_t word;
+    if (end - p >= 8 && (std::memcpy(&word, p, 8), word == SPACES)) {
+      p += 8;
+    } else if (p < end && is_blank(*p)) {
+      ++p;
+    } else {
+      return p;
+    }
+  }
+}
+
+// Field names repeat in every record; each is cleaned and looked up once.
+// Names point into the document, which outlives the reader.
+class SlotCache {
+ public:
+  int find(std::string_view name) {
+    auto byte = [&name](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+    const std::size_t n = name.size();
+    const std::size_t index = n == 0 ? 0 : (n * 31 + byte(0) * 7 + byte(n - 1) + (byte(n / 2) << 3)) % entries_.size();
+    Entry& entry = entries_[index];
+    if (!entry.filled || entry.name != name) entry = {name, slot_for_name(name), true};
+    return entry.slot;
+  }
+
+ private:
+  struct Entry {
+    std::string_view name;
+    int slot = -1;
+    bool filled = false;
+  };
+  std::array<Entry, 251> entries_{};
+};
+
 struct Frame {
   std::string_view name;           // as written, for matching the end tag
   std::size_t fields_begin = 0;    // where its children's fields start
@@ -157,13 +210,11 @@ class XmlReader {
   bool read() {
     const char* p = text_.data();
     const char* const end = p + text_.size();
-    if (std::memchr(p, '\0', text_.size()) != nullptr) return false;
     while (true) {
-      const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-      if (!on_text(p, lt == nullptr ? end : lt)) return false;
-      if (lt == nullptr) return stack_.empty() && root_seen_;
-      p = lt + 1;
-      if (p == end) return false;
+      p = character_data(p, end);
+      if (p == nullptr) return false;
+      if (p == end) return stack_.empty() && root_seen_;
+      if (++p == end) return false;
       switch (*p) {
         case '/':
           p = end_tag(p + 1, end);
@@ -183,24 +234,35 @@ class XmlReader {
   }
 
  private:
-  bool on_text(const char* p, const char* end) {
-    if (stack_.empty()) return only_blanks(p, end);
-    Frame& frame = stack_.back();
-    if (frame.text_seen || only_blanks(p, end)) return true;
-    set_text(frame, std::string_view(p, static_cast<std::size_t>(end - p)), true);
-    return true;
+  // The text from p to the next markup, which is returned (or end); none
+  // when the text is refused. Only text that may be an element's first
+  // text node, or stands outside the root, is looked at closely.
+  const char* character_data(const char* p, const char* end) {
+    const char* const start = p;
+    const bool wanted = stack_.empty() || !stack_.back().text_seen;
+    if (wanted) p = skip_blanks(p, end);
+    const char* const markup = next_markup(p, end);
+    if (markup < end && *markup == '\0') return nullptr;
+    if (wanted && markup != p) {
+      if (stack_.empty()) return nullptr;
+      set_text(stack_.back(), std::string_view(start, static_cast<std::size_t>(markup - start)), true);
+    }
+    return markup;
   }
 
   void set_text(Frame& frame, std::string_view raw, bool references) {
     frame.text_seen = true;
-    if (references && raw.find('&') != std::string_view::npos) {
-      frame.text_index = decoded_.size();
-      decoded_.push_back(decode_references(raw));
-      frame.text = trim(decoded_.back());
-      frame.text_decoded = true;
-    } else {
-      frame.text = trim(raw);
-    }
+    frame.text_index = decoded_.size();
+    frame.text = text_value(raw, references);
+    frame.text_decoded = decoded_.size() > frame.text_index;
+  }
+
+  // The trimmed text of a text node; one with references is decoded into
+  // storage that lasts until the enclosing element closes.
+  std::string_view text_value(std::string_view raw, bool references) {
+    if (!references || std::find(raw.begin(), raw.end(), '&') == raw.end()) return trim(raw);
+    decoded_.push_back(decode_references(raw));
+    return trim(decoded_.back());
   }
 
   // "<!--", "<![CDATA[" and nothing else; p is at the "!".
@@ -210,7 +272,7 @@ class XmlReader {
     if (rest.substr(0, 8) != "![CDATA[") return nullptr;
     const std::string_view body = rest.substr(8);
     const std::size_t stop = body.find("]]>");
-    if (stop == std::string_view::npos) return nullptr;
+    if (stop == std::string_view::npos || body.substr(0, stop).find('\0') != std::string_view::npos) return nullptr;
     if (!stack_.empty() && !stack_.back().text_seen) set_text(stack_.back(), body.substr(0, stop), false);
     return body.data() + stop + 3;
   }
@@ -222,9 +284,11 @@ class XmlReader {
     return past(rest, "?>");
   }
 
+  // Past the terminator, which must come and must not be preceded by a NUL.
   static const char* past(std::string_view rest, std::string_view terminator) {
     const std::size_t stop = rest.find(terminator);
-    return stop == std::string_view::npos ? nullptr : rest.data() + stop + terminator.size();
+    if (stop == std::string_view::npos || rest.substr(0, stop).find('\0') != std::string_view::npos) return nullptr;
+    return rest.data() + stop + terminator.size();
   }
 
   const char* start_tag(const char* p, const char* end) {
@@ -253,9 +317,11 @@ class XmlReader {
       ++p;
       while (p < end && is_blank(*p)) ++p;
       if (p == end || (*p != '"' && *p != '\'')) return nullptr;
-      const void* close = std::memchr(p + 1, *p, static_cast<std::size_t>(end - p - 1));
-      if (close == nullptr) return nullptr;
-      p = static_cast<const char*>(close) + 1;
+      const auto* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<std::size_t>(end - p - 1)));
+      if (close == nullptr || std::memchr(p + 1, '\0', static_cast<std::size_t>(close - p - 1)) != nullptr) {
+        return nullptr;
+      }
+      p = close + 1;
       if (p < end && has_class(*p, NAME_START)) return nullptr;
     }
     if (stack_.empty()) {
@@ -266,6 +332,9 @@ class XmlReader {
     }
     if (stack_.size() == MAX_XML_DEPTH) return nullptr;
     if (empty) return p;
+    if (!stack_.empty()) {
+      if (const char* after = leaf(name, p, end)) return after;
+    }
     Frame frame;
     frame.name = name;
     frame.fields_begin = fields_.size();
@@ -275,12 +344,37 @@ class XmlReader {
     return p;
   }
 
+  // Most elements are "<name>text</name>": read at once, the text (if not
+  // only blanks) is the element's field in its parent. None, and nothing
+  // read, when the element is not that simple.
+  const char* leaf(std::string_view name, const char* p, const char* end) {
+    const char* const markup = next_markup(p, end);
+    if (static_cast<std::size_t>(end - markup) < name.size() + 3 || markup[0] != '<' || markup[1] != '/' ||
+        std::memcmp(markup + 2, name.data(), name.size()) != 0 || markup[2 + name.size()] != '>') {
+      return nullptr;
+    }
+    const std::string_view raw(p, static_cast<std::size_t>(markup - p));
+    if (skip_blanks(p, markup) != markup) {
+      const std::string_view value = text_value(raw, true);
+      if (!value.empty()) {
+        const std::string_view field = local_name(name);
+        fields_.push_back({field, value, slots_.find(field)});
+      }
+    }
+    return markup + 3 + name.size();
+  }
+
+  // p is past "</"; the name must be the open element's.
   const char* end_tag(const char* p, const char* end) {
-    const char* name_start = p;
-    while (p < end && has_class(*p, NAME)) ++p;
-    const std::string_view name(name_start, static_cast<std::size_t>(p - name_start));
+    if (stack_.empty()) return nullptr;
+    const std::string_view name = stack_.back().name;
+    if (static_cast<std::size_t>(end - p) < name.size() || std::memcmp(p, name.data(), name.size()) != 0) {
+      return nullptr;
+    }
+    p += name.size();
+    if (p < end && has_class(*p, NAME)) return nullptr;
     while (p < end && is_blank(*p)) ++p;
-    if (p == end || *p != '>' || stack_.empty() || stack_.back().name != name) return nullptr;
+    if (p == end || *p != '>') return nullptr;
     close_element();
     return p + 1;
   }
@@ -302,7 +396,7 @@ class XmlReader {
     }
     if (!stack_.empty() && !frame.text.empty()) {
       const std::string_view field = local_name(frame.name);
-      fields_.push_back({field, frame.text, slot_for_name(field)});
+      fields_.push_back({field, frame.text, slots_.find(field)});
     }
   }
 
@@ -324,6 +418,7 @@ class XmlReader {
   std::vector<Frame> stack_;
   std::vector<FieldView> fields_;
   std::deque<std::string> decoded_;
+  SlotCache slots_;
   std::size_t records_ = 0;
   bool root_seen_ = false;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/formats/ades.h"
+#include "engine/formats/obs80.h"
 #include "tests/engine/formats/ades_test_writer.h"
 
 namespace vemora {
@@ -214,5 +215,54 @@ TEST(AdesMpcColumns, RecordsThatCannotGiveALineAreSkippedAsInTheQueryColumns) {
   EXPECT_EQ(mpc.text, "     K19A12B  C2019 12 25.12345012 34 56.780+12 34 56.70         18.5 V      F51");
 }
 
+
+struct BoundaryCase {
+  std::string name;
+  AdesRecord extra;
+  bool query_converts;
+  bool mpc_converts;
+};
+
+// The converter reads back only the lines it cannot tell pass the upload
+// test; every line it keeps must pass it, in both styles, at the edges of
+// what obs80 holds.
+TEST(AdesMpcColumns, EveryLineKeptPassesTheUploadTest) {
+  const AdesRecord base{{"provID", "2019 AB12"}, {"stn", "F51"}, {"obsTime", "2019-12-25T02:57:46.08Z"},
+                        {"ra", "188.7365833"},   {"dec", "12.5824167"}};
+  const std::vector<BoundaryCase> cases = {
+      {"plain", {}, true, true},
+      {"first year obs80 holds", {{"obsTime", "1800-01-01T00:00:00Z"}}, true, true},
+      {"last year obs80 holds", {{"obsTime", "2099-12-31T12:00:00Z"}}, true, true},
+      {"year after", {{"obsTime", "2100-01-01T00:00:00Z"}}, false, false},
+      {"year before", {{"obsTime", "1799-12-31T00:00:00Z"}}, false, false},
+      // The fixed columns round to day 32; the MPC's carry into January.
+      {"last moment of a year", {{"obsTime", "2019-12-31T23:59:59.9999Z"}}, false, true},
+      {"last moment of 2099", {{"obsTime", "2099-12-31T23:59:59.9999Z"}}, false, false},
+      {"seconds of right ascension round to 60", {{"ra", "12:34:59.9999"}}, false, true},
+      {"right ascension rounds to 24 hours", {{"ra", "359.9999999"}}, false, true},
+      {"hours out of range", {{"ra", "24:00:00"}}, false, false},
+      // To two decimals the seconds are -0.00, which the upload test reads as 0.
+      {"negative seconds", {{"ra", "12:34:-0.001"}}, true, false},
+      {"declination 90", {{"dec", "90"}}, true, true},
+      {"declination past 90", {{"dec", "90.0000001"}}, true, true},
+      {"declination rounds past 90", {{"dec", "90:59:59.999"}}, false, false},
+      {"declination -0", {{"dec", "-0.0000001"}}, true, true},
+      {"text right ascension", {{"ra", "abc"}}, false, false},
+      {"twelve-character tracklet with flags", {{"provID", ""}, {"trkSub", "ABCDEFGHIJKL"}, {"disc", "*"}, {"notes", "K"}},
+       true, true},
+      {"non-ASCII magnitude", {{"mag", "\xC3\xA9"}, {"band", "V"}}, true, true},
+  };
+  for (const auto& c : cases) {
+    const AdesRecord record = with(base, c.extra);
+    for (const auto style : {AdesLineStyle::WAMO_QUERY, AdesLineStyle::MPC_TOOLS}) {
+      const bool mpc = style == AdesLineStyle::MPC_TOOLS;
+      const auto line = _format_ades_obs80_line(record, style);
+      EXPECT_EQ(line.has_value(), mpc ? c.mpc_converts : c.query_converts) << c.name << (mpc ? " (MPC)" : " (query)");
+      if (line) {
+        EXPECT_TRUE(is_likely_upload_obs80_line(*line)) << c.name << ": " << *line;
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace vemora
