@@ -3,7 +3,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <algorithm>
 
 #include "engine/formats/ades.h"
 #include "engine/formats/ades_fields.h"
@@ -146,7 +146,7 @@ const std::optional<std::string>& ObjectFieldMemo::field(const SlotValues& value
   bool same = filled_;
   for (std::size_t i = 0; i < KEY_SLOTS.size(); ++i) {
     const std::string_view key = values.get(KEY_SLOTS[i]);
-    if (same && key == keys_[i]) continue;
+    if (same && same_text(key, keys_[i])) continue;
     same = false;
     keys_[i].assign(key);
   }
@@ -185,13 +185,14 @@ bool append_date(std::string& line, UtcTime time, int decimals, bool carry, int&
   char digits[32];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, day, std::chars_format::fixed, decimals);
   std::string_view text(digits, static_cast<std::size_t>(end - digits));
-  const std::size_t point = text.find('.');
-  const int whole = std::atoi(std::string(text.substr(0, point)).c_str());
+  int whole = 0;
+  for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
   const auto last = static_cast<int>(static_cast<unsigned>(year_month_day_last{date.year(), month_day_last{date.month()}}.day()));
   bool valid = whole >= 1 && whole <= last;
   std::string carried;
   if (carry && whole > last) {
     date = year_month_day{sys_days{year_month_day_last{date.year(), month_day_last{date.month()}}} + days{1}};
+    const std::size_t point = text.find('.');
     carried = "01" + std::string(text.substr(point == std::string_view::npos ? text.size() : point));
     text = carried;
     valid = true;
@@ -298,16 +299,22 @@ bool Obs80LineWriter::append(const SlotValues& values, std::string& out) {
     out.resize(start);
     return false;
   }
-  const std::string_view made = std::string_view(out).substr(start);
-  out.resize(start + prefix_bytes(made, 77));
-  for (std::size_t n = char_count(std::string_view(out).substr(start)); n < 77; ++n) out += ' ';
+  // Cut at column 77, counting characters; in printable ASCII those are bytes.
+  const bool ascii = printable_ascii(std::string_view(out).substr(start));
+  if (ascii) {
+    out.resize(start + std::min<std::size_t>(out.size() - start, 77), ' ');
+    out.resize(start + 77, ' ');
+  } else {
+    out.resize(start + prefix_bytes(std::string_view(out).substr(start), 77));
+    for (std::size_t n = char_count(std::string_view(out).substr(start)); n < 77; ++n) out += ' ';
+  }
   out += station;
   const std::string_view line = std::string_view(out).substr(start);
 
   // A line of printable ASCII whose time and coordinates were written from
   // values in range passes the upload test; only other lines are read by it.
-  const bool known_good = printable_ascii(line) && checks.coordinates && checks.day && checks.year >= 1800 &&
-                          checks.year <= 2099 && year_in_second_token(line);
+  const bool known_good = ascii && checks.coordinates && checks.day && checks.year >= 1800 && checks.year <= 2099 &&
+                          year_in_second_token(line);
   if (!known_good) {
     // Text passed through from a field may hold line breaks or other
     // control characters; such a line would split or corrupt the result.

@@ -20,6 +20,16 @@ inline bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c)
 
 std::string_view trim(std::string_view s);
 
+// The two texts are equal; quicker than memcmp for the short names and
+// values of ADES records.
+inline bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 inline std::size_t char_count(std::string_view s) {
   std::size_t n = 0;
   for (char c : s) n += is_continuation_byte(c) ? 0 : 1;

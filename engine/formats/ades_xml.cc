@@ -49,8 +49,10 @@ inline bool has_class(char c, CharClass kind) { return (CHAR_CLASSES[static_cast
 inline bool is_blank(char c) { return has_class(c, BLANK); }
 
 std::string_view local_name(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+  for (std::size_t i = name.size(); i > 0; --i) {
+    if (name[i - 1] == ':') return name.substr(i);
+  }
+  return name;
 }
 
 // A code point as UTF-8 the way pugixml writes it, surrogates and values
@@ -170,26 +172,49 @@ const char* skip_blanks(const char* p, const char* end) {
 }
 
 // Field names repeat in every record; each is cleaned and looked up once.
-// Names point into the document, which outlives the reader.
+// A name is known by its first eight bytes and its length (and, past eight
+// bytes, by the rest of it); names point into the document, which outlives
+// the reader.
 class SlotCache {
  public:
+  explicit SlotCache(const char* text_end) : text_end_(text_end) {}
+
   int find(std::string_view name) {
-    auto byte = [&name](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
     const std::size_t n = name.size();
-    const std::size_t index = n == 0 ? 0 : (n * 31 + byte(0) * 7 + byte(n - 1) + (byte(n / 2) << 3)) % entries_.size();
-    Entry& entry = entries_[index];
-    if (!entry.filled || entry.name != name) entry = {name, slot_for_name(name), true};
+    if (n == 0 || text_end_ - name.data() < 8) return slot_for_name(name);
+    std::uint64_t key;
+    std::memcpy(&key, name.data(), 8);
+    if (n < 8) key &= (std::uint64_t{1} << (8 * n)) - 1;
+    Entry& entry = entries_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56)];
+    if (entry.size != n || entry.key != key || (n > 8 && !same_text(entry.name.substr(8), name.substr(8)))) {
+      entry = {key, n, name, slot_for_name(name)};
+    }
     return entry.slot;
   }
 
  private:
   struct Entry {
+    std::uint64_t key = 0;
+    std::size_t size = 0;  // 0: empty
     std::string_view name;
     int slot = -1;
-    bool filled = false;
   };
-  std::array<Entry, 251> entries_{};
+  const char* text_end_;
+  std::array<Entry, 256> entries_{};
 };
+
+// The name at a equals the n bytes at b, which stand before it in a text
+// ending at end; names are short, so a word at a time.
+inline bool same_name(const char* a, const char* b, std::size_t n, const char* end) {
+  if (n <= 8 && end - a >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    const std::uint64_t mask = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    return ((x ^ y) & mask) == 0;
+  }
+  return end - a >= static_cast<std::ptrdiff_t>(n) && same_text(std::string_view(a, n), std::string_view(b, n));
+}
 
 struct Frame {
   std::string_view name;           // as written, for matching the end tag
@@ -205,7 +230,8 @@ struct Frame {
 
 class XmlReader {
  public:
-  XmlReader(std::string_view text, const XmlVisitor& on_record) : text_(text), on_record_(on_record) {}
+  XmlReader(std::string_view text, const XmlVisitor& on_record)
+      : text_(text), on_record_(on_record), slots_(text.data() + text.size()) {}
 
   bool read() {
     const char* p = text_.data();
@@ -350,7 +376,7 @@ class XmlReader {
   const char* leaf(std::string_view name, const char* p, const char* end) {
     const char* const markup = next_markup(p, end);
     if (static_cast<std::size_t>(end - markup) < name.size() + 3 || markup[0] != '<' || markup[1] != '/' ||
-        std::memcmp(markup + 2, name.data(), name.size()) != 0 || markup[2 + name.size()] != '>') {
+        !same_name(markup + 2, name.data(), name.size(), end) || markup[2 + name.size()] != '>') {
       return nullptr;
     }
     const std::string_view raw(p, static_cast<std::size_t>(markup - p));
@@ -368,7 +394,7 @@ class XmlReader {
   const char* end_tag(const char* p, const char* end) {
     if (stack_.empty()) return nullptr;
     const std::string_view name = stack_.back().name;
-    if (static_cast<std::size_t>(end - p) < name.size() || std::memcmp(p, name.data(), name.size()) != 0) {
+    if (!same_name(p, name.data(), name.size(), end)) {
       return nullptr;
     }
     p += name.size();
