@@ -157,5 +157,45 @@ TEST(AdesXmlReader, ConvertedLinesFollowTheDocumentOrder) {
   EXPECT_EQ(_ades_xml_rows(xml)[1][0], (std::pair<std::string, std::string>{"trkSub", "b"}));
 }
 
+// Documents of a megabyte and more are read and converted on two threads;
+// the lines must be those of the records one by one, in document order,
+// whatever batch a record falls in.
+TEST(AdesXmlReader, LargeDocumentsGiveTheLinesOfTheirRecordsInOrder) {
+  auto optical = [](int i, const std::string& inner) {
+    // Every seventh tracklet is written with references, which the reader
+    // decodes into storage of its own.
+    const std::string trksub = i % 7 == 0 ? "&#x41;" + std::to_string(i) : "t" + std::to_string(i);
+    return "<optical><trkSub>" + trksub + "</trkSub><stn>F51</stn><obsTime>2019-12-25T02:57:46.08Z</obsTime>"
+           "<ra>188.7365833</ra><dec>12.5824167</dec><mag>1" + std::to_string(i % 10) + ".5</mag><band>V</band>" +
+           inner + "</optical>\n";
+  };
+  std::string xml = "<ades><obsData>\n";
+  for (int i = 0; i < 7000; ++i) {
+    // Some records enclose others, also across the batches the records go in.
+    xml += i % 97 == 0 ? optical(i, optical(-i, "") + optical(-i - 1, "")) : optical(i, "");
+  }
+  xml += "</obsData></ades>\n";
+  ASSERT_GT(xml.size(), std::size_t{1} << 20);
+
+  const auto rows = _ades_xml_rows(xml);
+  ASSERT_EQ(rows.size(), 7000u + 2 * 73);
+  EXPECT_EQ(rows[0][0].second, "A0");
+  EXPECT_EQ(rows[2][0].second, "t-1");
+  EXPECT_EQ(rows[3][0].second, "t1");
+  for (const auto style : {AdesLineStyle::WAMO_QUERY, AdesLineStyle::MPC_TOOLS}) {
+    std::string expected;
+    for (const AdesRecord& row : rows) expected += *_format_ades_obs80_line(row, style) + "\n";
+    expected.pop_back();
+    const AdesConversion result = convert_ades_text_to_obs80(xml, style);
+    EXPECT_EQ(result.converted, rows.size());
+    EXPECT_EQ(result.text, expected);
+  }
+  const std::string broken = xml + "<late/>";
+  const AdesConversion refused = convert_ades_text_to_obs80(broken);
+  EXPECT_EQ(refused.converted, 0u);
+  EXPECT_EQ(refused.text, broken);
+  EXPECT_TRUE(refused.notes.empty());
+}
+
 }  // namespace
 }  // namespace vemora
