@@ -15,7 +15,7 @@ int _convert_ades_command(const std::string& path, std::ostream& out, std::ostre
   std::string piped;
   std::optional<MappedInput> file;
   try {
-    if (path == "-") {
+    if (path == STANDARD_STREAM) {
       piped = read_standard_input();
     } else {
       file.emplace(path);
@@ -35,7 +35,7 @@ int _convert_ades_command(const std::string& path, std::ostream& out, std::ostre
     // Records that all failed come with the converter's own note; a text
     // without any record has none.
     if (conversion.notes.empty()) {
-      err << "No ADES records found in " << (path == "-" ? std::string("standard input") : path) << ".\n";
+      err << "No ADES records found in " << input_display_name(path) << ".\n";
     } else {
       err << conversion.notes.front() << '\n';
     }

@@ -40,6 +40,9 @@ MappedInput::MappedInput(const std::string& path) {
     copy_ = read_input_text(path);
     return;
   }
+  if (static_cast<std::uintmax_t>(status.st_size) > MAX_INPUT_BYTES) {
+    throw InputFileError(std::string("input file is larger than ") + MAX_INPUT_SIZE_TEXT + ": " + path);
+  }
   const auto size = static_cast<std::size_t>(status.st_size);
   void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
   if (mapped == MAP_FAILED) {

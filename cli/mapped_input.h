@@ -6,9 +6,10 @@
 
 namespace vemora::cli {
 
-// The text of an input file as read_input_text gives it (same checks, same
-// errors: InputFileError), but mapped into memory instead of copied, so that
-// a large file is read at the speed the system hands out its pages. A file
+// The text of an input file as read_input_text gives it (same checks and
+// bound, same errors: InputFileError), but mapped into memory instead of
+// copied, so that a large file is read at the speed the system hands out
+// its pages. A file
 // that is not a regular file, or cannot be mapped, is read as usual. The
 // file must not shrink while it is mapped.
 class MappedInput {

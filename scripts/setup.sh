@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages that building, testing, benchmarking, fuzzing and
-# the inspector need. Idempotent and quiet when everything is present.
+# the inspector need, and any further packages named as arguments (a script
+# that needs a tool only it uses, such as lintian, asks for it this way).
+# Idempotent and quiet when everything is present.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,12 +14,16 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth fonts-dejavu-core
   python3 curl ca-certificates
+  # reads vemora_cli --rows-json as a notebook would (cli_tests)
+  python3-pandas
   # runs the comparison report's sorting script in a real browser (compare_tests)
   chromium
   # the Debian package's computed dependencies (dpkg-shlibdeps), the check of its
   # desktop entry, and scripts/package-check.sh's trace of every file written
   dpkg-dev desktop-file-utils man-db strace
 )
+
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "sim/loopback_server.h"
 
@@ -13,7 +14,7 @@ namespace vemora::sim {
 namespace {
 
 bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using ascii::is_digit;
 
 bool all_alnum(std::string_view text) {
   for (char c : text) {

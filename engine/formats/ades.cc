@@ -20,8 +20,8 @@ int slot_for_name(std::string_view name) {
   char cleaned[16];
   std::size_t n = 0;
   for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (!((c >= 'a' && c <= 'z') || is_digit(c))) continue;
+    c = ascii::to_lower(c);
+    if (!ascii::is_alnum(c)) continue;
     if (n == sizeof cleaned) return -1;
     cleaned[n++] = c;
   }
@@ -42,8 +42,8 @@ std::string _ades_clean_key(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    c = ascii::to_lower(c);
+    if (ascii::is_alnum(c)) out += c;
   }
   return out;
 }

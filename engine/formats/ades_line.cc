@@ -17,7 +17,7 @@ namespace ades_detail {
 namespace {
 
 bool is_tracklet_char(char c) {
-  return is_ascii_alnum(c) || c == '_' || c == '~' || c == '#' || c == '.' || c == '$' || c == '+' || c == '-';
+  return ascii::is_alnum(c) || c == '_' || c == '~' || c == '#' || c == '.' || c == '$' || c == '+' || c == '-';
 }
 
 std::string_view first_of(const SlotValues& values, std::initializer_list<Slot> slots) {
@@ -283,9 +283,9 @@ bool Obs80LineWriter::append(const SlotValues& values, std::string& out) {
   const auto time = _parse_ades_time(first_of(values, {SLOT_OBSTIME, SLOT_OBSTIMEUTC, SLOT_TIME}));
   if (!time) return false;
   const std::string_view station_field = first_of(values, {SLOT_STN, SLOT_STATION, SLOT_OBSSITE});
-  const std::string_view station = trim(station_field.substr(0, prefix_bytes(station_field, 3)));
-  if (station.size() != 3 || !is_ascii_alnum(station[0]) || !is_ascii_alnum(station[1]) ||
-      !is_ascii_alnum(station[2])) {
+  const std::string_view station = trim_space(station_field.substr(0, prefix_bytes(station_field, 3)));
+  if (station.size() != 3 || !ascii::is_alnum(station[0]) || !ascii::is_alnum(station[1]) ||
+      !ascii::is_alnum(station[2])) {
     return false;
   }
   const std::optional<std::string>& object = objects_.field(values, style_);

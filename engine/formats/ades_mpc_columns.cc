@@ -42,10 +42,9 @@ constexpr long long MPS_TILDE_END = MPS_TILDE_START + 62LL * 62 * 62 * 62;
 std::optional<std::string_view> after_word(std::string_view s, std::string_view word) {
   if (s.size() <= word.size()) return std::nullopt;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
-    if (c != word[i]) return std::nullopt;
+    if (ascii::to_upper(s[i]) != word[i]) return std::nullopt;
   }
-  return trim(s.substr(word.size()));
+  return trim_space(s.substr(word.size()));
 }
 
 // All digits, at most nine of them.
@@ -106,8 +105,8 @@ char catalogue_code(std::string_view ast_cat) {
   char key[16];
   std::size_t n = 0;
   for (char c : ast_cat) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (!is_ascii_alnum(c)) continue;
+    c = ascii::to_lower(c);
+    if (!ascii::is_alnum(c)) continue;
     if (n == sizeof key) return ' ';
     key[n++] = c;
   }
@@ -126,7 +125,7 @@ char note2_for_mode(std::string_view mode) {
 }
 
 std::string packed_reference(std::string_view ref) {
-  const std::string_view s = trim(ref);
+  const std::string_view s = trim_space(ref);
   if (const auto rest = after_word(s, "MPEC")) return packed_mpec(*rest);
   if (const auto rest = after_word(s, "MPS")) {
     const auto n = whole_number(*rest);

@@ -34,7 +34,7 @@ void for_each_line(std::string_view text, OnLine&& on_line) {
 }
 
 bool is_comment_or_blank(std::string_view line) {
-  const std::string_view t = trim(line);
+  const std::string_view t = trim_space(line);
   return t.empty() || t.front() == '#';
 }
 
@@ -45,7 +45,7 @@ std::optional<PsvHeader> read_psv_header(std::string_view line) {
   std::size_t start = 0;
   while (true) {
     const std::size_t bar = line.find('|', start);
-    const std::string_view name = trim(line.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    const std::string_view name = trim_space(line.substr(start, bar == std::string_view::npos ? bar : bar - start));
     const int slot = slot_for_name(name);
     time = time || slot == SLOT_OBSTIME;
     ra = ra || slot == SLOT_RA;
@@ -101,7 +101,7 @@ bool visit_psv_records(std::string_view text, bool all_columns, const PsvVisitor
     std::size_t start = 0;
     for (std::size_t i = 0; i <= line.size() && column < values.size(); ++i) {
       if (i < line.size() && line[i] != '|') continue;
-      if (all_columns || header->wanted_mask[column]) values[column] = trim(line.substr(start, i - start));
+      if (all_columns || header->wanted_mask[column]) values[column] = trim_space(line.substr(start, i - start));
       ++column;
       start = i + 1;
     }

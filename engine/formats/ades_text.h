@@ -11,14 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_text.h"
+
 namespace vemora::ades_detail {
 
-inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_ascii_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+using ascii::is_digit;
+using ascii::is_space;
+using ascii::trim_space;
 
-std::string_view trim(std::string_view s);
+inline bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The two texts are equal; quicker than memcmp for the short names and
 // values of ADES records.

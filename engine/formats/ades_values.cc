@@ -12,16 +12,10 @@
 namespace vemora {
 namespace ades_detail {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Reads the whole text as a decimal number the way users write them: optional
 // sign, digits with an optional point, optional exponent; inf and nan too.
 std::optional<double> read_number(std::string_view s) {
-  s = trim(s);
+  s = trim_space(s);
   if (s.empty()) return std::nullopt;
   std::string_view body = s;
   if (body.front() == '+') {
@@ -54,7 +48,7 @@ using namespace ades_detail;
 
 std::optional<UtcTime> _parse_ades_time(std::string_view value) {
   using namespace std::chrono;
-  std::string_view s = trim(value);
+  std::string_view s = trim_space(value);
   if (s.empty()) return std::nullopt;
   std::size_t i = 0;
   auto digits = [&](std::size_t count) -> std::optional<int> {
@@ -222,7 +216,7 @@ void append_sexagesimal(std::string& out, Sexagesimal value, int decimals, bool 
 
 std::string format_ra(std::string_view value, int decimals, bool carry, bool* in_range) {
   if (in_range != nullptr) *in_range = false;
-  const std::string_view s = trim(value);
+  const std::string_view s = trim_space(value);
   if (s.empty()) return {};
   std::string out;
   if (s.find(':') != std::string_view::npos) {
@@ -248,7 +242,7 @@ std::string format_ra(std::string_view value, int decimals, bool carry, bool* in
 
 std::string format_dec(std::string_view value, int decimals, bool carry, bool* in_range) {
   if (in_range != nullptr) *in_range = false;
-  const std::string_view s = trim(value);
+  const std::string_view s = trim_space(value);
   if (s.empty()) return {};
   std::string out;
   if (s.find(':') != std::string_view::npos) {

@@ -286,9 +286,9 @@ class XmlReader {
   // The trimmed text of a text node; one with references is decoded into
   // storage that lasts until the enclosing element closes.
   std::string_view text_value(std::string_view raw, bool references) {
-    if (!references || std::find(raw.begin(), raw.end(), '&') == raw.end()) return trim(raw);
+    if (!references || std::find(raw.begin(), raw.end(), '&') == raw.end()) return trim_space(raw);
     decoded_.push_back(decode_references(raw));
-    return trim(decoded_.back());
+    return trim_space(decoded_.back());
   }
 
   // "<!--", "<![CDATA[" and nothing else; p is at the "!".
@@ -417,7 +417,7 @@ class XmlReader {
       decoded_.resize(frame.decoded_begin);
       if (frame.text_decoded) {
         decoded_.push_back(std::move(own));
-        frame.text = trim(decoded_.back());
+        frame.text = trim_space(decoded_.back());
       }
     }
     if (!stack_.empty() && !frame.text.empty()) {
@@ -452,8 +452,8 @@ class XmlReader {
 }  // namespace
 
 bool visit_xml_records(std::string_view text, const XmlVisitor& on_record) {
-  text = trim(text);
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = trim(text.substr(3));
+  text = trim_space(text);
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = trim_space(text.substr(3));
   if (text.empty() || text.front() != '<') return false;
   return XmlReader(text, on_record).read();
 }

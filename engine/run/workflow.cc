@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/ascii_text.h"
 #include "base/prefault.h"
 #include "base/split_pass.h"
 #include "base/time.h"
@@ -32,13 +33,6 @@ constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 std::string strip_line_end(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return std::string(line);
-}
-
-std::string trim(std::string_view text) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return std::string(text);
 }
 
 long long as_count(std::size_t n) { return static_cast<long long>(n); }
@@ -79,7 +73,7 @@ std::string entry_line_text(const nlohmann::json& entry) {
   }
   std::string status = _payload_text(entry, "status_decoded");
   if (status.empty()) status = _payload_text(entry, "status");
-  return trim(_strip_timetag_prefix(status));
+  return std::string(ascii::trim_space(_strip_timetag_prefix(status)));
 }
 
 bool has_line_key(const nlohmann::json& object, const BatchLineLookup& lookup) {
@@ -340,11 +334,12 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       ProgressEvent wait = batch_event("batch_retry_wait");
       wait["size"] = as_count(segment.lines.size());
       wait["attempt"] = static_cast<long long>(attempt);
-      wait["wait_seconds"] = static_cast<long long>(WAMO_RETRY_WAIT_SECONDS);
+      wait["wait_seconds"] =
+          static_cast<long long>(std::chrono::round<std::chrono::seconds>(options_.retry_wait).count());
       wait["reason"] = reason;
       segment_range(wait, segment);
       notify(std::move(wait));
-      sleep_for(std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS));
+      sleep_for(options_.retry_wait);
     }
     try {
       nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
@@ -618,7 +613,7 @@ WamoRunResult WorkflowRun::make_result(std::vector<std::string>&& warnings, std:
   }
   {
     std::vector<std::string> all = std::move(warnings);
-    for (const auto& row : rows_) all.push_back(trim(row.wamo_code_warning));
+    for (const auto& row : rows_) all.emplace_back(ascii::trim_space(row.wamo_code_warning));
     all.insert(all.end(), cleanup.begin(), cleanup.end());
     std::set<std::string> seen;
     for (auto& warning : all) {

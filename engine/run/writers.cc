@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/wamo_text.h"
 #include "engine/run/workflow.h"
@@ -32,14 +33,6 @@ constexpr std::string_view LINE_SEPARATOR = "\n";
 #endif
 
 constexpr std::string_view CSV_RECORD_END = "\r\n";
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Writes what fill appends to a buffer, in pieces: a 100,000-row table held
 // whole would double the memory of a large run just before it ends.
@@ -220,15 +213,28 @@ void write_table_start(ChunkedFile& file, const std::vector<WamoMatchRow>& rows,
 std::string row_to_text_line(const WamoMatchRow& row) {
   const std::string_view decoded = row.status_decoded.empty() ? std::string_view("-") : row.status_decoded;
   const std::string stripped = _strip_timetag_prefix(_status_decoded_last_tab(decoded));
-  const std::string_view text = trim(stripped);
+  const std::string_view text = ascii::trim_space(stripped);
   return text.empty() ? "-" : std::string(text);
 }
 
-std::string result_text(const std::vector<WamoMatchRow>& rows) {
+std::string result_text(const std::vector<WamoMatchRow>& rows, std::string_view trailer) {
   std::string out;
-  out.reserve(rows.size() * 96);
+  out.reserve(rows.size() * 96 + trailer.size());
   for (const auto& row : rows) {
     out += row_to_text_line(row);
+    out += LINE_SEPARATOR;
+  }
+  out += trailer;
+  return out;
+}
+
+std::string detail_file_section(std::string_view title, const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  std::string out(LINE_SEPARATOR);
+  out += title;
+  out += LINE_SEPARATOR;
+  for (const auto& line : lines) {
+    out += line;
     out += LINE_SEPARATOR;
   }
   return out;
@@ -242,13 +248,15 @@ std::string table_csv(const std::vector<WamoMatchRow>& rows) {
   return out;
 }
 
-std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
+std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows,
+                                        std::string_view trailer) {
   ChunkedFile file(path);
   for (const auto& row : rows) {
     file.buffer() += row_to_text_line(row);
     file.buffer() += LINE_SEPARATOR;
     file.flush_if_full();
   }
+  file.buffer() += trailer;
   file.close();
   return path;
 }
@@ -261,7 +269,7 @@ std::filesystem::path write_table_csv(const std::filesystem::path& path, const s
 }
 
 ResultFilePaths write_result_files(const std::filesystem::path& detail_path, const std::filesystem::path& table_path,
-                                   const std::vector<WamoMatchRow>& rows) {
+                                   const std::vector<WamoMatchRow>& rows, std::string_view detail_trailer) {
   // The helper's share of the table's rows: formatting a row for the table
   // costs some three times as much as for the detail file, so this thread's
   // part (the detail file and the table's last third) takes as long as the
@@ -282,7 +290,7 @@ ResultFilePaths write_result_files(const std::filesystem::path& detail_path, con
     });
   } catch (const std::system_error&) {
     // no thread to be had: one file after the other
-    return {write_result_text(detail_path, rows), write_table_csv(table_path, rows)};
+    return {write_result_text(detail_path, rows, detail_trailer), write_table_csv(table_path, rows)};
   }
   // The table's last rows wait in memory until the helper has written the first.
   std::string tail;
@@ -307,7 +315,7 @@ ResultFilePaths write_result_files(const std::filesystem::path& detail_path, con
   // failure is reported first.
   std::exception_ptr detail_error;
   try {
-    write_result_text(detail_path, rows);
+    write_result_text(detail_path, rows, detail_trailer);
   } catch (...) {
     detail_error = std::current_exception();
   }
@@ -375,7 +383,7 @@ std::string _csv_field(std::string_view value) {
 
 std::string _table_reason(std::string_view reason) {
   if (reason.substr(0, MPC_CRITERION_PREFIX.size()) == MPC_CRITERION_PREFIX) {
-    return std::string(trim(reason.substr(MPC_CRITERION_PREFIX.size())));
+    return std::string(ascii::trim_space(reason.substr(MPC_CRITERION_PREFIX.size())));
   }
   return std::string(reason);
 }

@@ -147,6 +147,20 @@ TEST_F(CliConvertAdes, UnreadableOrUnconvertibleInputWritesNothingToStandardOutp
   }
 }
 
+// The file is mapped rather than read, under the same bound as every input.
+TEST_F(CliConvertAdes, AFileOverTheInputLimitIsRefusedWithoutReadingIt) {
+  const std::string path = write("big.xml", "");
+  {
+    std::ofstream big(path, std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(std::size_t{128} << 20));
+    big.put('\n');
+  }
+  const CliRun r = run({"--convert-ades", path});
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Input error: input file is larger than 128 MiB: " + path + "\n");
+}
+
 TEST_F(CliConvertAdes, ExcludesTheSourceOptions) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--convert-ades", "a.xml", "--input-file", "b.txt"},

@@ -61,7 +61,6 @@ class RunOneWithSim : public ::testing::Test {
     env_.push_back(std::make_unique<ScopedEnv>("VEMORA_SBX_URL", base));
     env_.push_back(std::make_unique<ScopedEnv>("VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"));
     env_.push_back(std::make_unique<ScopedEnv>("VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"));
-    env_.push_back(std::make_unique<ScopedEnv>("VEMORA_RETRY_WAIT_SCALE", "0"));
     env_.push_back(std::make_unique<ScopedEnv>("WAMO_CACHE_DB", std::nullopt));
     sim_->admin_post("/admin/reset", nlohmann::json::object());
   }
