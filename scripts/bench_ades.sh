@@ -16,6 +16,7 @@
 # Both sides are Release builds with the benchmarks (VEMORA_BUILD_BENCH=ON);
 # the new side is built in build-bench-release/ (VEMORA_BUILD_DIR overrides),
 # and VEMORA_OLD_BUILD_DIR names an old side already built instead.
+# VEMORA_BENCH_CPUS (e.g. 2-4) runs every measurement pinned to those cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -61,13 +62,14 @@ last = text.rfind("</obsBlock>") + len("</obsBlock>")
 open(sys.argv[2], "w", encoding="utf-8").write(text[:first] + (text[first:last] + "\n  ") * 5000 + text[last:])
 EOF
 
-python3 - "$pairs" "$old_build/bin" "$build/bin" "$work/t12_20000.xml" <<'EOF'
+python3 - "$pairs" "$old_build/bin" "$build/bin" "$work/t12_20000.xml" "${VEMORA_BENCH_CPUS:-}" <<'EOF'
 import os, re, statistics, subprocess, sys, time
 pairs, old_bin, new_bin, xml = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+pin = ["taskset", "-c", sys.argv[5]] if sys.argv[5] else []
 
 def run_cli(folder):
     start = time.perf_counter()
-    child = subprocess.Popen([os.path.join(folder, "vemora_cli"), "--convert-ades", xml],
+    child = subprocess.Popen(pin + [os.path.join(folder, "vemora_cli"), "--convert-ades", xml],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
@@ -76,7 +78,7 @@ def run_cli(folder):
     return wall * 1000, usage.ru_maxrss / 1024
 
 def run_bench(folder):
-    out = subprocess.run([os.path.join(folder, "ades_bench"), "--benchmark_filter=BM_AdesT12XmlToObs80/20000$",
+    out = subprocess.run(pin + [os.path.join(folder, "ades_bench"), "--benchmark_filter=BM_AdesT12XmlToObs80/20000$",
                           "--benchmark_min_time=0.5"], capture_output=True, text=True, check=True).stdout
     return float(re.search(r"BM_AdesT12XmlToObs80/20000\s+([0-9.]+) ms", out).group(1))
 

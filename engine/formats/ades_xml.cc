@@ -185,10 +185,18 @@ class SlotCache {
     std::uint64_t key;
     std::memcpy(&key, name.data(), 8);
     if (n < 8) key &= (std::uint64_t{1} << (8 * n)) - 1;
-    Entry& entry = entries_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56)];
-    if (entry.size != n || entry.key != key || (n > 8 && !same_text(entry.name.substr(8), name.substr(8)))) {
-      entry = {key, n, name, slot_for_name(name)};
-    }
+    // Two names to a set, so that two busy names that share a set do not
+    // keep pushing each other out; a new name replaces the older one.
+    const auto index = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
+    Entry* set = &entries_[2 * index];
+    auto holds = [&](const Entry& entry) {
+      return entry.size == n && entry.key == key && (n <= 8 || same_text(entry.name.substr(8), name.substr(8)));
+    };
+    if (holds(set[0])) return set[0].slot;
+    if (holds(set[1])) return set[1].slot;
+    Entry& entry = set[older_[index]];
+    older_[index] ^= 1;
+    entry = {key, n, name, slot_for_name(name)};
     return entry.slot;
   }
 
@@ -200,7 +208,8 @@ class SlotCache {
     int slot = -1;
   };
   const char* text_end_;
-  std::array<Entry, 256> entries_{};
+  std::array<Entry, 512> entries_{};
+  std::array<unsigned char, 256> older_{};
 };
 
 // The name at a equals the n bytes at b, which stand before it in a text
