@@ -187,11 +187,12 @@ bool append_date(std::string& line, UtcTime time, int decimals, bool carry, int&
   std::string_view text(digits, static_cast<std::size_t>(end - digits));
   int whole = 0;
   for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
-  const auto last = static_cast<int>(static_cast<unsigned>(year_month_day_last{date.year(), month_day_last{date.month()}}.day()));
+  const year_month_day_last month_end{date.year(), month_day_last{date.month()}};
+  const auto last = static_cast<int>(static_cast<unsigned>(month_end.day()));
   bool valid = whole >= 1 && whole <= last;
   std::string carried;
   if (carry && whole > last) {
-    date = year_month_day{sys_days{year_month_day_last{date.year(), month_day_last{date.month()}}} + days{1}};
+    date = year_month_day{sys_days{month_end} + days{1}};
     const std::size_t point = text.find('.');
     carried = "01" + std::string(text.substr(point == std::string_view::npos ? text.size() : point));
     text = carried;

@@ -248,8 +248,10 @@ TEST(AdesMpcColumns, EveryLineKeptPassesTheUploadTest) {
       {"declination rounds past 90", {{"dec", "90:59:59.999"}}, false, false},
       {"declination -0", {{"dec", "-0.0000001"}}, true, true},
       {"text right ascension", {{"ra", "abc"}}, false, false},
-      {"twelve-character tracklet with flags", {{"provID", ""}, {"trkSub", "ABCDEFGHIJKL"}, {"disc", "*"}, {"notes", "K"}},
-       true, true},
+      {"twelve-character tracklet with flags",
+       {{"provID", ""}, {"trkSub", "ABCDEFGHIJKL"}, {"disc", "*"}, {"notes", "K"}},
+       true,
+       true},
       {"non-ASCII magnitude", {{"mag", "\xC3\xA9"}, {"band", "V"}}, true, true},
   };
   for (const auto& c : cases) {

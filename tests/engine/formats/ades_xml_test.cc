@@ -146,8 +146,8 @@ TEST(AdesXmlReader, ConvertedLinesFollowTheDocumentOrder) {
     return "<optical><trkSub>" + trksub + "</trkSub><stn>F51</stn><obsTime>2019-12-25T02:57:46.08Z</obsTime>"
            "<ra>188.7365833</ra><dec>12.5824167</dec>" + inner + "</optical>";
   };
-  const std::string xml = "<ades>" + optical("a", "") + optical("b", optical("c", optical("d", "")) + optical("e", "")) +
-                          optical("f", "") + "</ades>";
+  const std::string inner = optical("c", optical("d", "")) + optical("e", "");
+  const std::string xml = "<ades>" + optical("a", "") + optical("b", inner) + optical("f", "") + "</ades>";
   const AdesConversion result = convert_ades_text_to_obs80(xml);
   std::string order;
   for (std::size_t start = 0; start < result.text.size(); start += 81) order += result.text[start];
