@@ -23,6 +23,7 @@
 #include "cli/cache_info.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/identifier_loading.h"
 #include "cli/input_loading.h"
 #include "cli/json_summary.h"
 #include "cli/output_checks.h"
@@ -92,6 +93,7 @@ ResultFilePaths write_detail_and_table(const CliArguments& args, const std::vect
 // than writing the output files; the system takes the whole process back at
 // once instead. Held by plain pointers, so leak checkers still see them.
 LoadedInput* input_kept = nullptr;
+IdentifierList* identifiers_kept = nullptr;
 WamoRunResult* result_kept = nullptr;
 
 int run(const CliArguments& args) {
@@ -114,8 +116,9 @@ int run(const CliArguments& args) {
   OutputStreams streams(args, std::cout, std::cerr);
   input_kept = new LoadedInput();
   LoadedInput& input = *input_kept;
+  identifiers_kept = new IdentifierList();
   try {
-    input = load_input(args);
+    input = load_input_or_identifiers(args, *identifiers_kept);
   } catch (...) {
     const LoadFailure failure = classify_load_failure();
     std::cout.flush();
@@ -145,7 +148,7 @@ int run(const CliArguments& args) {
     progress = std::make_unique<ProgressLine>(stderr);
     options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
   }
-  result_kept = new WamoRunResult(run_wamo_workflow(input.lines, options));
+  result_kept = new WamoRunResult(run_wamo_request(input.lines, std::move(*identifiers_kept), options));
   const WamoRunResult& result = *result_kept;
   progress.reset();
 

@@ -56,13 +56,15 @@ bool is_obs80_line(std::string_view text) {
 
 nlohmann::json item_of(const ObservationRecord& record, const char* input_type) {
   auto text_or_null = [](const std::string& text) { return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text); };
+  const std::string& obs80 = record.archived_obs80.empty() ? record.obs80 : record.archived_obs80;
   return {{"iau_desig", text_or_null(record.iau_desig)},
           {"input_type", input_type},
-          {"obs80", record.archived_obs80.empty() ? record.obs80 : record.archived_obs80},
+          // "Astrometry will be suppressed for unpublished observations."
+          {"obs80", record.astrometry ? nlohmann::json(obs80) : nlohmann::json(nullptr)},
           {"obsid", record.obsid},
           {"obssubid", nullptr},
           {"ref", text_or_null(record.ref)},
-          {"status", record.status},
+          {"status", text_or_null(record.status)},
           {"status_decoded", status_sentence(record)},
           {"submission_block_id", record.submission_block_id},
           {"submission_id", record.submission_id}};

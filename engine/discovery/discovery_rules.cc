@@ -221,12 +221,13 @@ std::vector<DiscoveryGroup> _find_discovery_groups(const std::vector<WamoMatchRo
   // follows row order.
   std::vector<std::string> keys(rows.size());
   split_pass(rows.size(), [&](std::size_t i) {
-    if (rows[i].source == "found") keys[i] = _discovery_group_key(rows[i]);
+    if (rows[i].source == "found" && !rows[i].without_astrometry) keys[i] = _discovery_group_key(rows[i]);
   });
   std::vector<DiscoveryGroup> groups;
   std::unordered_map<std::string, std::size_t> group_of_key;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].source != "found") continue;
+    // A record whose astrometry WAMO withholds has no time or place to compare.
+    if (rows[i].source != "found" || rows[i].without_astrometry) continue;
     std::string& key = keys[i];
     auto [it, inserted] = group_of_key.try_emplace(key, groups.size());
     if (inserted) groups.push_back(DiscoveryGroup{std::move(key), {}});

@@ -217,11 +217,38 @@ std::string row_to_text_line(const WamoMatchRow& row) {
   return text.empty() ? "-" : std::string(text);
 }
 
+bool rows_hold_identifiers(const std::vector<WamoMatchRow>& rows) {
+  for (const auto& row : rows) {
+    if (!row.identifier_kind.empty() && row.identifier_kind != "obs80") return true;
+  }
+  return false;
+}
+
+std::string detail_identifier_fields(const WamoMatchRow& row) {
+  std::string out;
+  auto field = [&out](std::string_view name, std::string_view value) {
+    out += '\t';
+    out += name;
+    out += '=';
+    for (char c : value) out += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+  };
+  field("category", row.status_category);
+  field("kind", row.identifier_kind);
+  field("identifier", row.identifier);
+  field("obsid", row.obs_id);
+  if (!row.queue_name.empty()) field("queue", row.queue_name);
+  if (!row.ack_submission_id.empty()) field("ack_submission_id", row.ack_submission_id);
+  if (!row.ack_line.empty()) field("ack_line", row.ack_line);
+  return out;
+}
+
 std::string result_text(const std::vector<WamoMatchRow>& rows, std::string_view trailer) {
+  const bool identifiers = rows_hold_identifiers(rows);
   std::string out;
   out.reserve(rows.size() * 96 + trailer.size());
   for (const auto& row : rows) {
     out += row_to_text_line(row);
+    if (identifiers) out += detail_identifier_fields(row);
     out += LINE_SEPARATOR;
   }
   out += trailer;
@@ -251,8 +278,10 @@ std::string table_csv(const std::vector<WamoMatchRow>& rows) {
 std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows,
                                         std::string_view trailer) {
   ChunkedFile file(path);
+  const bool identifiers = rows_hold_identifiers(rows);
   for (const auto& row : rows) {
     file.buffer() += row_to_text_line(row);
+    if (identifiers) file.buffer() += detail_identifier_fields(row);
     file.buffer() += LINE_SEPARATOR;
     file.flush_if_full();
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "engine/formats/identifiers.h"
 #include "engine/wamo/wamo_id.h"
 #include "engine/rows/wamo_text.h"
 
@@ -237,6 +238,7 @@ WamoMatchRow found_item_row(const ParsedObs80& line, const json& item, RawPayloa
   row.ref = fields_of_item.text("ref");
   row.iau_desig = fields_of_item.text("iau_desig");
   row.reason = fields_of_item.text("reason");
+  row.obs_id = fields_of_item.text("obsid");
   row.raw_payload = kept_payload(item, kept);
   return row;
 }
@@ -379,6 +381,9 @@ WamoMatchRow _row_for_line(const ParsedObs80& line) {
   row.opposition_time_jd = line.opposition_time_jd;
   row.observed_elongation_deg = line.observed_elongation_deg;
   row.station = line.station;
+  // Lines are asked for in their query form.
+  row.identifier = line.query_line;
+  row.identifier_kind = std::string(IDENTIFIER_OBS80);
   return row;
 }
 
@@ -497,6 +502,10 @@ std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, 
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+WamoMatchRow _found_item_row(const ParsedObs80& parsed_line, const json& item, RawPayloadKept kept) {
+  return found_item_row(parsed_line, item, kept);
 }
 
 BatchLineLookup _build_batch_line_lookup(const std::vector<ParsedObs80>& parsed_lines) {
