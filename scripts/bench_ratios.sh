@@ -164,7 +164,7 @@ if [ -n "$old_cli" ]; then
 fi
 
 if [ -n "${VEMORA_BENCH_VERBOSE:-}" ]; then cat "$figures"; fi
-echo "vemora speed ratios: $pairs pairs, cores $cpus (simulator on $sim_cpus), $(basename "$build")${old_cli:+ against $(basename "$base_build")}"
+echo "vemora speed ratios: $pairs pairs, cores $cpus (simulator on $sim_cpus), ${build#"$repo"/}${old_cli:+ against ${base_build#"$repo"/}}"
 python3 - "$figures" "$outputs" <<'EOF'
 import statistics
 import sys
