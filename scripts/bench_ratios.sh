@@ -198,9 +198,9 @@ ratio("floor", "one_f", "floor", 1.50, "warm 100k, one batch / cache_floor")
 ratio("cold", "cold", "peer", 1.20, "cold 10k, batches of 1000 / wamo_peer.py")
 ratio("window", "window", "window_cli", 1.10, "inspector engine time / vemora_cli wall, batches of 1000")
 if "window_gap" in runs:
-    gap = max(x[0] for x in runs["window_gap"]) * 1000
-    print(f"{'gap':8} {gap:5.1f} ms longest event-loop gap of the window during its runs (target < 50 ms: "
-          f"{'ok' if gap < 50 else 'NOT REACHED'})")
+    gaps = [x[0] * 1000 for x in runs["window_gap"]]
+    print(f"{'gap':8} {max(gaps):5.1f} ms longest event-loop gap of the window during its runs, median of runs "
+          f"{median(gaps):.1f} ms (target < 50 ms: {'ok' if max(gaps) < 50 else 'NOT REACHED'})")
 ratio("new/old", "new_w1", "old_w1", None, "warm 100k, one batch")
 ratio("new/old", "new_wb", "old_wb", None, "warm 100k, batches of 1000")
 ratio("new/old", "new_c", "old_c", None, "cold 10k, batches of 1000")
