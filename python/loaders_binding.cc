@@ -74,7 +74,8 @@ void bind_loaders(py::module_& module) {
       "convert_ades",
       [](const std::string& text) {
         py::gil_scoped_release released;
-        AdesConversion conversion = convert_ades_text_to_obs80(text);
+        // The lines --convert-ades writes: the MPC's own tools' columns.
+        AdesConversion conversion = convert_ades_text_to_obs80(text, AdesLineStyle::MPC_TOOLS);
         std::vector<std::string> lines;
         if (conversion.converted > 0) lines = split_lf(conversion.text);
         return std::make_pair(std::move(lines), std::move(conversion.notes));

@@ -172,8 +172,11 @@ def convert_ades(text):
     """ADES (pipe-separated or XML) to obs80: returns ``(lines, notes)``.
 
     ``lines`` holds one obs80 line per converted record, in input order
-    (empty when none converted); ``notes`` the conversion's notes, as
-    ``vemora_cli --convert-ades`` prints them on standard error.
+    (empty when none converted), as ``vemora_cli --convert-ades`` writes
+    them: the columns the MPC's own ADES tools write, so a line is the one
+    the MPC holds (a run converts ADES itself, to the fixed columns it asks
+    WAMO with). ``notes`` are the conversion's notes, as ``--convert-ades``
+    prints them on standard error.
     """
     if not isinstance(text, str):
         raise TypeError("convert_ades takes the ADES text as str, not %s" % type(text).__name__)

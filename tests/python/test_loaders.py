@@ -10,7 +10,10 @@ from conftest import PT5, run_cli
 
 ADES_PSV = ("permID|provID|trkSub|mode|stn|obsTime|ra|dec|mag|band\n"
             "|2019 AB12||CCD|F51|2019-12-25T02:57:46.08Z|188.7365833|12.5824167|18.5|V\n")
-ADES_LINE = "     K19A12B  C2019 12 25.12345 12 34 56.78 +12 34 56.7          18.5 V      F51"
+# The record as the MPC's ADES tools write it (--convert-ades), and in the
+# fixed columns a run asks WAMO with.
+ADES_LINE = "     K19A12B  C2019 12 25.12345012 34 56.780+12 34 56.70         18.5 V      F51"
+RUN_LINE = "     K19A12B  C2019 12 25.12345 12 34 56.78 +12 34 56.7          18.5 V      F51"
 CONVERTED_NOTE = "ADES wurde nach obs80 für WAMO umgewandelt; ADES-Zusatzfelder werden nicht an WAMO gesendet."
 
 
@@ -48,7 +51,7 @@ def test_the_object_page_gives_the_objects_lines(sim):
                       "übersprungen: 1."]),
     ("permID|provID|stn|obsTime|ra|dec\n|2019 AB12|F51|yesterday|188.7|12.5\n", [],
      ["ADES erkannt, aber keine nach obs80 wandelbare Beobachtung gefunden."]),
-    (ADES_LINE + "\n", [], []),
+    (RUN_LINE + "\n", [], []),
     ("", [], []),
 ], ids=["one record", "one record skipped", "nothing convertible", "obs80 is not ADES", "empty"])
 def test_convert_ades(text, lines, notes):
@@ -74,7 +77,7 @@ def test_convert_ades_takes_text_only():
 def test_check_converts_ades_as_the_run_does(sim):
     result = vemora.check(ADES_PSV)
     [row] = result.rows
-    assert (row["input_line"], row["input_line_number"]) == (ADES_LINE, None)
+    assert (row["input_line"], row["input_line_number"]) == (RUN_LINE, None)
     assert CONVERTED_NOTE in result.warnings
 
 
