@@ -21,8 +21,7 @@ WamoRunResult run_on_worker(const RunJob& job, WorkflowOptions options, const Ca
   RunChannel channel;
   const bool wants_events = !progress.is_none();
   options.stop_requested = [&channel] { return channel.stop_requested(); };
-  // Without a receiver the workflow makes no events, and so skips the
-  // millisecond it yields after each one.
+  // Without a receiver the workflow makes no events at all.
   if (wants_events) options.progress_callback = [&channel](const ProgressEvent& event) { channel.push(event); };
   options.include_partial_rows = false;
 
