@@ -132,8 +132,9 @@ def test_the_rows_name_where_their_lines_came_from(both_runs):
     (lambda: PT5.read_text(encoding="utf-8").replace("\n", "\r\n"), ("argument", "")),
     (lambda: PT5.read_text(encoding="utf-8").splitlines(), ("argument", "")),
     (lambda: iter(PT5.read_text(encoding="utf-8").splitlines()), ("argument", "")),
+    (lambda: PT5.read_text(encoding="utf-8").splitlines(keepends=True), ("argument", "")),
     (lambda: vemora.Lines(PT5.read_text(encoding="utf-8").splitlines(), "mpc", "2024 PT5"), ("mpc", "2024 PT5")),
-], ids=["Path", "str path", "text", "CRLF text", "list", "iterator", "Lines"])
+], ids=["Path", "str path", "text", "CRLF text", "list", "iterator", "lines with their ends", "Lines"])
 def test_every_form_of_input_gives_the_same_rows(both_runs, form, origin):
     _, _, reference = both_runs
     result = vemora.check(form(), batch_size=100)
