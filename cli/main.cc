@@ -169,9 +169,9 @@ int run(const CliArguments& args) {
     }
   }
   if (args.rows_json == STANDARD_STREAM) {
-    write_rows_json(streams.data(), result, input, args.station);
+    write_rows_json(streams.data(), result, input, args.station, station_summary.summaries);
   } else if (!args.rows_json.empty()) {
-    write_rows_json_file(args.rows_json, result, input, args.station);
+    write_rows_json_file(args.rows_json, result, input, args.station, station_summary.summaries);
   }
   if (std::ostream* report = streams.report()) {
     *report << "Wrote detail output to: " << written_name(written.detail) << '\n'
