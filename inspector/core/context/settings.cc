@@ -6,6 +6,7 @@
 #include <cctype>
 #include <optional>
 
+#include "base/ascii_text.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
 #include "sources/mpc_loader.h"
@@ -13,14 +14,7 @@
 namespace vemora::inspector {
 namespace {
 
-std::string trim(std::string_view s) { return trim_text(s); }
-
 std::string collapse(std::string_view s) { return collapse_white_space(s); }
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::vector<std::string> split(std::string_view s, char sep) {
   std::vector<std::string> parts;
@@ -41,7 +35,7 @@ std::string join_unique(const std::vector<std::string>& parts, std::string_view 
   for (const auto& part : parts) {
     std::string p = collapse(part);
     if (p.empty()) continue;
-    std::string key = lower(p);
+    std::string key = ascii::lower(p);
     if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
     seen.push_back(key);
     if (!out.empty()) out += glue;
@@ -51,9 +45,9 @@ std::string join_unique(const std::vector<std::string>& parts, std::string_view 
 }
 
 std::string normalize_file_path(std::string s) {
-  s = trim(s);
+  s = trim_text(s);
   if (s.empty()) return s;
-  while (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = trim(s.substr(1, s.size() - 2));
+  while (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = trim_text(s.substr(1, s.size() - 2));
   bool drive = s.size() >= 3 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':' && s[2] == '\\';
   if (drive) {
     size_t pos;
@@ -65,7 +59,7 @@ std::string normalize_file_path(std::string s) {
 // The text after "Object:" or "Objekt:" (any case, blanks before the colon)
 // up to the next "|", collapsed; nothing when absent or empty.
 std::optional<std::string> object_part(std::string_view text) {
-  const std::string lowered = lower(std::string(text));
+  const std::string lowered = ascii::lower(std::string(text));
   for (size_t pos = lowered.find("obje"); pos != std::string::npos; pos = lowered.find("obje", pos + 1)) {
     size_t after = pos + 4;
     if (lowered.compare(after, 2, "ct") == 0) {
@@ -95,13 +89,13 @@ bool is_table_filter_mode(std::string_view mode) {
 
 std::string canonical_mpec_history_value(std::string_view value) {
   std::string text = collapse(value);
-  if (size_t bar = text.find('|'); bar != std::string::npos) text = trim(text.substr(0, bar));
-  const std::string lowered = lower(text);
+  if (size_t bar = text.find('|'); bar != std::string::npos) text = trim_text(text.substr(0, bar));
+  const std::string lowered = ascii::lower(text);
   if (lowered.rfind("http://", 0) == 0 || lowered.rfind("https://", 0) == 0) return text;
   if (lowered.rfind("mpec", 0) == 0) {
     // "MPEC2014-R71" keeps what follows the word: dropping the whole first
     // word would leave a bare "MPEC" that names no circular.
-    const std::string rest = trim(text.substr(4));
+    const std::string rest = trim_text(text.substr(4));
     return rest.empty() ? std::string("MPEC") : "MPEC " + rest;
   }
   return text.empty() ? text : "MPEC " + text;
@@ -119,7 +113,7 @@ std::string clean_history_entry(std::string_view kind, std::string_view value, s
       text += value[i];
     }
   }
-  text = trim(text);
+  text = trim_text(text);
   if (text.empty()) return text;
   if (kind == "file") return normalize_file_path(text);
   text = join_unique(split(text, '\n'), " ");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/help/help_document.h"
 
+#include "base/ascii_text.h"
 #include "base/html_escape.h"
 #include "inspector/core/reports/report_files.h"
 #include "inspector/core/text/ui_texts.h"
@@ -10,12 +11,7 @@ namespace {
 
 constexpr int FLOW_SEPARATOR_WIDTH = 96;
 
-std::string_view trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
-}
+std::string_view trim(std::string_view s) { return ascii::trim_any_of(s, " \t\r\n"); }
 
 std::vector<std::string_view> body_lines(std::string_view body) {
   std::vector<std::string_view> lines;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/ascii_text.h"
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
 #include "inspector/core/text/text_lines.h"
@@ -14,9 +15,6 @@
 
 namespace vemora::inspector {
 namespace {
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string strip_enclosing_quotes(std::string text) {
   while (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = trim_text(text.substr(1, text.size() - 2));
@@ -34,12 +32,12 @@ std::string with_slashes(std::string_view value) {
 bool is_host_name(std::string_view host) {
   if (host.find('.') == std::string_view::npos) return false;
   for (char c : host)
-    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '.' && c != '-') return false;
+    if (!ascii::is_alnum(c) && c != '.' && c != '-') return false;
   const size_t dot = host.rfind('.');
   const std::string_view top = host.substr(dot + 1);
   if (top.size() < 2 || top.size() > 63) return false;
   for (char c : top)
-    if (!is_ascii_letter(c)) return false;
+    if (!ascii::is_alpha(c)) return false;
   return true;
 }
 
@@ -47,20 +45,22 @@ bool is_host_name(std::string_view host) {
 
 bool is_explicit_internet_source(std::string_view value) {
   const std::string text = trim_text(value);
-  return starts_with_ignoring_case(text, "http://") || starts_with_ignoring_case(text, "https://") ||
-         starts_with_ignoring_case(text, "ftp://");
+  return ascii::starts_with_ignoring_case(text, "http://") || ascii::starts_with_ignoring_case(text, "https://") ||
+         ascii::starts_with_ignoring_case(text, "ftp://");
 }
 
 bool looks_like_schemaless_internet_source(std::string_view value) {
   const std::string text = strip_enclosing_quotes(trim_text(value));
   if (text.empty() || is_explicit_internet_source(text)) return false;
-  if (text.size() >= 3 && is_ascii_letter(text[0]) && text[1] == ':' && (text[2] == '/' || text[2] == '\\')) return false;
+  const bool drive_path = text.size() >= 3 && ascii::is_alpha(text[0]) && text[1] == ':' &&
+                          (text[2] == '/' || text[2] == '\\');
+  if (drive_path) return false;
   if (text[0] == '\\' || text[0] == '/' || text[0] == '.' || text[0] == '~') return false;
   for (char c : text)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return false;
+    if (ascii::is_space(c)) return false;
   const std::string slashed = with_slashes(text);
-  if (slashed.find('/') == std::string::npos && !starts_with_ignoring_case(slashed, "www.") &&
-      !starts_with_ignoring_case(slashed, "ftp."))
+  if (slashed.find('/') == std::string::npos && !ascii::starts_with_ignoring_case(slashed, "www.") &&
+      !ascii::starts_with_ignoring_case(slashed, "ftp."))
     return false;
   std::string_view host(slashed);
   host = host.substr(0, host.find('/'));
@@ -73,15 +73,16 @@ std::vector<std::string> internet_source_candidates(std::string_view value) {
   if (is_explicit_internet_source(text)) return {text};
   if (!looks_like_schemaless_internet_source(text)) return {};
   const std::string address = with_slashes(strip_enclosing_quotes(text));
-  if (starts_with_ignoring_case(address, "ftp.")) return {"ftp://" + address, "https://" + address, "http://" + address};
+  if (ascii::starts_with_ignoring_case(address, "ftp."))
+    return {"ftp://" + address, "https://" + address, "http://" + address};
   return {"https://" + address, "http://" + address};
 }
 
 std::string local_path_of(std::string_view value) {
-  if (!starts_with_ignoring_case(value, "file://")) return std::string(value);
+  if (!ascii::starts_with_ignoring_case(value, "file://")) return std::string(value);
   std::string_view rest = value.substr(7);
   // file://localhost/path and file:///path both name /path.
-  if (starts_with_ignoring_case(rest, "localhost/")) rest.remove_prefix(9);
+  if (ascii::starts_with_ignoring_case(rest, "localhost/")) rest.remove_prefix(9);
   std::string path;
   for (size_t i = 0; i < rest.size(); ++i) {
     auto hex = [](char c) -> int {

@@ -4,17 +4,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "inspector/core/text/text_lines.h"
 
 namespace vemora::inspector {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Bytes of multi-byte characters count as letters: "é" before "Discovered"
 // is part of a word.
-bool is_word_byte(char c) { return is_alnum(c) || static_cast<unsigned char>(c) >= 0x80; }
+bool is_word_byte(char c) { return ascii::is_alnum(c) || static_cast<unsigned char>(c) >= 0x80; }
 
 std::vector<std::string_view> sentences_of(std::string_view text) {
   std::vector<std::string_view> sentences;
@@ -33,7 +31,7 @@ std::vector<std::string_view> sentences_of(std::string_view text) {
 
 std::string _normalize_number(std::string_view value) {
   std::string text = collapse_white_space(value);
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return text;
+  if (text.empty() || !std::all_of(text.begin(), text.end(), ascii::is_digit)) return text;
   const size_t first = text.find_first_not_of('0');
   return first == std::string::npos ? "0" : text.substr(first);
 }
@@ -63,12 +61,15 @@ std::string _extract_discovered_object_line(std::string_view page) {
   for (std::string_view sentence : sentences_of(text)) {
     if (sentence.rfind("Discovered ", 0) == 0 || sentence.rfind("discovered ", 0) == 0) return std::string(sentence);
   }
-  const std::string lowered = lower_ascii_text_copy(text);
+  const std::string lowered = ascii::lower(text);
   if (lowered.find("discovered") == std::string::npos) return {};
   for (size_t pos = lowered.find("discovered"); pos != std::string::npos; pos = lowered.find("discovered", pos + 1)) {
     if (pos > 0 && is_word_byte(text[pos - 1])) continue;
     size_t end = pos;
-    while (end < text.size() && !(text[end] == '.' && (end + 1 == text.size() || is_space(text[end + 1])))) ++end;
+    auto sentence_ends = [&](std::size_t at) {
+      return text[at] == '.' && (at + 1 == text.size() || ascii::is_space(text[at + 1]));
+    };
+    while (end < text.size() && !sentence_ends(end)) ++end;
     std::string sentence = trim_text(std::string_view(text).substr(pos, end - pos));
     if (sentence.empty()) continue;
     if (sentence.back() != '.') sentence += '.';

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "base/ascii_text.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
 
@@ -20,7 +21,7 @@ bool _show_developer_release_problem_cases(const EnvironmentLookup& environment)
   for (const char* name : {"WAMO_DEVELOPER", "WAMO_SHOW_RELEASE_CASES"}) {
     const auto value = environment(name);
     if (!value) continue;
-    const std::string flag = lower_ascii_text_copy(trim_text(*value));
+    const std::string flag = ascii::lower(trim_text(*value));
     if (flag == "1" || flag == "ja" || flag == "yes" || flag == "true") return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii_text.h"
 #include "engine/run/writers.h"
 #include "inspector/core/table/cell_values.h"
 #include "inspector/core/table/table_filters.h"
@@ -43,7 +44,7 @@ std::string csv_field(std::string_view value) {
 }  // namespace
 
 std::string _audit_rule_for_row(const WamoMatchRow& row, std::string_view lang) {
-  const std::string reason = lower_ascii_text_copy(row.reason);
+  const std::string reason = ascii::lower(row.reason);
   std::vector<std::string> labels;
   if (row.is_discovery) labels.push_back("Winner");
   if (contains(reason, "only 1 night") || contains(reason, "only one night")) labels.push_back(text(lang, "rule_two_nights"));

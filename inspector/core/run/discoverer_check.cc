@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/run/discoverer_check.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
@@ -13,14 +15,13 @@
 namespace vemora::inspector {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_separator(char c) { return c == '-' || c == ' ' || c == '\t' || c == '/' || c == '.'; }
 
 // Up to two digits from `at`; `at` moves past them. Zero digits: none.
 std::optional<int> read_small(std::string_view text, std::size_t& at) {
   int value = 0;
   std::size_t digits = 0;
-  while (digits < 2 && at < text.size() && is_digit(text[at])) {
+  while (digits < 2 && at < text.size() && ascii::is_digit(text[at])) {
     value = value * 10 + (text[at] - '0');
     ++at;
     ++digits;
@@ -35,7 +36,8 @@ std::string or_dash(const std::string& value) { return value.empty() ? "-" : val
 
 std::string mpc_discovery_day(std::string_view date) {
   for (std::size_t at = 0; at + 4 <= date.size(); ++at) {
-    if (!(is_digit(date[at]) && is_digit(date[at + 1]) && is_digit(date[at + 2]) && is_digit(date[at + 3]))) continue;
+    const std::string_view digits = date.substr(at, 4);
+    if (!std::all_of(digits.begin(), digits.end(), ascii::is_digit)) continue;
     const int year = (date[at] - '0') * 1000 + (date[at + 1] - '0') * 100 + (date[at + 2] - '0') * 10 + (date[at + 3] - '0');
     if (year < 1800 || year > 2099) continue;
     std::size_t pos = at + 4;

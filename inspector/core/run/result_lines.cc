@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "engine/run/writers.h"
 #include "inspector/core/run/run_texts.h"
@@ -12,18 +13,10 @@
 namespace vemora::inspector {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim_view(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string payload_text(const nlohmann::json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string()) return {};
-  return std::string(trim_view(it->get_ref<const std::string&>()));
+  return std::string(ascii::trim_space(it->get_ref<const std::string&>()));
 }
 
 void walk_payload(const nlohmann::json& value, std::vector<std::string>& out) {
@@ -43,7 +36,7 @@ void walk_payload(const nlohmann::json& value, std::vector<std::string>& out) {
   } else if (value.is_array()) {
     for (const auto& item : value) walk_payload(item, out);
   } else if (value.is_string()) {
-    const std::string_view text = trim_view(value.get_ref<const std::string&>());
+    const std::string_view text = ascii::trim_space(value.get_ref<const std::string&>());
     if (!text.empty()) out.emplace_back(text);
   }
 }
@@ -57,7 +50,7 @@ std::string _clean_status_line(const WamoMatchRow& row) {
     for (std::size_t at = text.find(submitted); at != std::string::npos; at = text.find(submitted, at))
       text.erase(at, submitted.size());
   }
-  std::string rest(trim_view(text));
+  std::string rest(ascii::trim_space(text));
   if (rest.empty()) rest = "-";
   std::string observed = _format_time_iso(row.observation_datetime);
   return (observed.empty() ? std::string("-") : observed) + " " + rest;
@@ -87,10 +80,10 @@ std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& 
   int number = 0;
   for (std::string_view line : input_lines) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    if (trim_view(line).empty()) continue;
+    if (ascii::trim_space(line).empty()) continue;
     ++number;
     exact[line].numbers.push_back(number);
-    const std::string_view cut = trim_view(line);
+    const std::string_view cut = ascii::trim_space(line);
     if (cut != line) trimmed[cut].numbers.push_back(number);
   }
   // A number is used once, whichever index hands it out.
@@ -109,12 +102,12 @@ std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& 
   std::vector<int> out(rows.size(), 0);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string_view line = rows[i].input_line;
-    const std::string_view cut = trim_view(line);
+    const std::string_view cut = ascii::trim_space(line);
     const int candidates = cut == line ? 1 : 2;
     for (int c = 0; c < candidates && out[i] == 0; ++c) {
       const std::string_view candidate = c == 0 ? line : cut;
       out[i] = take(exact, candidate);
-      if (out[i] == 0) out[i] = take(trimmed, trim_view(candidate));
+      if (out[i] == 0) out[i] = take(trimmed, ascii::trim_space(candidate));
     }
   }
   return out;
@@ -153,14 +146,14 @@ std::vector<std::string> _extract_original_output_lines(const std::vector<WamoMa
   std::vector<std::string> lines;
   lines.reserve(rows.size());
   for (const auto& row : rows) {
-    std::string text(trim_view(row.raw_status_decoded));
+    std::string text(ascii::trim_space(row.raw_status_decoded));
     if (text.empty() && row.raw_payload && row.raw_payload->is_object()) {
       text = payload_text(*row.raw_payload, "status_decoded");
       if (text.empty()) text = payload_text(*row.raw_payload, "status");
     }
-    if (text.empty()) text = trim_view(row.status_decoded);
-    if (text.empty()) text = trim_view(row.status);
-    if (text.empty()) text = trim_view(row_to_text_line(row));
+    if (text.empty()) text = ascii::trim_space(row.status_decoded);
+    if (text.empty()) text = ascii::trim_space(row.status);
+    if (text.empty()) text = ascii::trim_space(row_to_text_line(row));
     lines.push_back(text.empty() ? std::string("-") : std::move(text));
   }
   return lines;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/run/run_texts.h"
 
+#include "base/ascii_text.h"
 #include "inspector/core/text/ui_texts.h"
 
 #include <cmath>
@@ -12,12 +13,7 @@
 namespace vemora::inspector {
 namespace {
 
-std::string trim(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
+std::string trim(std::string_view text) { return std::string(ascii::trim_space(text)); }
 
 std::string number_text(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)

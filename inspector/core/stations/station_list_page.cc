@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii_text.h"
 #include "base/html_escape.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
@@ -34,7 +35,7 @@ ObservatoryCodes station_names_from_metadata(const ObservatoryMetadata& stations
   ObservatoryCodes names;
   for (const auto& [code, meta] : stations) {
     std::string name = trim_text(meta.name);
-    if (!name.empty()) names[upper_ascii_text(trim_text(code))] = std::move(name);
+    if (!name.empty()) names[ascii::upper(trim_text(code))] = std::move(name);
   }
   return names;
 }
@@ -59,7 +60,7 @@ std::string station_cache_read_error_text(std::string_view error, std::string_vi
 std::vector<std::pair<std::string, std::string>> stations_without_longitude(const ObservatoryMetadata& stations) {
   std::vector<std::pair<std::string, std::string>> list;
   for (const auto& [code, meta] : stations)
-    if (!meta.longitude_deg) list.emplace_back(upper_ascii_text(trim_text(code)), trim_text(meta.name));
+    if (!meta.longitude_deg) list.emplace_back(ascii::upper(trim_text(code)), trim_text(meta.name));
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return list;
 }

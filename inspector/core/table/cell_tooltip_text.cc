@@ -8,13 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii_text.h"
 #include "inspector/core/table/cell_values.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
 namespace {
-
 
 long long micros(const UtcTime& t) { return t.time_since_epoch().count(); }
 
@@ -59,7 +59,7 @@ std::string _format_margin_duration(double seconds, std::string_view lang) {
 }
 
 std::string _source_value_tooltip(std::string_view value, std::string_view lang) {
-  const std::string key = lower_ascii_text_copy(trim_text(value));
+  const std::string key = ascii::lower(trim_text(value));
   for (const char* source : {"found", "not_found", "malformed", "error"})
     if (key == source) return text(lang, "source_" + key);
   return {};
@@ -86,7 +86,7 @@ std::string _station_summary_tooltip(const std::vector<WamoMatchRow>& rows, cons
     if (any_found && row.source != "found") continue;
     const std::string shown = trim_text(_extract_station_from_row(row));
     if (shown.empty() || shown == "-") continue;
-    Station& station = stations[upper_ascii_text(shown)];
+    Station& station = stations[ascii::upper(shown)];
     ++station.count;
     const std::string date = _format_station_date(row);
     if (date.empty()) continue;
@@ -157,7 +157,7 @@ std::string MarginExplainer::_discovery_margin_tooltip(const WamoMatchRow& row, 
 
   const long long difference = t - group.winner_time;
   const std::string d = _format_margin_duration(std::abs(static_cast<double>(difference)) / 1e6, lang);
-  const std::string reason = lower_ascii_text_copy(row.reason);
+  const std::string reason = ascii::lower(row.reason);
   const bool loser = reason.find("losing candidate") != std::string::npos || reason.find("verlierer") != std::string::npos;
   if (loser && difference >= 0) {
     return text(lang, "margin_lost", {{"distance", d}, {"reference", reference}});
@@ -197,7 +197,7 @@ std::string _cell_tooltip_text(std::string_view column, std::string_view header_
   } else if (column == "submission_utc" && row != nullptr && row->submission_inferred_from_observation) {
     add_line(text, inspector::text(lang, "submission_fallback"));
   } else if (column == "elongation" && row != nullptr) {
-    const std::string missing = lower_ascii_text_copy(shown);
+    const std::string missing = ascii::lower(shown);
     if (missing.empty() || missing == "-" || missing == "n/a") add_line(text, trim_text(row->reason));
   }
   return text;

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "base/ascii_text.h"
 #include "engine/discovery/loser_distance.h"
 #include "engine/formats/obs80.h"
 #include "engine/run/writers.h"
@@ -15,36 +16,12 @@
 namespace vemora::inspector {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string_view trim_view(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::string_view first_token(std::string_view text) {
-  text = trim_view(text);
+  text = ascii::trim_space(text);
   std::size_t end = 0;
-  while (end < text.size() && !is_blank(text[end])) ++end;
+  while (end < text.size() && !ascii::is_space(text[end])) ++end;
   return text.substr(0, end);
 }
 
@@ -58,14 +35,14 @@ std::string or_dash(std::string text) { return text.empty() ? std::string("-") :
 long long micros(const UtcTime& t) { return t.time_since_epoch().count(); }
 
 bool is_code_char(char c) {
-  return is_digit(c) || is_alpha(c) || c == '~' || c == '.' || c == '_' || c == '+' || c == '*' || c == '/' ||
+  return ascii::is_alnum(c) || c == '~' || c == '.' || c == '_' || c == '+' || c == '*' || c == '/' ||
          c == '-';
 }
 
 // A run of digits of length min..max at `at`; returns its end or npos.
 std::size_t digits(std::string_view text, std::size_t at, std::size_t min, std::size_t max) {
   std::size_t end = at;
-  while (end < text.size() && end - at < max && is_digit(text[end])) ++end;
+  while (end < text.size() && end - at < max && ascii::is_digit(text[end])) ++end;
   return end - at >= min ? end : std::string_view::npos;
 }
 
@@ -99,7 +76,7 @@ bool is_four_digit_number(std::string_view token) {
     const char c = static_cast<char>(token.front() & ~0x20);
     if (c == 'A' || c == 'C' || c == 'P' || c == 'S') token.remove_prefix(1);
   }
-  return token.size() == 4 && std::all_of(token.begin(), token.end(), is_digit);
+  return token.size() == 4 && std::all_of(token.begin(), token.end(), ascii::is_digit);
 }
 
 }  // namespace
@@ -163,11 +140,11 @@ bool _is_invalid_wamo_row(const WamoMatchRow& row) { return row.source == "found
 std::string _row_object_designation(const WamoMatchRow& row) { return timeline::row_object_designation(row); }
 
 bool _is_wamo_code(std::string_view text) {
-  text = trim_view(text);
+  text = ascii::trim_space(text);
   if (text.size() < 6 || text.size() > 40) return false;
-  if (text.size() == 14 && std::all_of(text.begin(), text.end(), is_digit)) return false;
+  if (text.size() == 14 && std::all_of(text.begin(), text.end(), ascii::is_digit)) return false;
   if (looks_like_date(text)) return false;
-  if (!std::any_of(text.begin(), text.end(), is_digit)) return false;
+  if (!std::any_of(text.begin(), text.end(), ascii::is_digit)) return false;
   return std::all_of(text.begin(), text.end(), is_code_char);
 }
 
@@ -177,7 +154,9 @@ std::string _extract_wamo_code_from_status(std::string_view status) {
     if (close == std::string_view::npos) break;
     std::string_view inside = status.substr(open + 1, close - open - 1);
     if (contains(inside, "\n") || contains(inside, "\r")) continue;
-    auto strip = [](char c) { return c == '(' || c == ')' || is_blank(c) || c == ',' || c == '.' || c == ';' || c == ':'; };
+    auto strip = [](char c) {
+      return c == '(' || c == ')' || ascii::is_space(c) || c == ',' || c == '.' || c == ';' || c == ':';
+    };
     while (!inside.empty() && strip(inside.front())) inside.remove_prefix(1);
     while (!inside.empty() && strip(inside.back())) inside.remove_suffix(1);
     if (_is_wamo_code(inside)) return std::string(inside);
@@ -197,7 +176,7 @@ std::string _extract_wamo_code_from_status(std::string_view status) {
 }
 
 std::string _display_wamo_code(const WamoMatchRow& row) {
-  const std::string_view own = trim_view(row.wamo_code);
+  const std::string_view own = ascii::trim_space(row.wamo_code);
   if (own.size() == static_cast<std::size_t>(WAMO_EXPECTED_ID_LENGTH) && _is_wamo_code(own)) return std::string(own);
   if (!row.wamo_code.empty() && !row.wamo_code_warning.empty()) return row.wamo_code;
   if (row.submission_inferred_from_observation) return "-";
@@ -209,11 +188,11 @@ std::string _display_wamo_code(const WamoMatchRow& row) {
 std::pair<std::string, std::string> _extract_coords_from_input(const WamoMatchRow& row) {
   std::string ra, dec;
   if (row.input_line.size() >= 56) {
-    ra = trim_view(std::string_view(row.input_line).substr(32, 12));
-    dec = trim_view(std::string_view(row.input_line).substr(44, 12));
+    ra = ascii::trim_space(std::string_view(row.input_line).substr(32, 12));
+    dec = ascii::trim_space(std::string_view(row.input_line).substr(44, 12));
   }
-  if (ra.empty()) ra = trim_view(row.ra_text);
-  if (dec.empty()) dec = trim_view(row.dec_text);
+  if (ra.empty()) ra = ascii::trim_space(row.ra_text);
+  if (dec.empty()) dec = ascii::trim_space(row.dec_text);
   return {or_dash(std::move(ra)), or_dash(std::move(dec))};
 }
 
@@ -236,7 +215,7 @@ DecimalPadding _collect_column_decimal_padding(const std::vector<WamoMatchRow>& 
 }
 
 std::string _align_decimal(std::string_view text, int left_width, int right_width) {
-  text = trim_view(text);
+  text = ascii::trim_space(text);
   if (left_width < 0 || right_width < 0) return std::string(text);
   const std::size_t point = text.find('.');
   const std::size_t left = point == std::string_view::npos ? text.size() : point;
@@ -249,8 +228,8 @@ std::string _align_decimal(std::string_view text, int left_width, int right_widt
 }
 
 std::string _display_published_mps(const WamoMatchRow& row) {
-  std::string_view value = trim_view(row.published_in_mps);
-  if (value.size() >= 3 && upper(value.substr(0, 3)) == "MPS") value = trim_view(value.substr(3));
+  std::string_view value = ascii::trim_space(row.published_in_mps);
+  if (value.size() >= 3 && ascii::upper(value.substr(0, 3)) == "MPS") value = ascii::trim_space(value.substr(3));
   return or_dash(std::string(value));
 }
 
@@ -273,15 +252,15 @@ std::optional<std::string> later_opposition_number(const std::string& low) {
   for (std::size_t at = low.find(TAIL); at != std::string::npos; at = low.find(TAIL, at + 1)) {
     std::size_t pos = at;
     std::size_t blanks = 0;
-    while (pos > 0 && is_blank(low[pos - 1])) --pos, ++blanks;
+    while (pos > 0 && ascii::is_space(low[pos - 1])) --pos, ++blanks;
     if (pos == 0 || low[pos - 1] != '.') continue;
     --pos;
     const std::size_t number_end = pos;
-    while (pos > 0 && is_digit(low[pos - 1])) --pos;
+    while (pos > 0 && ascii::is_digit(low[pos - 1])) --pos;
     if (pos == number_end) continue;
     const std::size_t number_begin = pos;
     std::size_t gap = 0;
-    while (pos > 0 && is_blank(low[pos - 1])) --pos, ++gap;
+    while (pos > 0 && ascii::is_space(low[pos - 1])) --pos, ++gap;
     if (gap == 0 || pos < 3 || low.compare(pos - 3, 3, "the") != 0) continue;
     return low.substr(number_begin, number_end - number_begin);
   }
@@ -295,14 +274,14 @@ std::optional<std::optional<std::string>> one_night_opposition(const std::string
   if (at == std::string::npos) at = low.find("has only 1 station-local night observed");
   if (at == std::string::npos) return std::nullopt;
   std::size_t pos = at;
-  while (pos > 0 && is_blank(low[pos - 1])) --pos;
+  while (pos > 0 && ascii::is_space(low[pos - 1])) --pos;
   const std::size_t number_end = pos;
-  while (pos > 0 && is_digit(low[pos - 1])) --pos;
+  while (pos > 0 && ascii::is_digit(low[pos - 1])) --pos;
   if (pos == number_end) return std::optional<std::string>();
   const std::string number = low.substr(pos, number_end - pos);
-  while (pos > 0 && is_blank(low[pos - 1])) --pos;
+  while (pos > 0 && ascii::is_space(low[pos - 1])) --pos;
   if (pos > 0 && low[pos - 1] == '#') --pos;
-  while (pos > 0 && is_blank(low[pos - 1])) --pos;
+  while (pos > 0 && ascii::is_space(low[pos - 1])) --pos;
   if (pos >= 10 && low.compare(pos - 10, 10, "opposition") == 0) return std::optional<std::string>(number);
   return std::optional<std::string>();
 }
@@ -310,10 +289,10 @@ std::optional<std::optional<std::string>> one_night_opposition(const std::string
 }  // namespace
 
 std::string _reason_text(std::string_view reason, std::string_view lang) {
-  std::string_view text = trim_view(reason);
+  std::string_view text = ascii::trim_space(reason);
   while (text.substr(0, MPC_CRITERION_PREFIX.size()) == MPC_CRITERION_PREFIX)
-    text = trim_view(text.substr(MPC_CRITERION_PREFIX.size()));
-  const std::string low = lower(text);
+    text = ascii::trim_space(text.substr(MPC_CRITERION_PREFIX.size()));
+  const std::string low = ascii::lower(text);
   auto reason_text = [lang](const char* key, const std::map<std::string, std::string>& values = {}) {
     return ui_text(lang, "table", key, values);
   };
@@ -374,10 +353,11 @@ std::optional<UtcTime> _candidate_time_for_margin(const WamoMatchRow& row) {
 
 std::string _object_key_for_margin(const WamoMatchRow& row) {
   for (const std::string* field : {&row.identified_as, &row.iau_desig}) {
-    const std::string_view value = trim_view(*field);
+    const std::string_view value = ascii::trim_space(*field);
     if (!value.empty()) {
       std::string_view inner = value;
-      if (inner.size() >= 2 && inner.front() == '(' && inner.back() == ')') inner = trim_view(inner.substr(1, inner.size() - 2));
+      if (inner.size() >= 2 && inner.front() == '(' && inner.back() == ')')
+        inner = ascii::trim_space(inner.substr(1, inner.size() - 2));
       return std::string(inner);
     }
   }
@@ -387,7 +367,7 @@ std::string _object_key_for_margin(const WamoMatchRow& row) {
     if (!token.empty() && !is_four_digit_number(token)) return std::string(token);
   }
   if (!row.wamo_code.empty()) return row.wamo_code;
-  return std::string(trim_view(row.input_line));
+  return std::string(ascii::trim_space(row.input_line));
 }
 
 MarginIndex::MarginIndex(const std::vector<WamoMatchRow>& rows) {
@@ -399,7 +379,7 @@ MarginIndex::MarginIndex(const std::vector<WamoMatchRow>& rows) {
     group.times.push_back(micros(*time));
     if (row.is_discovery) {
       if (!group.reference_winner || micros(*time) < *group.reference_winner) group.reference_winner = micros(*time);
-      group.winner_stations.push_back(upper(_extract_station_from_row(row)));
+      group.winner_stations.push_back(ascii::upper(_extract_station_from_row(row)));
     }
   }
   for (auto& [key, group] : groups_) std::sort(group.times.begin(), group.times.end());
@@ -443,7 +423,7 @@ std::optional<double> MarginIndex::_discovery_margin_seconds(const WamoMatchRow&
 bool MarginIndex::_same_station_as_discovery_winner(const WamoMatchRow& row) const {
   const Group* group = group_of(row);
   if (group == nullptr) return false;
-  const std::string station = upper(_extract_station_from_row(row));
+  const std::string station = ascii::upper(_extract_station_from_row(row));
   return std::find(group->winner_stations.begin(), group->winner_stations.end(), station) !=
          group->winner_stations.end();
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
 
@@ -13,7 +14,7 @@ std::string footer_line_text(std::string_view discovered_line, std::string_view 
   const std::string first = discovered_line.empty() ? std::string(no_discovered_line) : std::string(discovered_line);
   if (table_rows <= 0) return first;
   std::vector<std::string> parts{first};
-  if (starts_with_ignoring_case(mpec_extra_info, "neocp/pcp:")) {
+  if (ascii::starts_with_ignoring_case(mpec_extra_info, "neocp/pcp:")) {
     const std::string value = trim_text(mpec_extra_info.substr(mpec_extra_info.find(':') + 1));
     parts.push_back(ui_text(lang, "table", "footer_data_source", {{"source", value}}));
   }

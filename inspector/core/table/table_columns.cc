@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <set>
 
+#include "base/ascii_text.h"
+
 namespace vemora::inspector {
 namespace {
 
-std::string trimmed(const std::string& s) {
-  auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return {};
-  auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(first, last - first + 1);
-}
+std::string trimmed(const std::string& s) { return std::string(ascii::trim_space(s)); }
 
 std::vector<std::string> all_columns() {
   std::vector<std::string> ids;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/table/table_filters.h"
 
-#include <cctype>
-
+#include "base/ascii_text.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
 
@@ -15,18 +14,16 @@ bool contains(std::string_view text, std::string_view needle) { return text.find
 // letters far more often than to punctuation in these texts.
 bool is_word_byte(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return std::isalnum(u) || c == '_' || u >= 0x80;
+  return ascii::is_alnum(c) || c == '_' || u >= 0x80;
 }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_comet_kind(char c) {
-  const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char u = ascii::to_upper(c);
   return u == 'A' || u == 'C' || u == 'P' || u == 'D';
 }
 
 std::size_t skip_digits(std::string_view text, std::size_t at, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k, ++at)
-    if (at >= text.size() || !is_digit(text[at])) return std::string_view::npos;
+    if (at >= text.size() || !ascii::is_digit(text[at])) return std::string_view::npos;
   return at;
 }
 
@@ -39,18 +36,18 @@ bool unpacked_comet_at(std::string_view text, std::size_t at) {
   std::size_t pos = skip_digits(text, at + 2, 4);
   if (pos == std::string_view::npos) return false;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  if (pos >= text.size() || !is_letter(text[pos])) return false;
+  if (pos >= text.size() || !ascii::is_alpha(text[pos])) return false;
   ++pos;
-  if (pos < text.size() && is_letter(text[pos])) ++pos;
-  if (pos >= text.size() || !is_digit(text[pos])) return false;
-  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  if (pos < text.size() && ascii::is_alpha(text[pos])) ++pos;
+  if (pos >= text.size() || !ascii::is_digit(text[pos])) return false;
+  while (pos < text.size() && ascii::is_digit(text[pos])) ++pos;
   return word_ends_at(text, pos);
 }
 
 // "CK25A010": kind, century letter, two digits, half-month letter, three digits.
 bool packed_comet_at(std::string_view text, std::size_t at) {
-  if (at + 8 > text.size() || !is_letter(text[at + 1])) return false;
-  if (skip_digits(text, at + 2, 2) == std::string_view::npos || !is_letter(text[at + 4])) return false;
+  if (at + 8 > text.size() || !ascii::is_alpha(text[at + 1])) return false;
+  if (skip_digits(text, at + 2, 2) == std::string_view::npos || !ascii::is_alpha(text[at + 4])) return false;
   if (skip_digits(text, at + 5, 3) == std::string_view::npos) return false;
   return word_ends_at(text, at + 8);
 }
@@ -88,14 +85,14 @@ std::string effective_table_filter_mode(const InspectorSettings& settings) {
 }
 
 bool _is_late_row(const WamoMatchRow& row) {
-  const std::string reason = lower_ascii_text_copy(row.reason);
+  const std::string reason = ascii::lower(row.reason);
   return contains(reason, "submitted too late") || contains(reason, "too late") || contains(reason, "zu sp?t") ||
          contains(reason, "zu spaet");
 }
 
 bool _is_problem_row(const WamoMatchRow& row) {
   if (!row.wamo_code_warning.empty() || row.source != "found" || _is_late_row(row)) return true;
-  const std::string reason = lower_ascii_text_copy(row.reason);
+  const std::string reason = ascii::lower(row.reason);
   return contains(reason, "only 1 night") || contains(reason, "only one night") || contains(reason, "no valid") ||
          contains(reason, "kein g?lt") || contains(reason, "wrong code") || contains(reason, "invalid wamo") ||
          (contains(reason, "elongation") && contains(reason, "30"));
@@ -107,15 +104,15 @@ bool _is_comet_row(const WamoMatchRow& row) {
     text += ' ';
     text += *part;
   }
-  return holds_comet_designation(text) || contains(lower_ascii_text_copy(text), "comet note");
+  return holds_comet_designation(text) || contains(ascii::lower(text), "comet note");
 }
 
 bool _is_station_diff_row(const WamoMatchRow& row) {
   for (const std::string* field : {&row.reason, &row.status_decoded}) {
-    const std::string low = lower_ascii_text_copy(*field);
+    const std::string low = ascii::lower(*field);
     if (contains(low, "station code") || contains(low, "stationscode")) return true;
   }
-  return contains(lower_ascii_text_copy(row.wamo_code_warning), "station");
+  return contains(ascii::lower(row.wamo_code_warning), "station");
 }
 
 bool _is_close_loser_row(const WamoMatchRow& row, const MarginIndex& margins) {

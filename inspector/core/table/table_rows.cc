@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/ascii_text.h"
 #include "engine/run/writers.h"
 #include "inspector/core/table/table_columns.h"
 
@@ -15,13 +16,6 @@ constexpr std::array<const char*, 10> OPPOSITION_COLORS{"#0047ff", "#008000", "#
                                                         "#c00070", "#007c90", "#004080", "#8a6a00", "#5a00b5"};
 constexpr std::array<const char*, 12> OBJECT_COLORS{"#0066ff", "#00a650", "#ff9f00", "#c000ff", "#e00000", "#008c9e",
                                                     "#7a4a00", "#505050", "#80d000", "#ff4fa3", "#0040a0", "#a06000"};
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 long long micros(const UtcTime& t) { return t.time_since_epoch().count(); }
 
@@ -56,24 +50,25 @@ std::optional<SortKey> sort_key(std::string_view column, int index, const TableC
   if (column == "mpec_diff") return last_when_missing(_mpec_diff_seconds(row, context.mpec_issue_time));
   if (column == "is_discovery") {
     const int rank = _is_invalid_wamo_row(row) ? 0 : row.is_discovery ? 2 : 1;
-    return SortKey{rank, 0, lower(_display_wamo_code(row))};
+    return SortKey{rank, 0, ascii::lower(_display_wamo_code(row))};
   }
-  if (column == "object_marker" || column == "object") return SortKey{0, 0, lower(_row_object_designation(row))};
+  if (column == "object_marker" || column == "object") return SortKey{0, 0, ascii::lower(_row_object_designation(row))};
   if (column == "discovery_margin") {
     return last_when_missing(context.margins ? context.margins->_discovery_margin_seconds(row) : std::nullopt);
   }
   if (column == "ra") return SortKey{0, 0, _extract_coords_from_input(row).first};
   if (column == "dec") return SortKey{0, 0, _extract_coords_from_input(row).second};
-  if (column == "wamo_code") return SortKey{0, 0, lower(_display_wamo_code(row))};
+  if (column == "wamo_code") return SortKey{0, 0, ascii::lower(_display_wamo_code(row))};
   if (column == "opposition_no") return SortKey{0, static_cast<double>(row.opposition_no.value_or(0)), {}};
   if (column == "elongation") return last_when_missing(row.observed_elongation_deg);
   if (column == "identified_as")
-    return SortKey{0, 0, lower(row.identified_as.empty() ? row.iau_desig : row.identified_as)};
+    return SortKey{0, 0, ascii::lower(row.identified_as.empty() ? row.iau_desig : row.identified_as)};
   if (column == "source") return SortKey{0, 0, row.source};
-  if (column == "input_origin") return SortKey{0, 0, lower(cell_text(table_column_index("input_origin"), index, context))};
-  if (column == "station") return SortKey{0, 0, lower(_extract_station_from_row(row))};
-  if (column == "reason") return SortKey{0, 0, lower(_reason_text(row.reason, context.lang))};
-  if (column == "published_in_mps") return SortKey{0, 0, lower(row.published_in_mps)};
+  if (column == "input_origin")
+    return SortKey{0, 0, ascii::lower(cell_text(table_column_index("input_origin"), index, context))};
+  if (column == "station") return SortKey{0, 0, ascii::lower(_extract_station_from_row(row))};
+  if (column == "reason") return SortKey{0, 0, ascii::lower(_reason_text(row.reason, context.lang))};
+  if (column == "published_in_mps") return SortKey{0, 0, ascii::lower(row.published_in_mps)};
   return std::nullopt;
 }
 
@@ -86,12 +81,12 @@ const char* opposition_color(std::optional<int> opposition_no) {
 
 const char* object_color(int index) { return OBJECT_COLORS[static_cast<std::size_t>(std::abs(index) % 12)]; }
 
-std::string _table_object_key(const WamoMatchRow& row) { return lower(_row_object_designation(row)); }
+std::string _table_object_key(const WamoMatchRow& row) { return ascii::lower(_row_object_designation(row)); }
 
 TableObjects::TableObjects(const std::vector<WamoMatchRow>& rows) {
   for (const auto& row : rows) {
     std::string label = _row_object_designation(row);
-    std::string key = lower(label);
+    std::string key = ascii::lower(label);
     if (index_by_key.emplace(key, static_cast<int>(options.size())).second)
       options.emplace_back(std::move(key), std::move(label));
   }
@@ -101,7 +96,7 @@ TableIndex::TableIndex(const std::vector<WamoMatchRow>& rows) : margins(rows) {
   object_index_by_row.reserve(rows.size());
   for (const auto& row : rows) {
     std::string label = _row_object_designation(row);
-    std::string key = lower(label);
+    std::string key = ascii::lower(label);
     auto [it, added] = objects.index_by_key.emplace(key, static_cast<int>(objects.options.size()));
     if (added) objects.options.emplace_back(std::move(key), std::move(label));
     object_index_by_row.push_back(it->second);

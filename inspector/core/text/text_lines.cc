@@ -3,15 +3,10 @@
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
 #include "sources/mpc_page_text.h"
 
 namespace vemora::inspector {
-namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::vector<std::string_view> split_lines_keep_ends(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -40,7 +35,7 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-bool is_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_space); }
+bool is_blank(std::string_view text) { return ascii::is_all_space(text); }
 
 int count_non_empty_lines(std::string_view text) {
   int count = 0;
@@ -51,38 +46,12 @@ int count_non_empty_lines(std::string_view text) {
 
 std::string collapse_white_space(std::string_view text) { return normalize_space(text); }
 
-std::string trim_text(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && is_space(text[a])) ++a;
-  while (b > a && is_space(text[b - 1])) --b;
-  return std::string(text.substr(a, b - a));
-}
-
-std::string upper_ascii_text(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string lower_ascii_text_copy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower_char(c);
-  return out;
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (lower_char(text[i]) != lower_char(prefix[i])) return false;
-  return true;
-}
+std::string trim_text(std::string_view text) { return std::string(ascii::trim_space(text)); }
 
 bool contains_ignoring_case(std::string_view text, std::string_view needle) {
   if (needle.empty()) return true;
   auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                        [](char a, char b) { return lower_char(a) == lower_char(b); });
+                        [](char a, char b) { return ascii::to_lower(a) == ascii::to_lower(b); });
   return it != text.end();
 }
 

@@ -16,10 +16,8 @@ bool is_blank(std::string_view text);
 // Lines that hold anything but white space.
 int count_non_empty_lines(std::string_view text);
 std::string collapse_white_space(std::string_view text);
+// The text without the white space (base/ascii_text.h's "space") around it.
 std::string trim_text(std::string_view text);
-std::string upper_ascii_text(std::string_view text);
-std::string lower_ascii_text_copy(std::string_view text);
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 bool contains_ignoring_case(std::string_view text, std::string_view needle);
 
 }  // namespace vemora::inspector

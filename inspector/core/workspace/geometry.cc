@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii_text.h"
+
 namespace vemora::inspector {
 namespace {
 
@@ -15,7 +17,7 @@ namespace {
 bool read_number(std::string_view text, size_t& pos, int& value) {
   size_t start = pos;
   long long v = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+  while (pos < text.size() && ascii::is_digit(text[pos])) {
     if (v < 1'000'000'000) v = v * 10 + (text[pos] - '0');
     ++pos;
   }
