@@ -248,6 +248,7 @@ IdentifierQueries& WorkflowRun::identifier_queries() {
                                               },
                                               [this](nlohmann::json&& payload) { keep_payload(std::move(payload)); },
                                               [this] { return rows_.size(); },
+                                              [this](std::size_t i) -> WamoMatchRow& { return rows_[i]; },
                                           });
   }
   return *identifier_queries_;
