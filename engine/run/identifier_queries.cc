@@ -77,7 +77,7 @@ void IdentifierQueries::add_rows(std::vector<WamoMatchRow>&& rows) {
 
 std::vector<const WamoIdentifier*> IdentifierQueries::process_batch(
     const std::vector<const WamoIdentifier*>& identifiers, std::size_t batch_index, std::size_t batch_count,
-    std::size_t first_line) {
+    std::size_t first_line, WamoCacheLookup& lookup) {
   unanswered_.clear();
   batch_identifiers_.clear();
   if (identifiers.empty()) return {};
@@ -89,7 +89,7 @@ std::vector<const WamoIdentifier*> IdentifierQueries::process_batch(
   const std::size_t first_row = hooks_.row_count();
   Segment batch{identifiers, first_line, 0};
   std::size_t first_missing = 0;
-  std::vector<const WamoIdentifier*> missing = answer_from_cache(batch, first_missing);
+  std::vector<const WamoIdentifier*> missing = answer_from_cache(batch, first_missing, lookup);
   std::size_t line = first_line + first_missing;
   for (std::size_t start = 0; start < missing.size(); start += WAMO_IDENTIFIERS_PER_REQUEST) {
     const std::size_t end = std::min(missing.size(), start + WAMO_IDENTIFIERS_PER_REQUEST);
@@ -119,14 +119,14 @@ void IdentifierQueries::remember_geometry_in_asked_order(std::size_t first_row) 
 }
 
 std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Segment& segment,
-                                                                        std::size_t& first_missing) {
+                                                                        std::size_t& first_missing,
+                                                                        WamoCacheLookup& lookup) {
   const std::vector<const WamoIdentifier*>& identifiers = segment.identifiers;
   std::vector<const WamoIdentifier*> missing;
   std::size_t hits = 0;
   {
     // Piece by piece, each piece's answers made rows before the next is
     // read: a large batch would otherwise hold every answer and row twice.
-    WamoCacheLookup lookup("single", options_.api_url, identifiers.size());
     for (std::size_t start = 0; start < identifiers.size(); start += CACHE_DECODE_PIECE) {
       const std::size_t end = std::min(identifiers.size(), start + CACHE_DECODE_PIECE);
       std::vector<std::vector<std::string>> groups;
@@ -169,7 +169,13 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
     }
     missing.clear();
   }
-  if (missing.empty()) notify_segment_end(segment, 0);
+  if (missing.empty()) {
+    notify_segment_end(segment, 0);
+  } else {
+    // The answers of what goes out are stored: the snapshot's read lock
+    // would keep those stores waiting.
+    lookup.release_snapshot();
+  }
   return missing;
 }
 

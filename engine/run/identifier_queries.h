@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cache/response_cache.h"
 #include "engine/formats/identifiers.h"
 #include "engine/rows/match_row.h"
 #include "engine/rows/progress.h"
@@ -46,10 +47,11 @@ class IdentifierQueries {
   // everything the run asks, from 1. Answers the identifiers WAMO has no
   // record for that come with obs80 lines: they get no rows here, so that
   // the caller can ask their lines instead. The batch's rows have their
-  // elongations once this returns.
+  // elongations once this returns. The cache is read through the run's
+  // `lookup`, whose snapshot is let go before anything is asked and stored.
   std::vector<const WamoIdentifier*> process_batch(const std::vector<const WamoIdentifier*>& identifiers,
                                                    std::size_t batch_index, std::size_t batch_count,
-                                                   std::size_t first_line);
+                                                   std::size_t first_line, WamoCacheLookup& lookup);
 
  private:
   struct Segment {
@@ -63,7 +65,8 @@ class IdentifierQueries {
   void notify_segment_end(const Segment& segment, long long attempt);
   // The identifiers the cache did not answer (all of them in cache-only mode
   // are answered with cache-miss rows).
-  std::vector<const WamoIdentifier*> answer_from_cache(const Segment& segment, std::size_t& first_missing);
+  std::vector<const WamoIdentifier*> answer_from_cache(const Segment& segment, std::size_t& first_missing,
+                                                       WamoCacheLookup& lookup);
   void process_segment(Segment segment);
   bool query_with_retries(const Segment& segment, std::string& reason);
   void query_single(const WamoIdentifier& identifier);

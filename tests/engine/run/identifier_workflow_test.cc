@@ -243,6 +243,26 @@ TEST_F(IdentifierWorkflowTest, IdentifiersAfterCachedLinesStoreTheirAnswers) {
   EXPECT_EQ(again.matched_count, 2);
 }
 
+// One lookup serves all batches of a run: a batch that asks WAMO lets its
+// snapshot go first, so its answers are stored (a held read lock would keep
+// the store waiting until it gave up), and the next batch reads the cache
+// again.
+TEST_F(IdentifierWorkflowTest, IdentifierBatchesReadOneLookupAndStoreBetweenItsReads) {
+  configure_wamo_cache(std::nullopt, true);
+  const std::string unknown = "L4eBVG000111CfiO010111A9a";
+  run(read_identifier_lines(obsid(3)));
+  ASSERT_EQ(wamo_->requests.size(), 1u);
+  const WamoRunResult mixed = run(read_identifier_lines("K21V32W D29\n" + obsid(3) + "\n" + unknown), {}, 1);
+  EXPECT_EQ(wamo_->requests, (std::vector<std::vector<std::string>>{{obsid(3)}, {"K21V32W D29"}, {unknown}}));
+  EXPECT_EQ(event_names({"cache_hit"}), std::vector<std::string>{"cache_hit"});
+
+  configure_wamo_cache(std::nullopt, true, true);
+  const WamoRunResult cached = run(read_identifier_lines("K21V32W D29\n" + obsid(3) + "\n" + unknown), {}, 1);
+  EXPECT_EQ(wamo_->requests.size(), 3u);
+  EXPECT_EQ(described(cached), described(mixed));
+  EXPECT_EQ(cached.error_count, 0);
+}
+
 TEST_F(IdentifierWorkflowTest, UnkeyedAnswersAreRetriedThenSplitDownToSingleIdentifiers) {
   wamo_->unkeyed = true;
   IdentifierList request;
