@@ -28,8 +28,9 @@ inline constexpr std::string_view MPC_CRITERION_PREFIX = "MPC criterion:";
 std::string row_to_text_line(const WamoMatchRow& row);
 
 // One status line per row, each followed by the platform's line separator.
-// Both writers replace the file; a file that cannot be written throws
-// std::filesystem::filesystem_error.
+// Both writers replace the file only once the new one is complete (see
+// AtomicFile): on a failure the old file stays and the error, a
+// std::filesystem::filesystem_error, names the file.
 std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
 std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
 
