@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/json_read.h"
 #include "base/time.h"
 #include "engine/discovery/nights.h"
 #include "engine/cache/response_cache.h"
@@ -339,7 +340,7 @@ std::optional<json> read_json_file(const std::filesystem::path& path) {
   if (in.bad()) return std::nullopt;
   std::string_view view(bytes);
   if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-  json doc = json::parse(view.begin(), view.end(), nullptr, false);
+  json doc = read_json_or_discarded(view);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
 }

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_read.h"
+
 namespace vemora {
 
 inline constexpr int SCHEMA_VERSION = 1;
@@ -114,7 +116,7 @@ std::string _response_status(const nlohmann::json& payload);
 // Whether arrays and objects in JSON text nest no deeper than max_depth. Deeper
 // documents are refused before parsing: copying or writing one recurses.
 bool _json_nesting_within(std::string_view text, int max_depth);
-inline constexpr int MAX_JSON_NESTING = 512;
+inline constexpr int MAX_JSON_NESTING = MAX_JSON_DEPTH;
 
 // Compact JSON with sorted keys, non-ASCII kept as UTF-8, zlib level 6.
 std::string _pack_cache_json(const nlohmann::json& value);

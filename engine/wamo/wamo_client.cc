@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "base/json_read.h"
 #include "base/service_urls.h"
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
@@ -21,12 +22,9 @@ std::string strip_line_end(std::string_view line) {
 
 nlohmann::json parse_payload(const std::string& text) {
   if (text.empty()) return nlohmann::json::object();
-  if (!_json_nesting_within(text, MAX_JSON_NESTING)) {
-    throw WamoApiError("Invalid JSON: nesting deeper than " + std::to_string(MAX_JSON_NESTING) + " levels");
-  }
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    return read_json(text);
+  } catch (const JsonReadError& e) {
     throw WamoApiError(std::string("Invalid JSON: ") + e.what());
   }
 }

@@ -417,6 +417,8 @@ TEST_F(ObservatoryCacheTest, LoadingNormalisesAndSkipsWhatItCannotUse) {
   EXPECT_TRUE(_load_metadata_cache(cache_path()).empty());
   write_file(cache_path(), "\xFF\xFE garbage");
   EXPECT_TRUE(_load_metadata_cache(cache_path()).empty());
+  write_file(cache_path(), R"({"stations": {"F51": )" + std::string(200000, '[') + std::string(200000, ']') + "}}");
+  EXPECT_TRUE(_load_metadata_cache(cache_path()).empty());
 }
 
 TEST_F(ObservatoryCacheTest, NoNetworkAndNoCacheGiveEmptyMaps) {
