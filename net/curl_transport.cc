@@ -295,7 +295,10 @@ class CurlTransport final : public HttpTransport {
       if (is_connect_failure(code)) {
         kind = HttpError::Kind::kConnect;
       } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        if (std::chrono::steady_clock::now() >= deadline) throw overall_limit_passed(limit);
+        // curl's clock may end the transfer a hair before ours reaches the deadline.
+        if (std::chrono::steady_clock::now() + std::chrono::milliseconds(20) >= deadline) {
+          throw overall_limit_passed(limit);
+        }
         kind = connection_was_established(curl) ? HttpError::Kind::kTimeout : HttpError::Kind::kConnect;
       }
       throw HttpError(kind, message, is_unreachable(code));

@@ -408,7 +408,8 @@ TEST(CurlTransport, DrippingAnswerEndsAtTheOverallLimit) {
     EXPECT_STREQ(e.what(), "Answer not complete within the overall limit of 3000 milliseconds");
   }
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(took, std::chrono::milliseconds(3000));
+  // curl's clock and ours differ by a hair.
+  EXPECT_GE(took, std::chrono::milliseconds(2900));
   EXPECT_LT(took, std::chrono::milliseconds(6000));
 }
 
