@@ -175,6 +175,12 @@ int run(const CliArguments& args) {
   }
   if (args.json_summary) std::cout << dump_json_line(_build_json_summary(result, args.station)) << '\n';
   std::cout.flush();
+  // Both files are written; a script must still not take a run in which
+  // WAMO answered nothing for a finished one.
+  if (const std::optional<std::string> failed = no_line_answered_text(result)) {
+    std::cerr << *failed << '\n';
+    return EXIT_RUN_FAILED;
+  }
   return EXIT_OK;
 }
 

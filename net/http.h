@@ -55,7 +55,7 @@ struct HttpResponse {
   std::string effective_url; // after redirects
   // Where a redirect answer that was not followed points, as an absolute
   // address; empty for every other answer.
-  std::string redirect_url;
+  std::string redirect_url{};
 
   // Case-insensitive header lookup; the last occurrence wins.
   std::optional<std::string> header(std::string_view name) const;

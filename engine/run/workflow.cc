@@ -173,6 +173,8 @@ class WorkflowRun {
   bool query_batch_with_retries(const Segment& segment, std::string& reason);
   void split_segment(Segment&& segment, const std::string& reason);
   void append_single_query_rows(const ParsedObs80& line);
+  // One error row per line, as a failed single query gives.
+  void append_endpoint_error_rows(const Segment& segment, const std::string& message);
   void save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
   void notify_segment_end(const Segment& segment, long long attempt) {
     ProgressEvent end = batch_event("batch_segment_end");
@@ -206,6 +208,13 @@ void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& 
     std::string text = "WAMO cache miss (single, 1 line): " + line->query_line;
     rows_.push_back(local_row(*line, "error", "cache_miss", text));
     keep_payload({{"error", text}, {"cache_only", true}});
+  }
+}
+
+void WorkflowRun::append_endpoint_error_rows(const Segment& segment, const std::string& message) {
+  for (const ParsedObs80* line : segment.lines) {
+    rows_.push_back(local_row(*line, "error", "error", message));
+    keep_payload(nlohmann::json::object());
   }
 }
 
@@ -374,6 +383,13 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
         return true;
       }
       reason = NOT_KEYED_REASON;
+    } catch (const WamoEndpointError& error) {
+      // A host that is not there, or an endpoint that moved, answers a retry,
+      // a half or a single line the same way: waiting and splitting would
+      // only multiply the waits.
+      append_endpoint_error_rows(segment, error.what());
+      notify_segment_end(segment, attempt);
+      return true;
     } catch (const std::exception& error) {
       reason = error.what();
     }
@@ -756,6 +772,18 @@ void _augment_observation_geometry(WamoMatchRow& row) {
   row.observed_elongation_deg = context.elongation_deg;
   if (!row.opposition_index) row.opposition_index = context.opposition_index;
   if (!row.opposition_time_jd) row.opposition_time_jd = context.opposition_time_jd;
+}
+
+std::optional<std::string> no_line_answered_text(const WamoRunResult& result) {
+  if (result.rows.empty()) return std::nullopt;
+  for (const auto& row : result.rows) {
+    if (row.source != "error") return std::nullopt;
+  }
+  const WamoMatchRow& first = result.rows.front();
+  std::string error = trim(first.reason.empty() ? first.status_decoded : first.reason);
+  // One line: a multi-line error text (an HTTP body) keeps its first line.
+  error = error.substr(0, error.find_first_of("\r\n"));
+  return "WAMO answered no line: " + error;
 }
 
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options) {

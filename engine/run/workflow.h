@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,11 @@ inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
 // The one entry into the engine: raw text lines in, rows and counts out.
 // Network failures never abort a run; they end up as rows with source "error".
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options = {});
+
+// "WAMO answered no line: {the first row's error}" when lines were sent and
+// every row is an error, so a front end can tell a failed run from a done
+// one; nothing for every other result.
+std::optional<std::string> no_line_answered_text(const WamoRunResult& result);
 
 // Completes a row's elongation and opposition from its coordinates when the
 // parsed line could not provide them.

@@ -115,6 +115,8 @@ class WorkflowTest : public ::testing::Test {
   }
 
   ScriptedWamo& serve(ScriptedWamo::Rule rule) {
+    // The earlier override goes first: overrides restore in reverse order.
+    transport_override_.reset();
     wamo_ = std::make_shared<ScriptedWamo>(std::move(rule));
     transport_override_ = std::make_unique<net::ScopedTransportOverride>(wamo_);
     return *wamo_;
@@ -397,6 +399,67 @@ TEST_F(WorkflowTest, NetworkFailureOfASingleQueryBecomesAnErrorRow) {
   EXPECT_EQ(result.rows[0].status_code, "error");
   EXPECT_EQ(result.rows[0].reason, "Network error: Connection refused");
   EXPECT_EQ(result.raw_payloads, std::vector<json>{json::object()});
+}
+
+// A host that is not there or an endpoint that moved fails each batch with
+// its one request: no waits, no halves, no single lines. A passing fault
+// (an HTTP 503) keeps its retries.
+TEST_F(WorkflowTest, UnreachableOrMovedEndpointFailsEachBatchAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<net::HttpResponse()> answer;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"refused",
+       []() -> net::HttpResponse {
+         throw net::HttpError(net::HttpError::Kind::kConnect, "Failed to connect to wamo.test port 443", true);
+       },
+       "Network error: Failed to connect to wamo.test port 443"},
+      {"name_not_resolved",
+       []() -> net::HttpResponse {
+         throw net::HttpError(net::HttpError::Kind::kConnect, "Could not resolve host: wamo.test", true);
+       },
+       "Network error: Could not resolve host: wamo.test"},
+      {"moved",
+       [] {
+         net::HttpResponse response;
+         response.status = 301;
+         response.redirect_url = "http://127.0.0.1:8081/api/wamo";
+         return response;
+       },
+       "WAMO endpoint moved to http://127.0.0.1:8081/api/wamo: set --api-url"},
+  };
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 20; ++n) lines.push_back(obs_line(n));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waits.clear();
+    events.clear();
+    auto& wamo = serve([&](const std::vector<std::string>&) { return c.answer(); });
+    WamoRunResult result = run(lines, 10);
+    EXPECT_EQ(wamo.requests.size(), 2u);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_TRUE(event_names({"batch_retry", "batch_split"}).empty());
+    ASSERT_EQ(result.rows.size(), 20u);
+    EXPECT_EQ(result.error_count, 20);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(result.rows[i].input_line, lines[i]);
+      EXPECT_EQ(result.rows[i].status_code, "error");
+      EXPECT_EQ(result.rows[i].reason, c.reason);
+    }
+    EXPECT_EQ(result.raw_payloads.size(), 20u);
+  }
+
+  waits.clear();
+  serve([](const std::vector<std::string>&) {
+    net::HttpResponse response;
+    response.status = 503;
+    return response;
+  });
+  WamoRunResult passing = run({obs_line(1), obs_line(2)});
+  EXPECT_EQ(waits.size(), 2u);
+  EXPECT_EQ(passing.rows[0].reason, "HTTP 503");
 }
 
 TEST_F(WorkflowTest, RefusedLinesAreCountedAndWarnedOnceAndEveryLineIsAccountedFor) {
