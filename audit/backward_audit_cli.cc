@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "audit/station_difference.h"
+#include "cmdline/parse_stop.h"
 
 namespace vemora::audit {
 
@@ -31,18 +32,18 @@ ParseOutcome parse_args(const std::vector<std::string>& arguments) {
   app.add_flag("--headless", a.headless, "run without window and print progress lines");
   app.add_flag("--autostart", a.autostart)->group("");
   app.add_option("--screenshot", a.screenshot_dir)->group("");
+  cmdline::add_version_flag(app);
+  app.allow_extras();
 
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    outcome.out_text = app.help();
-    outcome.exit_status = EXIT_AUDIT_OK;
-    return outcome;
-  } catch (const CLI::ParseError& e) {
-    outcome.error_text =
-        app.help("", CLI::AppFormatMode::Normal) + "vemora_backward_audit_gui: error: " + e.what() + "\n";
-    outcome.exit_status = EXIT_AUDIT_USAGE;
+    cmdline::reject_leftover_arguments(app);
+  } catch (const CLI::Error& e) {
+    cmdline::ParseStop stop = cmdline::parse_stop(app, e);
+    outcome.out_text = std::move(stop.out);
+    outcome.error_text = std::move(stop.err);
+    outcome.exit_status = stop.status == 0 ? EXIT_AUDIT_OK : EXIT_AUDIT_USAGE;
     return outcome;
   }
   s.timeout = std::chrono::seconds(timeout);

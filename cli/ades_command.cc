@@ -12,7 +12,7 @@ namespace vemora::cli {
 int _convert_ades_command(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string text;
   try {
-    text = path == "-" ? read_standard_input() : read_input_text(path);
+    text = read_input_or_standard_input(path);
   } catch (...) {
     const LoadFailure failure = classify_load_failure();
     err << failure.message << '\n';

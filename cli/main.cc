@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "base/time.h"
@@ -24,8 +24,12 @@
 #include "cli/exit_codes.h"
 #include "cli/input_loading.h"
 #include "cli/json_summary.h"
+#include "cli/output_checks.h"
+#include "cli/output_streams.h"
 #include "cli/progress_line.h"
 #include "cli/quoted_text.h"
+#include "cli/rows_json_output.h"
+#include "cli/station_summary_output.h"
 #include "engine/formats/obs80.h"
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
@@ -41,53 +45,56 @@ bool is_blank_line(const std::string& line) {
   return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
-void print_query_normalization(const std::vector<std::string>& lines) {
+void print_query_normalization(const std::vector<std::string>& lines, std::ostream& out) {
   int n = 0;
   for (const auto& line : lines) {
     if (is_blank_line(line)) continue;
     ++n;
     const ParsedObs80 parsed = ParsedObs80::from_line(line);
     const bool changed = parsed.raw != parsed.query_line;
-    std::cout << "Query normalization " << n << ": changed=" << (changed ? "yes" : "no") << '\n';
+    out << "Query normalization " << n << ": changed=" << (changed ? "yes" : "no") << '\n';
     if (changed) {
-      std::cout << "  original: " << quoted_text(parsed.raw) << '\n'
-                << "  query:    " << quoted_text(parsed.query_line) << '\n';
+      out << "  original: " << quoted_text(parsed.raw) << '\n'
+          << "  query:    " << quoted_text(parsed.query_line) << '\n';
     }
   }
 }
 
-// Tests only: VEMORA_RETRY_WAIT_SCALE scales every wait of the run (0 makes
-// the 10-second retry waits instant), so fault-mode tests stay fast.
-std::unique_ptr<ScopedSleepOverride> retry_wait_override() {
-  const char* value = std::getenv("VEMORA_RETRY_WAIT_SCALE");
-  if (value == nullptr || *value == '\0') return nullptr;
-  char* end = nullptr;
-  const double scale = std::strtod(value, &end);
-  if (end == value || !(scale >= 0.0)) return nullptr;
-  return std::make_unique<ScopedSleepOverride>([scale](std::chrono::milliseconds duration) {
-    const auto scaled = std::chrono::milliseconds(static_cast<long long>(static_cast<double>(duration.count()) * scale));
-    if (scaled.count() > 0) std::this_thread::sleep_for(scaled);
-  });
+std::string written_name(const std::filesystem::path& path) {
+  return path == STANDARD_STREAM ? std::string("standard output") : path.string();
 }
 
-// Whether two output names lead to one file, also through links or when
-// neither exists yet.
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec_a;
-  std::error_code ec_b;
-  const auto canonical_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec_a), ec_a);
-  const auto canonical_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec_b), ec_b);
-  if (ec_a || ec_b) return true;  // unsure: the safe order
-  if (canonical_a == canonical_b) return true;
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
+// The detail file and the table; "-" sends one of them to standard output.
+// The two are independent views of the same rows; on a large run each takes
+// tens of milliseconds, so two files are written side by side. Both names for
+// one file keep the old order: the table is written last.
+ResultFilePaths write_detail_and_table(const CliArguments& args, const std::vector<WamoMatchRow>& rows,
+                                       std::string_view detail_trailer, std::ostream& out) {
+  if (args.output == STANDARD_STREAM || args.table_output == STANDARD_STREAM) {
+    ResultFilePaths written{args.output, args.table_output};
+    if (args.output == STANDARD_STREAM) {
+      out << result_text(rows, detail_trailer);
+    } else {
+      written.detail = write_result_text(args.output, rows, detail_trailer);
+    }
+    if (args.table_output == STANDARD_STREAM) {
+      out << table_csv(rows);
+    } else {
+      written.table = write_table_csv(args.table_output, rows);
+    }
+    return written;
+  }
+  if (same_output_file(args.output, args.table_output)) {
+    return {write_result_text(args.output, rows, detail_trailer), write_table_csv(args.table_output, rows)};
+  }
+  return write_result_files(args.output, args.table_output, rows, detail_trailer);
 }
 
 // A large run's input lines and rows are hundreds of thousands of small
 // strings. Freeing them one by one just before the process ends took longer
 // than writing the output files; the system takes the whole process back at
 // once instead. Held by plain pointers, so leak checkers still see them.
-std::vector<std::string>* input_lines_kept = nullptr;
+LoadedInput* input_kept = nullptr;
 WamoRunResult* result_kept = nullptr;
 
 int run(const CliArguments& args) {
@@ -107,10 +114,11 @@ int run(const CliArguments& args) {
     return EXIT_OK;
   }
 
-  input_lines_kept = new std::vector<std::string>();
-  std::vector<std::string>& lines = *input_lines_kept;
+  OutputStreams streams(args, std::cout, std::cerr);
+  input_kept = new LoadedInput();
+  LoadedInput& input = *input_kept;
   try {
-    lines = _load_input_lines(args);
+    input = load_input(args);
   } catch (...) {
     const LoadFailure failure = classify_load_failure();
     std::cout.flush();
@@ -118,17 +126,17 @@ int run(const CliArguments& args) {
     return failure.exit_code;
   }
 
-  if (args.show_query_normalization) print_query_normalization(lines);
+  if (args.show_query_normalization) print_query_normalization(input.lines, streams.notes());
   std::cout.flush();
 
   install_observatory_longitudes();
-  const auto wait_override = retry_wait_override();
 
   WorkflowOptions options;
   options.api_url = args.api_url;
   options.timeout = args.timeout;
   options.apply_satellite_filter = !args.no_satellite_filter;
   options.batch_size = args.batch_size;
+  options.retry_wait = retry_wait_duration(args.retry_wait_seconds);
   options.max_submission_delay_years = std::max(0.0, args.max_submission_delay_years);
   options.count_same_night_different_stations =
       args.count_two_stations_one_night && !args.do_not_count_two_stations_one_night;
@@ -140,38 +148,47 @@ int run(const CliArguments& args) {
     progress = std::make_unique<ProgressLine>(stderr);
     options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
   }
-  result_kept = new WamoRunResult(run_wamo_workflow(lines, options));
+  result_kept = new WamoRunResult(run_wamo_workflow(input.lines, options));
   const WamoRunResult& result = *result_kept;
   progress.reset();
 
-  // The two files are independent views of the same rows; on a large run
-  // each takes tens of milliseconds, so they are written side by side. Both
-  // names for one file keep the old order: the table is written last.
-  std::filesystem::path detail_path;
-  std::filesystem::path table_path;
-  if (same_file(args.output, args.table_output)) {
-    detail_path = write_result_text(args.output, result.rows);
-    table_path = write_table_csv(args.table_output, result.rows);
-  } else {
-    ResultFilePaths written = write_result_files(args.output, args.table_output, result.rows);
-    detail_path = std::move(written.detail);
-    table_path = std::move(written.table);
+  StationSummaryOutput station_summary;
+  if (args.station_summary) {
+    station_summary = station_summary_output(result, input.lines, options.max_submission_delay_years);
   }
+  const ResultFilePaths written =
+      write_detail_and_table(args, result.rows, station_summary.detail_section, streams.data());
   if (!args.timeline.empty()) {
-    timeline::write_timeline_svg(args.timeline, timeline::build_timeline(result.rows), result.rows);
+    timeline::TimelineOptions timeline_options;
+    timeline_options.details = true;
+    const timeline::Timeline drawn = timeline::build_timeline(result.rows, timeline_options);
+    if (args.timeline == STANDARD_STREAM) {
+      streams.data() << timeline::render_timeline_svg(drawn, result.rows);
+    } else {
+      timeline::write_timeline_svg(args.timeline, drawn, result.rows);
+    }
   }
-  std::cout << "Wrote detail output to: " << detail_path.string() << '\n'
-            << "Wrote table output to: " << table_path.string() << '\n';
-  if (!args.timeline.empty()) std::cout << "Wrote timeline to: " << args.timeline << '\n';
-  std::cout << build_summary_text(result) << '\n';
+  if (args.rows_json == STANDARD_STREAM) {
+    write_rows_json(streams.data(), result, input, args.station);
+  } else if (!args.rows_json.empty()) {
+    write_rows_json_file(args.rows_json, result, input, args.station);
+  }
+  if (std::ostream* report = streams.report()) {
+    *report << "Wrote detail output to: " << written_name(written.detail) << '\n'
+            << "Wrote table output to: " << written_name(written.table) << '\n';
+    if (!args.timeline.empty()) *report << "Wrote timeline to: " << written_name(args.timeline) << '\n';
+    if (!args.rows_json.empty()) *report << "Wrote rows to: " << written_name(args.rows_json) << '\n';
+    *report << build_summary_text(result) << '\n';
+  }
   std::cout.flush();
   for (const auto& warning : result.warnings) std::cerr << "Warning: " << warning << '\n';
   std::cerr.flush();
+  for (const auto& line : station_summary.printed) streams.notes() << line << '\n';
 
   if (args.station) {
-    std::cout << "Station " << normalize_station_argument(*args.station)
-              << " minimum loser distance: "
-              << format_loser_distance(_minimum_loser_distance_for_station(result, *args.station)) << '\n';
+    streams.notes() << "Station " << normalize_station_argument(*args.station)
+                    << " minimum loser distance: "
+                    << format_loser_distance(_minimum_loser_distance_for_station(result, *args.station)) << '\n';
   }
   if (args.json_summary) std::cout << dump_json_line(_build_json_summary(result, args.station)) << '\n';
   std::cout.flush();
@@ -179,8 +196,10 @@ int run(const CliArguments& args) {
   // WAMO answered nothing for a finished one.
   if (const std::optional<std::string> failed = no_line_answered_text(result)) {
     std::cerr << *failed << '\n';
+    std::cerr.flush();
     return EXIT_RUN_FAILED;
   }
+  std::cerr.flush();
   return EXIT_OK;
 }
 
@@ -205,7 +224,11 @@ int main(int argc, char** argv) {
 #endif
   std::ios::sync_with_stdio(false);
   const ParseOutcome parsed = parse_arguments(argc, argv);
-  if (parsed.exit_status) return *parsed.exit_status;
+  if (parsed.exit_status) {
+    std::cout << parsed.out_text;
+    std::cerr << parsed.error_text;
+    return *parsed.exit_status;
+  }
   try {
     return run(parsed.arguments);
   } catch (const std::exception& e) {

@@ -7,6 +7,12 @@
 
 namespace vemora::cli {
 
+std::string progress_stage_name(std::string_view stage) {
+  if (stage == "WAMO-IDs") return "WAMO IDs";
+  if (stage == "Geometrie") return "Geometry";
+  return std::string(stage);
+}
+
 bool ProgressLine::wanted(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 void ProgressLine::on_event(const ProgressEvent& event) {
@@ -33,7 +39,8 @@ void ProgressLine::on_event(const ProgressEvent& event) {
                      progress_int(event, "processed_lines").value_or(0), total_lines_,
                      progress_int(event, "rows").value_or(0), cache_hits_));
   } else if (name == "postprocess_progress") {
-    show(fmt::format("{}: {}/{} rows", progress_text(event, "stage"), progress_int(event, "processed").value_or(0),
+    show(fmt::format("{}: {}/{} rows", progress_stage_name(progress_text(event, "stage")),
+                     progress_int(event, "processed").value_or(0),
                      progress_int(event, "rows").value_or(0)));
   } else if (name == "analysis_progress") {
     show(fmt::format("Discovery: object {}/{}", progress_int(event, "object_index").value_or(0),

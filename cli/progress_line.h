@@ -3,10 +3,15 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/rows/progress.h"
 
 namespace vemora::cli {
+
+// The English name of a post-processing stage, whose key the engine keeps as
+// it is ("WAMO-IDs", "Geometrie"); an unknown key is shown as it is.
+std::string progress_stage_name(std::string_view stage);
 
 // A one-line progress display on a terminal: rewritten in place from the
 // workflow's events and erased when the run is over. Only used when the

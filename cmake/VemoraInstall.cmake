@@ -49,6 +49,7 @@ if(TARGET vemora_gui)
   endforeach()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/completion/ DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 # Its presence beside bin tells the programs they are installed (program_root.h).
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/data-location.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/vemora)
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/program_root.h"
+#include "cmdline/parse_stop.h"
 #include "compare/child_process.h"
 #include "compare/csv_report.h"
 #include "compare/html_report.h"
@@ -120,14 +121,16 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--batch-size", options.batch_size, "passed to the command-line program")->capture_default_str();
   app.add_flag("--open", options.open, "open the HTML report with the system's default program at the end");
+  vemora::cmdline::add_version_flag(app);
+  app.allow_extras();
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << app.help("", CLI::AppFormatMode::Normal) << "vemora_cli_random_compare: error: " << e.what() << '\n';
-    return 2;
+    vemora::cmdline::reject_leftover_arguments(app);
+  } catch (const CLI::Error& e) {
+    const vemora::cmdline::ParseStop stop = vemora::cmdline::parse_stop(app, e);
+    std::cout << stop.out;
+    std::cerr << stop.err;
+    return stop.status;
   }
   try {
     return vemora::compare::run(options);

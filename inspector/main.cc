@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 
+#include "inspector/answer_before_window.h"
 #include "inspector/core/app_info.h"
 #include "inspector/core/single_instance_lock.h"
 #include "inspector/help_screenshot.h"
@@ -21,6 +22,7 @@ using vemora::inspector::SingleInstanceLock;
 using vemora::inspector::VemoraGui;
 
 int main(int argc, char** argv) {
+  if (const auto status = vemora::inspector::answer_before_window(argc, argv)) return *status;
   QElapsedTimer since_start;
   since_start.start();
   QApplication app(argc, argv);

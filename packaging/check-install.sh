@@ -15,6 +15,8 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$dest/usr"
 
 expected=(share/doc/vemora/README.md share/vemora/data-location.txt)
+completions=(vemora_cli vemora_gui vemora_cli_random_compare vemora_backward_audit_gui)
+for p in "${completions[@]}"; do expected+=("share/bash-completion/completions/$p"); done
 gui=0
 for p in "${programs[@]}"; do
   expected+=("bin/$p" "share/man/man1/$p.1.gz")
@@ -66,6 +68,14 @@ if [ "$gui" = 1 ]; then
     [ "$header" = "$want" ] || fail "icon ${size}x${size} is not a PNG of that size"
   done
 fi
+
+# bash-completion loads a program's file by the program's name; each one
+# registers all four programs.
+for p in "${completions[@]}"; do
+  registered=$(bash --norc -c "source '$usr/share/bash-completion/completions/$p' && complete -p vemora_cli" 2>&1) ||
+    fail "completion $p: $registered"
+  [ "$registered" = "complete -F _vemora_complete vemora_cli" ] || fail "completion $p registers: $registered"
+done
 
 # An installed program keeps its data in the user's folder, also where it
 # could write beside itself (as here, in a folder of ours).

@@ -12,6 +12,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth fonts-dejavu-core
   python3 curl ca-certificates
+  # reads vemora_cli --rows-json as a notebook would (cli_tests)
+  python3-pandas
   # runs the comparison report's sorting script in a real browser (compare_tests)
   chromium
   # the Debian package's computed dependencies (dpkg-shlibdeps), the check of its

@@ -23,7 +23,7 @@ echo "== plain build and tests done after $((SECONDS / 60)) min $((SECONDS % 60)
 if [ "${VEMORA_SKIP_SANITIZERS:-0}" = "1" ]; then
   echo "== sanitizer run skipped: VEMORA_SKIP_SANITIZERS=1"
 else
-  unit_tests=(base_tests net_tests engine_tests sources_tests timeline_tests)
+  unit_tests=(base_tests cmdline_tests net_tests engine_tests sources_tests timeline_tests)
   # -O1 and line tables only: the sanitizers need no more, and it compiles far faster.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DVEMORA_BUILD_BENCH=OFF >/dev/null

@@ -11,6 +11,22 @@ double text_width(const std::string& utf8_text, double char_width) {
   return static_cast<double>(chars) * char_width;
 }
 
+std::vector<std::string> wrap_words(const std::vector<std::string>& parts, std::size_t width, const std::string& joiner) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const auto& part : parts) {
+    const std::string candidate = line.empty() ? part : line + joiner + part;
+    if (!line.empty() && text_width(candidate, 1) > static_cast<double>(width)) {
+      lines.push_back(line);
+      line = part;
+    } else {
+      line = candidate;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::optional<Box> LabelLayout::place(double anchor_x, double anchor_y, double width,
                                       const std::vector<std::pair<double, double>>& offsets, const Box& within,
                                       bool may_slide) {

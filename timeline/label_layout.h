@@ -26,6 +26,10 @@ inline constexpr double LINE_HEIGHT = 13.0;
 
 double text_width(const std::string& utf8_text, double char_width = GLYPH_WIDTH);
 
+// The parts joined into lines of at most `width` characters; a part longer
+// than that stands on a line of its own.
+std::vector<std::string> wrap_words(const std::vector<std::string>& parts, std::size_t width, const std::string& joiner);
+
 // Places labels one by one, most important first, each at the first of its
 // candidate spots that stays inside the area and clear of everything placed
 // before. A label that finds no spot is left out rather than drawn on top of

@@ -9,6 +9,7 @@
 
 #include "base/time.h"
 #include "engine/rows/match_row.h"
+#include "timeline/timeline_texts.h"
 
 // The opposition summary of the discovery audit: per opposition, the moment
 // its rows first covered two observing nights ("2N-ready"). The audit window
@@ -50,7 +51,7 @@ std::vector<OppositionSummary> build_opposition_summary(std::span<const WamoMatc
 std::vector<OppositionSummary> build_opposition_summary(std::span<const WamoMatchRow> rows,
                                                         std::span<const std::size_t> subset);
 
-enum class SummaryLanguage { english, german };
+using SummaryLanguage = Language;
 
 // "Opp {opposition} | nights: {nights} | 2N-ready: {ready} | candidate: {candidate}"
 std::string opposition_summary_line(const OppositionSummary& summary, SummaryLanguage language);

@@ -134,7 +134,7 @@ std::vector<UtcTime> tick_times(UtcTime begin, UtcTime end, const Step& step) {
 }  // namespace
 
 TimeAxis TimeAxis::fit(std::vector<UtcTime> times, double x0, double x1, double char_width,
-                       std::vector<UtcTime> minor_times) {
+                       std::vector<UtcTime> minor_times, UtcTime::duration break_gap) {
   TimeAxis axis;
   if ((times.empty() && minor_times.empty()) || x1 <= x0) return axis;
   // Without major times every time counts as one.
@@ -144,7 +144,6 @@ TimeAxis TimeAxis::fit(std::vector<UtcTime> times, double x0, double x1, double 
   for (UtcTime t : times) all.emplace_back(t, true);
   for (UtcTime t : minor_times) all.emplace_back(t, false);
   std::sort(all.begin(), all.end());
-  const UtcTime::duration break_gap = days(AXIS_BREAK_GAP_DAYS);
   std::vector<Cluster> clusters;
   for (const auto& [t, major] : all) {
     const Cluster single{t, t, major, t, t};

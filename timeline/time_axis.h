@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,11 @@ class TimeAxis {
   TimeAxis() = default;
   // `times` in any order; the axis spans them and `minor_times`, but only
   // stretches with `times` in them get room by their length. `char_width`
-  // sizes the tick labels so that none overlaps another.
+  // sizes the tick labels so that none overlaps another. A quiet stretch
+  // longer than `break_gap` is cut out.
   static TimeAxis fit(std::vector<UtcTime> times, double x0, double x1, double char_width,
-                      std::vector<UtcTime> minor_times = {});
+                      std::vector<UtcTime> minor_times = {},
+                      UtcTime::duration break_gap = std::chrono::days(AXIS_BREAK_GAP_DAYS));
 
   double x(UtcTime time) const;
   bool empty() const { return segments_.empty(); }

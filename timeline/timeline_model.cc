@@ -24,7 +24,7 @@ constexpr double AXIS_HEIGHT = 40;
 constexpr double LEGEND_HEIGHT = 26;
 constexpr double PANEL_GAP = 22;
 constexpr double MIN_NIGHT_WIDTH = 2;
-constexpr long long CLOSE_LOSER_SECONDS = 3600;
+constexpr double DETAIL_GAP = 18;
 constexpr std::size_t CLOSE_LOSER_LABELS = 3;
 // Label texts: the winner's orange is too light for text on white.
 constexpr std::string_view WINNER_TEXT_COLOUR = "#a06000";
@@ -32,40 +32,6 @@ constexpr std::string_view READY_COLOUR = "#000000";
 constexpr std::string_view CLOSE_LOSER_COLOUR = "#c00000";
 
 std::string time_text(UtcTime t) { return _format_time_iso(std::chrono::floor<std::chrono::seconds>(t)); }
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-int kind_rank(MarkKind kind) {
-  switch (kind) {
-    case MarkKind::no_match: return 0;
-    case MarkKind::no_submission: return 1;
-    case MarkKind::candidate: return 2;
-    case MarkKind::invalid_code: return 3;
-    case MarkKind::late: return 4;
-    case MarkKind::close_loser: return 5;
-    case MarkKind::winner: return 6;
-  }
-  return 0;
-}
-
-// Words wrapped to lines of at most `width` characters.
-std::vector<std::string> wrap(const std::vector<std::string>& parts, std::size_t width, const std::string& joiner) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const auto& part : parts) {
-    const std::string candidate = line.empty() ? part : line + joiner + part;
-    if (!line.empty() && text_width(candidate, 1) > static_cast<double>(width)) {
-      lines.push_back(line);
-      line = part;
-    } else {
-      line = candidate;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 struct ObjectRows {
   std::string key;
@@ -95,14 +61,20 @@ std::vector<ObjectRows> group_objects(std::span<const WamoMatchRow> rows) {
 
 class PanelBuilder {
  public:
-  PanelBuilder(std::span<const WamoMatchRow> rows, const ObjectRows& object, double width, double y0)
-      : rows_(rows), object_(object), width_(width) {
+  PanelBuilder(std::span<const WamoMatchRow> rows, const ObjectRows& object, const TimelineOptions& options,
+               double y0)
+      : rows_(rows),
+        object_(object),
+        width_(options.width),
+        language_(options.language),
+        details_(options.details),
+        t_(timeline_texts(options.language)) {
     panel_.object = object.designation;
     panel_.object_index = object.index;
     panel_.colour = object_colour(object.index);
     panel_.y0 = y0;
     panel_.plot_x0 = MARGIN + GUTTER;
-    panel_.plot_x1 = width - MARGIN;
+    panel_.plot_x1 = width_ - MARGIN;
   }
 
   TimelinePanel build() {
@@ -114,6 +86,7 @@ class PanelBuilder {
     lay_out_lanes();
     place_marks();
     place_labels();
+    if (details_) add_details();
     return std::move(panel_);
   }
 
@@ -193,12 +166,12 @@ class PanelBuilder {
     first.push_back(panel_.object + ":");
     if (panel_.winner_row) {
       const WamoMatchRow& winner = rows_[*panel_.winner_row];
-      first.push_back("winner " + table_station(winner));
-      first.push_back("observed " + time_text(*winner.observation_datetime));
-      if (winner.submitted_at) first.push_back("submitted " + time_text(*winner.submitted_at));
-      first.push_back("in " + opposition_title(winner.opposition_no));
+      first.push_back(std::string(t_.winner) + " " + table_station(winner));
+      first.push_back(std::string(t_.observed) + " " + time_text(*winner.observation_datetime));
+      if (winner.submitted_at) first.push_back(std::string(t_.submitted) + " " + time_text(*winner.submitted_at));
+      first.push_back(std::string(t_.in) + " " + opposition_title(winner.opposition_no));
     } else {
-      first.push_back("no discovery winner");
+      first.push_back(std::string(t_.no_winner));
     }
     // Oppositions in the order they became two-night-ready: the first one
     // holds the discovery.
@@ -209,25 +182,28 @@ class PanelBuilder {
     std::stable_sort(ready.begin(), ready.end(),
                      [](const OppositionSummary* a, const OppositionSummary* b) { return *a->ready_at < *b->ready_at; });
     std::vector<std::string> second;
-    second.push_back("2N-ready:");
+    second.push_back(std::string(t_.ready_heading));
     for (std::size_t i = 0; i < ready.size(); ++i) {
-      second.push_back((i == 0 ? "" : "then ") + opposition_title(ready[i]->opposition_no) + " " +
-                       ready[i]->ready_text() + (i + 1 < ready.size() ? "," : ""));
+      second.push_back((i == 0 ? std::string() : std::string(t_.then)) + opposition_title(ready[i]->opposition_no) +
+                       " " + ready[i]->ready_text() + (i + 1 < ready.size() ? "," : ""));
     }
-    if (ready.empty()) second.push_back("no opposition has observations on two nights");
-    panel_.headline = wrap(first, chars, " ");
-    for (auto& line : wrap(second, chars, " ")) panel_.headline.push_back(std::move(line));
+    if (ready.empty()) second.push_back(std::string(t_.no_ready));
+    panel_.headline = wrap_words(first, chars, " ");
+    for (auto& line : wrap_words(second, chars, " ")) panel_.headline.push_back(std::move(line));
     if (panel_.winner_row && !ready.empty()) {
       const WamoMatchRow& winner = rows_[*panel_.winner_row];
-      const std::vector<std::string> why = {
-          "Why:", opposition_title(winner.opposition_no), "had observations of two nights submitted first;",
-          "within it", table_station(winner), "submitted first."};
-      for (auto& line : wrap(why, chars, " ")) panel_.headline.push_back(std::move(line));
+      std::vector<std::string> why;
+      for (const std::string& part : {std::string(t_.why), std::string(t_.why_in), opposition_title(winner.opposition_no),
+                                      std::string(t_.why_ready), std::string(t_.why_within), table_station(winner),
+                                      std::string(t_.why_first)}) {
+        if (!part.empty()) why.push_back(part);
+      }
+      for (auto& line : wrap_words(why, chars, " ")) panel_.headline.push_back(std::move(line));
     }
   }
 
-  static std::string opposition_title(std::optional<int> number) {
-    return number ? "Opposition #" + std::to_string(*number) : std::string("opposition unknown");
+  std::string opposition_title(std::optional<int> number) const {
+    return number ? std::string(t_.opposition) + std::to_string(*number) : std::string(t_.opposition_unknown);
   }
 
   const OppositionSummary* summary_for(std::optional<int> number) const {
@@ -245,17 +221,16 @@ class PanelBuilder {
       lane.opposition_no = lane_rows.opposition_no;
       lane.y0 = y;
       if (lane.apart) {
-        lane.title = "Apart";
+        lane.title = std::string(t_.apart);
         lane.colour = UNKNOWN_OPPOSITION_COLOUR;
         lane.y1 = y + APART_LANE_HEIGHT;
         lane.observation_y = y + APART_LANE_HEIGHT / 2 + 6;
         lane.submission_y = lane.observation_y;
         std::size_t no_match = 0;
         for (std::size_t i : lane_rows.rows) no_match += rows_[i].source != "found";
-        if (no_match > 0) lane.notes.push_back(plural(no_match, "row without WAMO match", "rows without WAMO match"));
+        if (no_match > 0) lane.notes.push_back(plural(no_match, t_.rows_without_match));
         if (lane_rows.rows.size() > no_match) {
-          lane.notes.push_back(plural(lane_rows.rows.size() - no_match, "row without submission",
-                                      "rows without submission"));
+          lane.notes.push_back(plural(lane_rows.rows.size() - no_match, t_.rows_without_submission));
         }
       } else {
         lane.title = opposition_title(lane.opposition_no);
@@ -266,22 +241,22 @@ class PanelBuilder {
         lane.submission_y = lane.y1 - STRIP;
         const OppositionSummary* summary = summary_for(lane.opposition_no);
         const std::size_t nights = summary ? summary->nights.size() : 0;
-        lane.notes.push_back(plural(lane_rows.rows.size(), "row", "rows") + ", " + plural(nights, "night", "nights"));
+        lane.notes.push_back(plural(lane_rows.rows.size(), t_.rows) + ", " + plural(nights, t_.nights));
         if (summary && summary->ready_at) {
-          lane.notes.push_back("2N-ready " + time_text(*summary->ready_at));
+          lane.notes.push_back(std::string(t_.ready) + " " + time_text(*summary->ready_at));
           for (std::size_t n = 0; n < 2; ++n) {
             const OppositionNight& night = summary->nights[n];
-            lane.notes.push_back("night " + std::to_string(n + 1) + ": " + night.night + " " +
+            lane.notes.push_back(std::string(t_.night) + std::to_string(n + 1) + ": " + night.night + " " +
                                  table_station(rows_[night.representative]));
           }
           lane.ready = ReadyMarker{panel_.axis.x(*summary->ready_at), *summary->ready_at};
         } else {
-          lane.notes.push_back("not 2N-ready");
+          lane.notes.push_back(std::string(t_.not_ready));
         }
-        if (lane.discovery) lane.notes.push_back("discovery opposition");
+        if (lane.discovery) lane.notes.push_back(std::string(t_.discovery_opposition));
         const std::size_t late =
             static_cast<std::size_t>(std::count(lane_rows.late.begin(), lane_rows.late.end(), 1));
-        if (late > 0) lane.notes.push_back(std::to_string(late) + " late");
+        if (late > 0) lane.notes.push_back(std::to_string(late) + std::string(t_.late));
       }
       add_night_bands(lane, lane_rows.rows);
       panel_.lanes.push_back(std::move(lane));
@@ -290,7 +265,7 @@ class PanelBuilder {
     panel_.axis_y = y;
     y += AXIS_HEIGHT;
     if (untimed_ > 0) {
-      panel_.notes.push_back(plural(untimed_, "row has", "rows have") + " no observation time and no place on the axis");
+      panel_.notes.push_back(plural(untimed_, t_.untimed) + std::string(t_.untimed_rest));
       panel_.notes_y = y + 4;
       y += HEADER_LINE;
     }
@@ -325,22 +300,7 @@ class PanelBuilder {
 
   MarkKind kind_of(const WamoMatchRow& row, std::size_t index, bool apart, bool late) const {
     if (apart) return row.source != "found" ? MarkKind::no_match : MarkKind::no_submission;
-    if (panel_.winner_row == index) return MarkKind::winner;
-    if (is_invalid_wamo_row(row)) return MarkKind::invalid_code;
-    if (late) return MarkKind::late;
-    if (close_loser_seconds(row)) return MarkKind::close_loser;
-    return MarkKind::candidate;
-  }
-
-  // The table's close loser: a distance to the winner strictly between 0
-  // and one hour.
-  std::optional<double> close_loser_seconds(const WamoMatchRow& row) const {
-    if (!winner_time_ || row.is_discovery) return std::nullopt;
-    const std::optional<UtcTime> time = candidate_submission_time(row);
-    if (!time) return std::nullopt;
-    const double seconds = std::abs(static_cast<double>((*time - *winner_time_).count()) / 1e6);
-    if (seconds > 0 && seconds < static_cast<double>(CLOSE_LOSER_SECONDS)) return seconds;
-    return std::nullopt;
+    return submitted_mark_kind(row, index, panel_.winner_row, winner_time_, late);
   }
 
   void place_marks() {
@@ -362,7 +322,7 @@ class PanelBuilder {
       }
     }
     std::stable_sort(panel_.marks.begin(), panel_.marks.end(), [](const TimelineMark& a, const TimelineMark& b) {
-      return kind_rank(a.kind) < kind_rank(b.kind);
+      return mark_kind_rank(a.kind) < mark_kind_rank(b.kind);
     });
   }
 
@@ -412,7 +372,8 @@ class PanelBuilder {
       const WamoMatchRow& winner = rows_[*panel_.winner_row];
       for (const auto& mark : panel_.marks) {
         if (mark.row != *panel_.winner_row) continue;
-        const std::string text = "Winner " + table_station(winner) + " " + time_text(*winner.submitted_at);
+        const std::string text =
+            std::string(t_.winner_label) + " " + table_station(winner) + " " + time_text(*winner.submitted_at);
         add_label(layout, text, mark.x, mark.y, WINNER_TEXT_COLOUR, LabelRole::winner, above(text_width(text)));
       }
     }
@@ -421,7 +382,7 @@ class PanelBuilder {
     for (const auto& lane : panel_.lanes) {
       if (!lane.ready) continue;
       // UTC goes without saying here; the headline carries the audit's text.
-      const std::string text = "2N-ready " + time_text(lane.ready->time);
+      const std::string text = std::string(t_.ready) + " " + time_text(lane.ready->time);
       add_label(layout, text, lane.ready->x, lane.submission_y, READY_COLOUR, LabelRole::ready,
                 below(text_width(text)));
     }
@@ -429,7 +390,7 @@ class PanelBuilder {
       if (!lane.ready) continue;
       const OppositionNight& night = summary_for(lane.opposition_no)->nights[0];
       // Night 1 came before the 2N-ready moment: its label goes to the left.
-      const std::string text = "night 1";
+      const std::string text = std::string(t_.night) + "1";
       const double w = text_width(text);
       add_label(layout, text, panel_.axis.x(night.time), lane.submission_y, lane.colour, LabelRole::decisive_night,
                 {{-w - 5, 14}, {-w - 5, 27}, {5, 27}, {5, 14}});
@@ -437,7 +398,7 @@ class PanelBuilder {
     std::vector<std::pair<double, const TimelineMark*>> close;
     for (const auto& mark : panel_.marks) {
       if (mark.kind != MarkKind::close_loser) continue;
-      close.emplace_back(*close_loser_seconds(rows_[mark.row]), &mark);
+      close.emplace_back(*close_loser_seconds(rows_[mark.row], winner_time_), &mark);
     }
     std::stable_sort(close.begin(), close.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -457,9 +418,33 @@ class PanelBuilder {
     }
   }
 
+  void add_details() {
+    double y = panel_.y1 + DETAIL_GAP;
+    DecisivePanelPlace place;
+    place.x0 = MARGIN;
+    place.plot_x0 = panel_.plot_x0;
+    place.plot_x1 = panel_.plot_x1;
+    place.y0 = y;
+    place.overview_axis = &panel_.axis;
+    place.overview_axis_y = panel_.axis_y;
+    panel_.decisive = build_decisive_panel(rows_, object_.rows, place, language_);
+    std::vector<std::string> first_stations;
+    if (panel_.decisive) {
+      for (const auto& station : panel_.decisive->stations) first_stations.push_back(station.station);
+      y = panel_.decisive->y1 + DETAIL_GAP;
+    }
+    panel_.delays = build_delay_histogram(rows_, object_.rows, first_stations,
+                                          {MARGIN, panel_.plot_x0, panel_.plot_x1, y}, language_);
+    if (panel_.delays) y = panel_.delays->y1;
+    panel_.y1 = std::max(panel_.y1, y);
+  }
+
   std::span<const WamoMatchRow> rows_;
   const ObjectRows& object_;
   double width_;
+  Language language_;
+  bool details_;
+  const TimelineTexts& t_;
   TimelinePanel panel_;
   std::vector<LaneRows> lane_rows_;
   std::optional<UtcTime> winner_time_;
@@ -468,42 +453,31 @@ class PanelBuilder {
 
 }  // namespace
 
-std::string_view mark_kind_name(MarkKind kind) {
-  switch (kind) {
-    case MarkKind::candidate: return "candidate";
-    case MarkKind::late: return "late";
-    case MarkKind::invalid_code: return "invalid-code";
-    case MarkKind::close_loser: return "close-loser";
-    case MarkKind::winner: return "winner";
-    case MarkKind::no_match: return "no-match";
-    case MarkKind::no_submission: return "no-submission";
-  }
-  return "candidate";
-}
-
 Timeline build_timeline(std::span<const WamoMatchRow> rows, const TimelineOptions& options) {
   Timeline timeline;
+  timeline.language = options.language;
   timeline.width = options.width;
+  const TimelineTexts& t = timeline_texts(options.language);
   // The legend explains every symbol once, above the panels.
-  const std::pair<const char*, const char*> legend[] = {
-      {"observation", "observation"},   {"delay", "delay to submission"}, {"night", "station-local night"},
-      {"ready", "2N-ready"},            {"winner", "winner"},             {"close-loser", "loser < 1 h"},
-      {"late", "late"},                 {"no-match", "no WAMO match"}};
+  const std::pair<const char*, std::string_view> legend[] = {
+      {"observation", t.legend_observation}, {"delay", t.legend_delay},   {"night", t.legend_night},
+      {"ready", t.legend_ready},             {"winner", t.legend_winner}, {"close-loser", t.legend_close_loser},
+      {"late", t.legend_late},               {"no-match", t.legend_no_match}};
   double x = MARGIN;
   double y = MARGIN + 12;
   for (const auto& [kind, text] : legend) {
-    const double item_width = 24 + text_width(text) + 18;
+    const double item_width = 24 + text_width(std::string(text)) + 18;
     if (x + item_width > options.width - MARGIN) {
       x = MARGIN;
       y += 18;
     }
-    timeline.legend.push_back({kind, x, y, text});
+    timeline.legend.push_back({kind, x, y, std::string(text)});
     x += item_width;
   }
   y += LEGEND_HEIGHT - 12;
   for (const ObjectRows& object : group_objects(rows)) {
     if (!options.object_key.empty() && object.key != options.object_key) continue;
-    timeline.panels.push_back(PanelBuilder(rows, object, options.width, y).build());
+    timeline.panels.push_back(PanelBuilder(rows, object, options, y).build());
     y = timeline.panels.back().y1 + PANEL_GAP;
   }
   timeline.height = y - PANEL_GAP + MARGIN;

@@ -10,18 +10,18 @@
 
 #include "base/time.h"
 #include "engine/rows/match_row.h"
+#include "timeline/decisive_panel.h"
+#include "timeline/delay_histogram.h"
 #include "timeline/label_layout.h"
+#include "timeline/mark_kind.h"
 #include "timeline/opposition_summary.h"
 #include "timeline/time_axis.h"
+#include "timeline/timeline_texts.h"
 
 // The discovery timeline as positions, colours and texts: which opposition
 // became two-night-ready first and which observation was submitted first, at
 // a glance. Everything a picture needs is decided here; renderers only draw.
 namespace vemora::timeline {
-
-enum class MarkKind { candidate, late, invalid_code, close_loser, winner, no_match, no_submission };
-// The class name a renderer gives the kind ("winner", "close-loser", ...).
-std::string_view mark_kind_name(MarkKind kind);
 
 // One row: its observation on the lane's upper track and, when it has one,
 // a delay line down to its submission on the lower track.
@@ -94,6 +94,10 @@ struct TimelinePanel {
   double notes_y = 0;
   std::optional<std::size_t> winner_row;
   std::vector<OppositionSummary> summary;
+  // With details: the decisive window magnified below the overview, and the
+  // submission delays per station below that.
+  std::optional<DecisivePanel> decisive;
+  std::optional<DelayHistogram> delays;
 };
 
 struct LegendItem {
@@ -104,6 +108,7 @@ struct LegendItem {
 };
 
 struct Timeline {
+  Language language = Language::english;
   double width = 0;
   double height = 0;
   std::vector<LegendItem> legend;
@@ -115,6 +120,10 @@ struct TimelineOptions {
   // Only this object's panel (a key as row_object_key gives it); empty for
   // every object. Colours still count every object, as the table does.
   std::string object_key;
+  Language language = Language::english;
+  // The decisive window of each object with a winner and the delay
+  // histogram under its panel.
+  bool details = false;
 };
 
 // One panel per object of the rows (objects as the table tells them apart),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "timeline/timeline_svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -30,6 +31,14 @@ constexpr std::string_view STYLE =
     ".mark.close-loser{stroke:#c00000;stroke-width:1.6}"
     ".mark.late,.mark.invalid-code,.mark.no-match{fill:#fff}"
     ".caption{fill:#666}";
+// Only documents that show the decisive window and the delays carry these.
+constexpr std::string_view DETAIL_STYLE =
+    ".zoom{fill:#ffb000;fill-opacity:.22}.bracket{stroke:#a06000;stroke-width:3}"
+    ".link{fill:none;stroke:#a06000;stroke-width:.8;stroke-dasharray:4 3}"
+    ".stripe{fill:#000;fill-opacity:.035}.grid{stroke:#e4e4e4;stroke-width:.8}"
+    ".bar{fill-opacity:.45}.count{font-size:10px}"
+    ".halo{paint-order:stroke;stroke:#fff;stroke-width:4px;stroke-linejoin:round}";
+constexpr std::string_view WINNER_TEXT = "#a06000";
 
 void append_digits(std::string& out, long long value, int width) {
   char buf[8];
@@ -61,28 +70,29 @@ void append_time(std::string& out, UtcTime value) {
 
 // Written straight into the document's buffer: a large run has a title for
 // every one of its rows.
-void append_mark_title(std::string& out, const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
-  out.append("Row ");
+void append_mark_title(std::string& out, const WamoMatchRow& row, std::size_t row_index, MarkKind kind,
+                       const TimelineTexts& t) {
+  out.append(t.row);
   out.append(std::to_string(row_index + 1));
   out.append(": ");
   out.append(table_station(row));
   if (row.observation_datetime) {
-    out.append(", observed ");
+    out.append(t.observed_at);
     append_time(out, *row.observation_datetime);
   }
   if (row.submitted_at) {
-    out.append(", submitted ");
+    out.append(t.submitted_at);
     append_time(out, *row.submitted_at);
   }
-  out.append(", night ");
+  out.append(t.night_at);
   out.append(row.observation_night.empty() ? table_night(row) : row.observation_night);
   switch (kind) {
-    case MarkKind::winner: out.append(" (winner)"); break;
-    case MarkKind::late: out.append(" (late)"); break;
-    case MarkKind::close_loser: out.append(" (close loser)"); break;
-    case MarkKind::invalid_code: out.append(" (invalid WAMO code)"); break;
-    case MarkKind::no_match: out.append(" (no WAMO match)"); break;
-    case MarkKind::no_submission: out.append(" (no submission time)"); break;
+    case MarkKind::winner: out.append(t.kind_winner); break;
+    case MarkKind::late: out.append(t.kind_late); break;
+    case MarkKind::close_loser: out.append(t.kind_close_loser); break;
+    case MarkKind::invalid_code: out.append(t.kind_invalid_code); break;
+    case MarkKind::no_match: out.append(t.kind_no_match); break;
+    case MarkKind::no_submission: out.append(t.kind_no_submission); break;
     case MarkKind::candidate: break;
   }
 }
@@ -254,7 +264,147 @@ void legend(Out& out, const Timeline& timeline) {
   out << "</g>\n";
 }
 
-void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows) {
+// The axis and its breaks; a break cuts through everything from `top` down.
+void axis(Out& out, const TimeAxis& axis, double x0, double x1, double axis_y, double top) {
+  line(out, x0, axis_y, x1, axis_y, "axis");
+  for (const auto& tick : axis.ticks()) {
+    line(out, tick.x, axis_y, tick.x, axis_y + 4, "tick");
+    text(out, tick.x, axis_y + 15, tick.label, {}, {}, "middle");
+  }
+  for (const auto& segment : axis.segments()) {
+    if (!segment.caption.empty()) {
+      text(out, (segment.x0 + segment.x1) / 2, axis_y + 29, segment.caption, {}, "caption", "middle");
+    }
+  }
+  for (const auto& gap : axis.breaks()) {
+    rect(out, gap.x0 + 3, top - 2, gap.x1 - 3, axis_y + 6, "break");
+    out << "<path class=\"leader\" d=\"M";
+    out.num(gap.x0 + 3) << ' ';
+    out.num(axis_y - 5) << "l6 10M";
+    out.num(gap.x1 - 9) << ' ';
+    out.num(axis_y - 5) << "l6 10\"/>\n";
+  }
+}
+
+void path_move(Out& path, double x, double y) {
+  path << 'M';
+  path.num(x) << ' ';
+  path.num(y);
+}
+
+void path_line(Out& path, double x, double y) {
+  path << 'L';
+  path.num(x) << ' ';
+  path.num(y);
+}
+
+// The decisive window under its overview: where it sits on the overview's
+// axis, then one band per station with its nights, observations and lines to
+// their submissions; submissions after the window run on to its right edge.
+void decisive(Out& out, const DecisivePanel& w, std::span<const WamoMatchRow> rows,
+              const TimelineTexts& t) {
+  out << "<g class=\"decisive\">\n";
+  line(out, w.overview_x0, w.overview_y - 2, w.overview_x1, w.overview_y - 2, "bracket");
+  double y = w.y0 + 12;
+  // The lines from the overview pass behind the title.
+  for (const auto& title : w.title) {
+    text(out, 12, y, title, {}, "heading halo");
+    y += 16;
+  }
+  rect(out, w.plot_x0, w.rows_y0, w.plot_x1, w.rows_y1, "lane discovery");
+  for (std::size_t s = 0; s < w.stations.size(); ++s) {
+    const WindowStation& station = w.stations[s];
+    if (s % 2 == 1) rect(out, 12, station.y0, w.plot_x1 + w.later_width, station.y1, "stripe");
+    for (const auto& night : station.nights) {
+      rect(out, night.x0 - 2, station.y0 + 2, night.x1 + 2, station.y1 - 2, "band", w.colour);
+    }
+    text(out, 22, station.submission_y, station.station, station.winner ? WINNER_TEXT : std::string_view{},
+         "lane-title");
+    text(out, 22 + 5 * GLYPH_WIDTH, station.submission_y, station.detail);
+    if (!station.later.empty()) text(out, w.later_x, station.submission_y, station.later, {}, "caption");
+  }
+  text(out, w.later_x, w.rows_y0 - 5, w.later_heading, {}, "caption");
+  for (const auto& tick : w.axis.ticks()) line(out, tick.x, w.rows_y0, tick.x, w.rows_y1, "grid");
+  Out delays_path;
+  Out late_path;
+  Out ticks;
+  Out arrows;
+  for (const auto& mark : w.marks) {
+    if (!mark.submission_x || mark.kind == MarkKind::winner) continue;
+    Out& path = mark.kind == MarkKind::late ? late_path : delays_path;
+    path_move(path, mark.x, mark.y);
+    path_line(path, *mark.submission_x, mark.submission_y);
+    if (mark.submitted_later) {
+      path_move(arrows, *mark.submission_x - 5, mark.submission_y - 3);
+      path_line(arrows, *mark.submission_x, mark.submission_y);
+      path_line(arrows, *mark.submission_x - 5, mark.submission_y + 3);
+    } else {
+      ticks << 'M';
+      ticks.num(*mark.submission_x) << ' ';
+      ticks.num(mark.submission_y - 4) << "v8";
+    }
+  }
+  for (const auto& [d, css_class] :
+       {std::pair<std::string, std::string_view>{delays_path.take(), "delay"}, {late_path.take(), "delay late"},
+        {ticks.take(), "submission"}, {arrows.take(), "submission"}}) {
+    if (!d.empty()) out << "<path class=\"" << css_class << "\" stroke=\"" << w.colour << "\" d=\"" << d << "\"/>\n";
+  }
+  line(out, w.ready_x, w.labels_y0 + 4, w.ready_x, w.rows_y1, "ready");
+  std::string attributes;
+  std::string title;
+  for (const auto& mark : w.marks) {
+    if (mark.kind == MarkKind::winner && mark.submission_x) {
+      line(out, mark.x, mark.y, *mark.submission_x, mark.submission_y, "delay winner");
+      out << "<path class=\"submission\" stroke=\"#000\" d=\"M";
+      out.num(*mark.submission_x) << ' ';
+      out.num(mark.submission_y - 5) << "v10\"/>\n";
+    }
+    // Not data-row: a row's one mark is in the overview; this is its magnified twin.
+    attributes.assign(" data-window-row=\"");
+    attributes.append(std::to_string(mark.row));
+    attributes.push_back('"');
+    title.clear();
+    append_mark_title(title, rows[mark.row], mark.row, mark.kind, t);
+    symbol(out, mark_kind_name(mark.kind), mark.x, mark.y, mark.colour, attributes, title);
+  }
+  for (const auto& label : w.labels) {
+    if (label.leader_to) line(out, label.leader_to->first, label.box.y1, label.leader_to->first,
+                              label.leader_to->second - 5, "leader");
+    text(out, label.x, label.y, label.text, label.colour);
+  }
+  axis(out, w.axis, w.plot_x0, w.plot_x1, w.axis_y, w.rows_y0);
+  if (!w.note.empty()) text(out, 12, w.axis_y + 44, w.note, "#666");
+  out << "</g>\n";
+}
+
+// A small histogram per station: one column per delay bin, bars as tall as
+// their share of the station's largest bin, the count written at the foot.
+void delays(Out& out, const DelayHistogram& h, std::string_view colour) {
+  out << "<g class=\"delays\">\n";
+  double y = h.y0 + 12;
+  for (const auto& title : h.title) {
+    text(out, 12, y, title, {}, "heading");
+    y += 16;
+  }
+  for (std::size_t b = 0; b < h.bins.size(); ++b) {
+    const DelayBin& bin = h.bins[b];
+    if (b % 2 == 1 && !h.rows.empty()) rect(out, bin.x0, h.rows.front().y0, bin.x1, h.rows.back().y1, "stripe");
+    text(out, (bin.x0 + bin.x1) / 2, h.header_y, bin.label, {}, "caption", "middle");
+  }
+  for (const auto& row : h.rows) {
+    text(out, 22, row.y1 - 5, row.station, {}, row.others ? "" : "lane-title");
+    if (!row.others) text(out, 22 + 5 * GLYPH_WIDTH, row.y1 - 5, row.detail);
+    else text(out, 22 + text_width(row.station) + GLYPH_WIDTH, row.y1 - 5, row.detail);
+    line(out, h.bins.front().x0, row.y1 - 2, h.bins.back().x1, row.y1 - 2, "track");
+    for (const auto& bar : row.bars) {
+      rect(out, bar.x0, bar.y0, bar.x1, bar.y1, "bar", colour);
+      text(out, bar.x0 + 3, row.y1 - 5, std::to_string(bar.count), {}, "count");
+    }
+  }
+  out << "</g>\n";
+}
+
+void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows, const TimelineTexts& t) {
   out << "<g class=\"panel\" data-object=\"";
   out.escaped(p.object) << "\">\n";
   double y = p.y0 + 12;
@@ -264,6 +414,10 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
   }
   for (const auto& lane : p.lanes) {
     rect(out, p.plot_x0, lane.y0, p.plot_x1, lane.y1, lane.discovery ? "lane discovery" : "lane");
+    // The stretch the decisive window magnifies, beneath the lane's marks.
+    if (lane.discovery && p.decisive) {
+      rect(out, p.decisive->overview_x0, lane.y0 + 1, p.decisive->overview_x1, lane.y1 - 1, "zoom");
+    }
     out << "<rect x=\"12\" y=\"";
     out.num(lane.y0) << "\" width=\"4\" height=\"";
     out.num(lane.y1 - lane.y0) << "\" fill=\"" << lane.colour << "\"/>\n";
@@ -317,7 +471,7 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
     attributes.append(std::to_string(mark.row));
     attributes.push_back('"');
     title.clear();
-    append_mark_title(title, rows[mark.row], mark.row, mark.kind);
+    append_mark_title(title, rows[mark.row], mark.row, mark.kind, t);
     symbol(out, mark_kind_name(mark.kind), mark.x, mark.y, mark.colour, attributes, title);
   }
   for (const auto& label : p.labels) {
@@ -328,50 +482,51 @@ void panel(Out& out, const TimelinePanel& p, std::span<const WamoMatchRow> rows)
     }
     text(out, label.x, label.y, label.text, label.colour);
   }
-  // The axis and its breaks; a break cuts through every lane.
-  line(out, p.plot_x0, p.axis_y, p.plot_x1, p.axis_y, "axis");
-  for (const auto& tick : p.axis.ticks()) {
-    line(out, tick.x, p.axis_y, tick.x, p.axis_y + 4, "tick");
-    text(out, tick.x, p.axis_y + 15, tick.label, {}, {}, "middle");
-  }
-  for (const auto& segment : p.axis.segments()) {
-    if (!segment.caption.empty()) {
-      text(out, (segment.x0 + segment.x1) / 2, p.axis_y + 29, segment.caption, {}, "caption", "middle");
-    }
+  if (p.decisive) {
+    // From the stretch of the overview's axis to the corners of its magnified
+    // twin, beneath the axis's texts.
+    const DecisivePanel& w = *p.decisive;
+    Out link;
+    path_move(link, w.overview_x0, w.overview_y);
+    path_line(link, w.plot_x0, w.labels_y0);
+    path_move(link, w.overview_x1, w.overview_y);
+    path_line(link, w.plot_x1, w.labels_y0);
+    out << "<path class=\"link\" d=\"" << link.take() << "\"/>\n";
   }
   const double lanes_top = p.lanes.empty() ? p.axis_y : p.lanes.front().y0;
-  for (const auto& gap : p.axis.breaks()) {
-    rect(out, gap.x0 + 3, lanes_top - 2, gap.x1 - 3, p.axis_y + 6, "break");
-    out << "<path class=\"leader\" d=\"M";
-    out.num(gap.x0 + 3) << ' ';
-    out.num(p.axis_y - 5) << "l6 10M";
-    out.num(gap.x1 - 9) << ' ';
-    out.num(p.axis_y - 5) << "l6 10\"/>\n";
-  }
+  axis(out, p.axis, p.plot_x0, p.plot_x1, p.axis_y, lanes_top);
   for (const auto& note : p.notes) text(out, 12, p.notes_y + 10, note, "#666");
+  if (p.decisive) decisive(out, *p.decisive, rows, t);
+  if (p.delays) delays(out, *p.delays, p.colour);
   out << "</g>\n";
 }
 
 }  // namespace
 
-std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind) {
+std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind, Language language) {
   std::string title;
-  append_mark_title(title, row, row_index, kind);
+  append_mark_title(title, row, row_index, kind, timeline_texts(language));
   return title;
 }
 
 std::string render_timeline_svg(const Timeline& timeline, std::span<const WamoMatchRow> rows) {
   Out out;
+  const TimelineTexts& t = timeline_texts(timeline.language);
   // Texts take their colour from the root unless they name their own; a
   // colour in the style sheet would override theirs.
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" fill=\"#222\" width=\"";
   out.num(timeline.width) << "\" height=\"";
   out.num(timeline.height) << "\" viewBox=\"0 0 ";
   out.num(timeline.width) << ' ';
-  out.num(timeline.height) << "\">\n<title>Discovery timeline</title>\n<style>" << STYLE << "</style>\n";
+  out.num(timeline.height) << "\">\n<title>";
+  out.escaped(t.document_title) << "</title>\n<style>" << STYLE;
+  const bool details = std::any_of(timeline.panels.begin(), timeline.panels.end(),
+                                   [](const TimelinePanel& p) { return p.decisive || p.delays; });
+  if (details) out << DETAIL_STYLE;
+  out << "</style>\n";
   out << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   legend(out, timeline);
-  for (const auto& p : timeline.panels) panel(out, p, rows);
+  for (const auto& p : timeline.panels) panel(out, p, rows, t);
   out << "</svg>\n";
   return out.take();
 }

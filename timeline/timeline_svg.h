@@ -20,6 +20,7 @@ void write_timeline_svg(const std::filesystem::path& path, const Timeline& timel
                         std::span<const WamoMatchRow> rows);
 
 // The hover text of a row's mark: its number, station, times and role.
-std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind);
+std::string mark_title(const WamoMatchRow& row, std::size_t row_index, MarkKind kind,
+                       Language language = Language::english);
 
 }  // namespace vemora::timeline

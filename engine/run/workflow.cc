@@ -349,11 +349,12 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       ProgressEvent wait = batch_event("batch_retry_wait");
       wait["size"] = as_count(segment.lines.size());
       wait["attempt"] = static_cast<long long>(attempt);
-      wait["wait_seconds"] = static_cast<long long>(WAMO_RETRY_WAIT_SECONDS);
+      wait["wait_seconds"] =
+          static_cast<long long>(std::chrono::round<std::chrono::seconds>(options_.retry_wait).count());
       wait["reason"] = reason;
       segment_range(wait, segment);
       notify(std::move(wait));
-      sleep_for(std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS));
+      sleep_for(options_.retry_wait);
     }
     try {
       nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);

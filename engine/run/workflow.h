@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -32,11 +33,16 @@ struct WamoRunResult {
   std::vector<std::string> warnings;
 };
 
+inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;
+inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
+
 struct WorkflowOptions {
   std::string api_url = wamo_api_url();
   int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS;
   bool apply_satellite_filter = true;
   int batch_size = 0;  // 0: one batch for all lines
+  // Before the second and the third attempt of a failed batch request.
+  std::chrono::milliseconds retry_wait{std::chrono::seconds(WAMO_RETRY_WAIT_SECONDS)};
   ProgressCallback progress_callback;
   double max_submission_delay_years = DEFAULT_MAX_SUBMISSION_DELAY_YEARS;
   bool count_same_night_different_stations = false;
@@ -59,9 +65,6 @@ class WorkflowStopped : public std::runtime_error {
  public:
   WorkflowStopped() : std::runtime_error("WAMO run stopped.") {}
 };
-
-inline constexpr int WAMO_RETRY_WAIT_SECONDS = 10;
-inline constexpr int WAMO_BATCH_ATTEMPTS = 3;
 
 // The one entry into the engine: raw text lines in, rows and counts out.
 // Network failures never abort a run; they end up as rows with source "error".

@@ -180,11 +180,24 @@ std::string row_to_text_line(const WamoMatchRow& row) {
   return text.empty() ? "-" : std::string(text);
 }
 
-std::string result_text(const std::vector<WamoMatchRow>& rows) {
+std::string result_text(const std::vector<WamoMatchRow>& rows, std::string_view trailer) {
   std::string out;
-  out.reserve(rows.size() * 96);
+  out.reserve(rows.size() * 96 + trailer.size());
   for (const auto& row : rows) {
     out += row_to_text_line(row);
+    out += LINE_SEPARATOR;
+  }
+  out += trailer;
+  return out;
+}
+
+std::string detail_file_section(std::string_view title, const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  std::string out(LINE_SEPARATOR);
+  out += title;
+  out += LINE_SEPARATOR;
+  for (const auto& line : lines) {
+    out += line;
     out += LINE_SEPARATOR;
   }
   return out;
@@ -198,13 +211,15 @@ std::string table_csv(const std::vector<WamoMatchRow>& rows) {
   return out;
 }
 
-std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows) {
+std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows,
+                                        std::string_view trailer) {
   ChunkedFile file(path);
   for (const auto& row : rows) {
     file.buffer() += row_to_text_line(row);
     file.buffer() += LINE_SEPARATOR;
     file.flush_if_full();
   }
+  file.buffer() += trailer;
   file.close();
   return path;
 }
@@ -217,7 +232,7 @@ std::filesystem::path write_table_csv(const std::filesystem::path& path, const s
 }
 
 ResultFilePaths write_result_files(const std::filesystem::path& detail_path, const std::filesystem::path& table_path,
-                                   const std::vector<WamoMatchRow>& rows) {
+                                   const std::vector<WamoMatchRow>& rows, std::string_view detail_trailer) {
   // The helper's share of the table's rows: formatting a row for the table
   // costs some three times as much as for the detail file, so this thread's
   // part (the detail file and the table's last third) takes as long as the
@@ -238,7 +253,7 @@ ResultFilePaths write_result_files(const std::filesystem::path& detail_path, con
     });
   } catch (const std::system_error&) {
     // no thread to be had: one file after the other
-    return {write_result_text(detail_path, rows), write_table_csv(table_path, rows)};
+    return {write_result_text(detail_path, rows, detail_trailer), write_table_csv(table_path, rows)};
   }
   // The table's last rows wait in memory until the helper has written the first.
   std::string tail;
@@ -263,7 +278,7 @@ ResultFilePaths write_result_files(const std::filesystem::path& detail_path, con
   // failure is reported first.
   std::exception_ptr detail_error;
   try {
-    write_result_text(detail_path, rows);
+    write_result_text(detail_path, rows, detail_trailer);
   } catch (...) {
     detail_error = std::current_exception();
   }

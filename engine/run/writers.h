@@ -31,7 +31,10 @@ std::string row_to_text_line(const WamoMatchRow& row);
 // Both writers replace the file only once the new one is complete (see
 // AtomicFile): on a failure the old file stays and the error, a
 // std::filesystem::filesystem_error, names the file.
-std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
+// `trailer` follows the status lines as it stands (a section of
+// detail_file_section, say).
+std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows,
+                                        std::string_view trailer = {});
 std::filesystem::path write_table_csv(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows);
 
 // Both files of a run, as the two writers above make them, written side by
@@ -42,10 +45,14 @@ struct ResultFilePaths {
   std::filesystem::path table;
 };
 ResultFilePaths write_result_files(const std::filesystem::path& detail_path, const std::filesystem::path& table_path,
-                                   const std::vector<WamoMatchRow>& rows);
+                                   const std::vector<WamoMatchRow>& rows, std::string_view detail_trailer = {});
 
 // The texts the writers produce, for callers that want them in memory.
-std::string result_text(const std::vector<WamoMatchRow>& rows);
+std::string result_text(const std::vector<WamoMatchRow>& rows, std::string_view trailer = {});
+
+// A section after the detail file's status lines: a blank line, the title and
+// the lines, each ended by the platform's line separator; empty without lines.
+std::string detail_file_section(std::string_view title, const std::vector<std::string>& lines);
 std::string table_csv(const std::vector<WamoMatchRow>& rows);
 
 // Counts, discovery lines and warnings of a run, joined by LF, no final LF.

@@ -55,27 +55,25 @@ struct UsageCase {
 
 class ParseArgsUsage : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(ParseArgsUsage, ExitsTwoWithUsage) {
+TEST_P(ParseArgsUsage, ExitsTwoWithOneLineAndAPointerToHelp) {
   const ParseOutcome outcome = parse_args(GetParam().arguments);
   ASSERT_TRUE(outcome.exit_status);
   EXPECT_EQ(*outcome.exit_status, 2);
   EXPECT_TRUE(outcome.out_text.empty());
-  EXPECT_EQ(outcome.error_text.rfind("Vemora backward audit GUI/headless runner\nUsage: vemora_backward_audit_gui", 0),
-            0u)
-      << outcome.error_text;
-  const std::string last_line =
-      outcome.error_text.substr(outcome.error_text.rfind('\n', outcome.error_text.size() - 2) + 1);
-  EXPECT_EQ(last_line, GetParam().error_line + "\n");
+  EXPECT_EQ(outcome.error_text, GetParam().error_line + "\nRun with --help for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ParseArgsUsage,
     ::testing::Values(UsageCase{"UnknownOption",
                                 {"--headless", "--fast"},
-                                "vemora_backward_audit_gui: error: The following argument was not expected: --fast"},
+                                "vemora_backward_audit_gui: error: unknown option --fast"},
+                      UsageCase{"MistypedOption",
+                                {"--headles", "--max-checks", "3"},
+                                "vemora_backward_audit_gui: error: unknown option --headles; did you mean --headless?"},
                       UsageCase{"Positional",
                                 {"500"},
-                                "vemora_backward_audit_gui: error: The following argument was not expected: 500"},
+                                "vemora_backward_audit_gui: error: unexpected argument: 500"},
                       UsageCase{"NotANumber",
                                 {"--start-number", "abc"},
                                 "vemora_backward_audit_gui: error: Could not convert: --start-number = abc"},

@@ -88,7 +88,8 @@ TEST_P(CliBatchRecovery, CountsEveryAttemptAndAccountsForEveryLine) {
   fault["service"] = "wamo";
   sim_->set_fault(fault);
 
-  std::vector<std::string> args = {"--input-file", "in.txt", "--timeout", "5"};
+  // The waits between attempts are a user's choice; none keeps this fast.
+  std::vector<std::string> args = {"--input-file", "in.txt", "--timeout", "5", "--retry-wait", "0"};
   args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
   std::filesystem::create_directories(work_.path() / "root");
   const CliRun r = run_cli(args, sim_environment(sim_->port(), work_.path() / "root"), work_.path());

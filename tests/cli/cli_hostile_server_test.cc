@@ -136,7 +136,7 @@ class CliHostileServer : public ::testing::Test {
 
   std::string sim_wamo() const { return "http://127.0.0.1:" + std::to_string(sim_->port()) + "/api/wamo"; }
   std::map<std::string, std::string> env() const {
-    return {{"VEMORA_ROOT", (work_.path() / "root").string()}, {"VEMORA_RETRY_WAIT_SCALE", "0"}};
+    return {{"VEMORA_ROOT", (work_.path() / "root").string()}};
   }
   CliRun run(const std::vector<std::string>& args) const { return run_cli(args, env(), work_.path()); }
   std::vector<std::vector<std::string>> table() const {
@@ -203,7 +203,8 @@ TEST_F(CliHostileServer, CompressedBombBecomesErrorRows) {
   });
   server.start();
 
-  const CliRun r = run({"--input-file", "in.txt", "--no-cache", "--api-url", server.url("/api/wamo")});
+  const CliRun r =
+      run({"--input-file", "in.txt", "--no-cache", "--retry-wait", "0", "--api-url", server.url("/api/wamo")});
   EXPECT_EQ(r.exit_code, 1);
   const std::string reason = "WAMO answer larger than 1114112 bytes for 1 line(s)";
   EXPECT_EQ(r.err, "WAMO answered no line: " + reason + "\n");

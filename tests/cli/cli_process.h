@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,14 +35,14 @@ inline std::map<std::string, std::string> sim_environment(int port, const std::f
           {"VEMORA_MPC_ALT_URL", base + "/alt"},
           {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
           {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
-          {"VEMORA_SBX_URL", base + "/sbx"},
-          {"VEMORA_RETRY_WAIT_SCALE", "0"}};
+          {"VEMORA_SBX_URL", base + "/sbx"}};
 }
 
 struct CliRun {
   int exit_code = -1;
   std::string out;
   std::string err;
+  long max_resident_kib = 0;  // the child's peak memory
 };
 
 // A program of the build as a child process in `work_dir`, with the VEMORA_*
@@ -70,7 +71,7 @@ inline CliRun run_program(const std::string& program, const std::vector<std::str
     }
     for (const char* name : {"VEMORA_WAMO_URL", "VEMORA_MPC_URL", "VEMORA_MPC_ALT_URL", "VEMORA_SBX_URL",
                              "VEMORA_NEOCP_MIRROR_URL", "VEMORA_PROJECT_PLUTO_URL", "VEMORA_ROOT", "WAMO_CACHE_DB",
-                             "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE", "VEMORA_RETRY_WAIT_SCALE"}) {
+                             "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) {
       ::unsetenv(name);
     }
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
@@ -83,16 +84,17 @@ inline CliRun run_program(const std::string& program, const std::vector<std::str
     ::_exit(127);
   }
   int status = 0;
+  struct rusage usage {};
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
+  while (::wait4(pid, &status, WNOHANG, &usage) != pid) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
-      return {-1, "timed out", ""};
+      return {-1, "timed out", "", 0};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(out_path), read_text(err_path)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(out_path), read_text(err_path), usage.ru_maxrss};
 }
 
 inline CliRun run_cli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,

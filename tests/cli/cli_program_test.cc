@@ -36,8 +36,7 @@ class CliProgram : public ::testing::Test {
     return {{"VEMORA_ROOT", (work_->path() / "root").string()},
             {"VEMORA_WAMO_URL", base + "/api/wamo"},
             {"VEMORA_MPC_URL", base},
-            {"VEMORA_MPC_ALT_URL", base},
-            {"VEMORA_RETRY_WAIT_SCALE", "0"}};
+            {"VEMORA_MPC_ALT_URL", base}};
   }
   CliRun run(const std::vector<std::string>& args) const {
     std::filesystem::create_directories(work_->path() / "root");
@@ -57,24 +56,26 @@ class CliProgram : public ::testing::Test {
 
 struct UsageCase {
   std::vector<std::string> args;
-  std::string error_text;
+  std::string problem;
 };
 
 TEST_F(CliProgram, ArgumentErrorsEndWithStatusTwo) {
   const UsageCase cases[] = {
       {{}, "one of obs80, --input-file, --number, --mpec, or --cache-info is required"},
       {{"--number", ""}, "one of obs80, --input-file, --number, --mpec, or --cache-info is required"},
-      {{"--input-file", "a.txt", "--number", "433"}, "excludes"},
-      {{"some line", "--mpec", "2025-A1"}, "excludes"},
-      {{"--input-file", "a.txt", "--timeout", "1.5"}, "--timeout"},
-      {{"--input-file", "a.txt", "--batch-size", "x"}, "--batch-size"},
-      {{"--input-file", "a.txt", "--max-submission-delay-years", "soon"}, "--max-submission-delay-years"},
+      {{"--input-file", "a.txt", "--number", "433"}, "--input-file excludes --number"},
+      {{"some line", "--mpec", "2025-A1"}, "obs80 excludes --mpec"},
+      {{"--input-file", "a.txt", "--timeout", "1.5"}, "Could not convert: --timeout = 1.5"},
+      {{"--input-file", "a.txt", "--batch-size", "x"}, "Could not convert: --batch-size = x"},
+      {{"--input-file", "a.txt", "--max-submission-delay-years", "soon"},
+       "Could not convert: --max-submission-delay-years = soon"},
+      {{"--input-file", "a.txt", "--output"}, "--output: 1 required FILE missing"},
+      {{"--inptu-file", "a.txt"}, "unknown option --inptu-file; did you mean --input-file?"},
   };
   for (const auto& c : cases) {
     const CliRun r = run(c.args);
     EXPECT_EQ(r.exit_code, 2) << r.err;
-    EXPECT_NE(r.err.find(c.error_text), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(r.err, "vemora_cli: error: " + c.problem + "\nRun with --help for more information.\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -234,7 +235,7 @@ TEST_F(CliProgram, EveryInputLineIsAccountedForUnderEveryFault) {
     sim_->admin_post("/admin/reset", nlohmann::json::object());
     sim_->set_fault(fault);
     const CliRun r = run({"--input-file", file("in.txt").string(), "--batch-size", "4", "--no-cache",
-                          "--timeout", "1", "--json-summary"});
+                          "--timeout", "1", "--retry-wait", "0", "--json-summary"});
     const auto json = nlohmann::json::parse(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1));
     // Status 1 exactly when WAMO answered no line.
     EXPECT_EQ(r.exit_code, json["errors"] == json["input_lines"] ? 1 : 0) << fault.dump() << r.err;

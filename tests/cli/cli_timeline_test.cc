@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,6 +73,53 @@ TEST_F(CliTimeline, Pt5PictureShowsEveryObservationAndTheM22Winner) {
                      "Opposition #1</text>"),
             std::string::npos);
   EXPECT_NE(svg.find(">2N-ready: Opposition #1 2024-08-13 06:17:36+00:00, then Opposition #2"), std::string::npos);
+}
+
+// The decisive week of 2024 PT5 under the overview: M22 observed and
+// submitted first, W68 observed a day earlier and submitted after the window.
+TEST_F(CliTimeline, Pt5DecisiveWindowAndDelays) {
+  ASSERT_EQ(run({"--number", "2024 PT5", "--timeline", "pt5.svg"}).exit_code, 0);
+  const std::string svg = read_text(file("pt5.svg"));
+  EXPECT_EQ(count(svg, "<g class=\"decisive\">"), 1u);
+  EXPECT_NE(svg.find(">Decisive window of Opposition #1: 2024-07-31 03:03:09 to 2024-08-13 06:17:36 UTC, from the "
+                     "first competing observation to 2N-ready</text>"),
+            std::string::npos);
+  EXPECT_NE(svg.find(">M22 submitted first 2024-08-07 22:40:04</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">2N-ready 2024-08-13 06:17:36 via Y05</text>"), std::string::npos);
+  // Thirteen stations observed inside the window, each with one band; the
+  // overview keeps one mark per row.
+  EXPECT_EQ(count(svg, " data-window-row=\""), 61u);
+  EXPECT_EQ(count(svg, " data-row=\""), 410u);
+  EXPECT_NE(svg.find(">W68</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">\xe2\x86\x92 08-13 12:41</text>"), std::string::npos);
+  EXPECT_EQ(count(svg, "<g class=\"delays\">"), 1u);
+  EXPECT_NE(svg.find(">31 more stations</text>"), std::string::npos);
+}
+
+// Set VEMORA_WRITE_GOLDEN=1 to rewrite the file after a deliberate change,
+// then look at it in a browser before committing it.
+TEST_F(CliTimeline, Pt5PictureMatchesTheGoldenFile) {
+  const std::filesystem::path golden = std::filesystem::path(VEMORA_TEST_DATA_DIR) / "timeline" / "demo_2024PT5.svg";
+  ASSERT_EQ(run({"--number", "2024 PT5", "--timeline", "pt5.svg"}).exit_code, 0);
+  const std::string svg = read_text(file("pt5.svg"));
+  if (std::getenv("VEMORA_WRITE_GOLDEN") != nullptr) std::filesystem::copy_file(file("pt5.svg"), golden,
+                                                                                std::filesystem::copy_options::overwrite_existing);
+  const std::string want = read_text(golden);
+  if (svg == want) return;
+  // Name the first line that differs rather than printing both documents.
+  std::size_t line = 1;
+  std::size_t at = 0;
+  while (at < svg.size() && at < want.size() && svg[at] == want[at]) {
+    if (svg[at] == '\n') ++line;
+    ++at;
+  }
+  const auto line_of = [](const std::string& text, std::size_t pos) {
+    const std::size_t begin = text.rfind('\n', pos == 0 ? 0 : pos - 1);
+    const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  ADD_FAILURE() << "line " << line << " differs from " << golden << "\n got:  " << line_of(svg, at)
+                << "\n want: " << line_of(want, at);
 }
 
 TEST_F(CliTimeline, WithoutTheOptionNothingChanges) {

@@ -61,7 +61,6 @@ class RunOneWithSim : public ::testing::Test {
     env_.push_back(std::make_unique<ScopedEnv>("VEMORA_SBX_URL", base));
     env_.push_back(std::make_unique<ScopedEnv>("VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"));
     env_.push_back(std::make_unique<ScopedEnv>("VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"));
-    env_.push_back(std::make_unique<ScopedEnv>("VEMORA_RETRY_WAIT_SCALE", "0"));
     env_.push_back(std::make_unique<ScopedEnv>("WAMO_CACHE_DB", std::nullopt));
     sim_->admin_post("/admin/reset", nlohmann::json::object());
   }
@@ -216,12 +215,15 @@ TEST_F(RunOneWithSim, FailedProgramDoesNotReadAnEarlierRunsTable) {
 }
 
 // WAMO answering no line is a failed run of the program: its row is an
-// error for the number, named by the program's last line.
+// error for the number, named by the program's last line. With nothing
+// listening at the endpoint the program fails at once, without retry waits.
 TEST_F(RunOneWithSim, RunWithoutAnyAnswerIsAProgramError) {
-  sim_->set_fault({{"kind", "http_error"}, {"status", 503}, {"body", "Service Unavailable"}, {"service", "wamo"}});
+  ScopedEnv nowhere("VEMORA_WAMO_URL", "http://127.0.0.1:1/api/wamo");
+  const auto start = std::chrono::steady_clock::now();
   const ComparisonRow row = run(2001);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(30));
   EXPECT_EQ(row.at("cli_returncode"), "1");
-  EXPECT_THAT(row.at("cli_error"), ::testing::EndsWith("WAMO answered no line: HTTP 503: Service Unavailable"));
+  EXPECT_THAT(row.at("cli_error"), StartsWith("WAMO answered no line: Network error: Failed to connect to 127.0.0.1 port 1 "));
   EXPECT_EQ(row.at("winner_count"), "0");
   EXPECT_EQ(row.at("verdict"), "CLI/WAMO-Fehler");
   EXPECT_EQ(row.at("difference_reason"), "CLI/WAMO-Fehler");

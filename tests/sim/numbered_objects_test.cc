@@ -346,8 +346,7 @@ TEST_P(CliAgainstSimulator, WinnerStationAgainstThePage) {
                                           "wamo_table.csv", "--timeout", "10", "--no-cache"},
                                          {{"VEMORA_ROOT", (work.path() / "root").string()},
                                           {"VEMORA_WAMO_URL", base + "/api/wamo"},
-                                          {"VEMORA_MPC_URL", base},
-                                          {"VEMORA_RETRY_WAIT_SCALE", "0"}},
+                                          {"VEMORA_MPC_URL", base}},
                                          work.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto rows = read_wamo_rows(work.path() / "wamo_table.csv");

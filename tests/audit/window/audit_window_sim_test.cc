@@ -37,8 +37,7 @@ std::map<std::string, std::string> sim_addresses(int port) {
           {"VEMORA_MPC_ALT_URL", base + "/alt"},
           {"VEMORA_SBX_URL", base},
           {"VEMORA_NEOCP_MIRROR_URL", base + "/neocp-mirror"},
-          {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"},
-          {"VEMORA_RETRY_WAIT_SCALE", "0"}};
+          {"VEMORA_PROJECT_PLUTO_URL", base + "/projectpluto"}};
 }
 
 struct ProcessInfo {

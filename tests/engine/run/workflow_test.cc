@@ -239,6 +239,38 @@ TEST_F(WorkflowTest, UnkeyedAnswersRetryWaitAndSplitDownToSingleQueries) {
   EXPECT_EQ(inputs, lines);
 }
 
+struct RetryWaitCase {
+  std::optional<std::chrono::milliseconds> retry_wait;  // none: the default
+  std::vector<std::chrono::milliseconds> waits;         // of a second or more
+  long long wait_seconds;                               // as the events say
+};
+
+class WorkflowRetryWaitTest : public WorkflowTest, public ::testing::WithParamInterface<RetryWaitCase> {};
+
+// Two lines whose batch is never keyed: two waits before the split.
+TEST_P(WorkflowRetryWaitTest, WaitsAsLongAsTheOptionsSay) {
+  const RetryWaitCase& c = GetParam();
+  serve([](const std::vector<std::string>& lines) {
+    if (lines.size() > 1) return ok(json::array());
+    return keyed_answer()(lines);
+  });
+  const WamoRunResult result = run({obs_line(0), obs_line(1)}, 0, [&c](WorkflowOptions& options) {
+    if (c.retry_wait) options.retry_wait = *c.retry_wait;
+  });
+  EXPECT_EQ(waits, c.waits);
+  const auto announced = events_named("batch_retry_wait");
+  ASSERT_EQ(announced.size(), 2u);
+  for (const auto& event : announced) EXPECT_EQ(progress_int(event, "wait_seconds"), c.wait_seconds);
+  EXPECT_EQ(result.matched_count, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WorkflowRetryWaitTest,
+    ::testing::Values(RetryWaitCase{std::nullopt, {std::chrono::seconds(10), std::chrono::seconds(10)}, 10},
+                      RetryWaitCase{std::chrono::milliseconds(1500),
+                                    {std::chrono::milliseconds(1500), std::chrono::milliseconds(1500)}, 2},
+                      RetryWaitCase{std::chrono::milliseconds(0), {}, 0}));
+
 TEST_F(WorkflowTest, KeyedAnswerMissingALineFallsBackToItsSingleQuery) {
   std::vector<std::string> lines;
   for (int i = 0; i < 10; ++i) lines.push_back(obs_line(i));

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "engine/run/row_json.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vemora {
+namespace {
+
+using namespace std::chrono;
+
+UtcTime at(int y, unsigned m, unsigned d, int hh, int mm, int ss, int us = 0) {
+  return sys_days{year{y} / month{m} / day{d}} + hours{hh} + minutes{mm} + seconds{ss} + microseconds{us};
+}
+
+WamoMatchRow full_row() {
+  WamoMatchRow row;
+  row.input_line = "     K24P05T ZC2024 08 07.88330 19 26 42.52 -24 36 43.3          18.3 oVEN023M22";
+  row.source = "found";
+  row.status_code = "P";
+  row.status_decoded = "20240807224004\t(nIvB) has been identified as (2024 PT5) and published in MPS   460840.";
+  row.wamo_code = "nIvB";
+  row.identified_as = "2024 PT5";
+  row.iau_desig = "K24P05T";
+  row.published_in_mps = "MPS   460840";
+  row.submission_id = "2024-08-07T22:40:04.132_00004C9S";
+  row.submitted_at = at(2024, 8, 7, 22, 40, 4);
+  row.observation_datetime = at(2024, 8, 7, 21, 11, 57, 292800);
+  row.observed_elongation_deg = 143.625;
+  row.station = "M22";
+  row.reason = "MPC criterion: winner \"first\"";
+  row.opposition_no = 1;
+  row.is_discovery = true;
+  row.loser_distance_seconds = 0;
+  row.observation_night = "2024-08-07";
+  row.discovery_ready_at = at(2024, 8, 13, 6, 17, 36);
+  row.discovery_ready_nights = "2024-08-07 M22; 2024-08-12 Y05";
+  row.discovery_ready_same_night_multi_station = true;
+  row.is_satellite = true;
+  row.identifier = "nIvB";
+  row.identifier_kind = "obsid";
+  row.obs_id = "nIvB";
+  row.status_category = "published";
+  return row;
+}
+
+TEST(RowJson, WritesEveryFieldOfARowInKeyOrder) {
+  const RowInputOrigin origin{"file", "obs.txt", 7};
+  EXPECT_EQ(row_json(full_row(), origin).dump(),
+            "{\"type\":\"row\","
+            "\"input_line\":\"     K24P05T ZC2024 08 07.88330 19 26 42.52 -24 36 43.3          18.3 oVEN023M22\","
+            "\"input_origin\":\"file\",\"input_source\":\"obs.txt\",\"input_line_number\":7,"
+            "\"identifier\":\"nIvB\",\"identifier_kind\":\"obsid\",\"station\":\"M22\","
+            "\"observation_utc\":\"2024-08-07T21:11:57.292800Z\",\"submission_utc\":\"2024-08-07T22:40:04.000000Z\","
+            "\"observation_night\":\"2024-08-07\",\"opposition_no\":1,\"elongation_deg\":143.625,"
+            "\"status\":\"found\",\"status_code\":\"P\",\"status_category\":\"published\","
+            "\"status_text\":\"(nIvB) has been identified as (2024 PT5) and published in MPS   460840.\","
+            "\"wamo_code\":\"nIvB\",\"designation\":\"2024 PT5\",\"published_in_mps\":\"MPS   460840\","
+            "\"obs_id\":\"nIvB\",\"submission_id\":\"2024-08-07T22:40:04.132_00004C9S\",\"is_satellite\":true,"
+            "\"is_discovery\":true,\"loser_distance_seconds\":0,\"discovery_ready_utc\":\"2024-08-13T06:17:36.000000Z\","
+            "\"discovery_ready_nights\":\"2024-08-07 M22; 2024-08-12 Y05\","
+            "\"discovery_ready_same_night_multi_station\":true,\"reason\":\"MPC criterion: winner \\\"first\\\"\"}");
+}
+
+TEST(RowJson, AbsentValuesAreNullAndTextsEmpty) {
+  WamoMatchRow row;
+  row.source = "error";
+  row.iau_desig = "K24P05T";  // stands in for a missing identification
+  EXPECT_EQ(row_json(row).dump(),
+            "{\"type\":\"row\",\"input_line\":\"\",\"input_origin\":\"\",\"input_source\":\"\","
+            "\"input_line_number\":null,\"identifier\":\"\",\"identifier_kind\":\"\",\"station\":\"\","
+            "\"observation_utc\":null,\"submission_utc\":null,\"observation_night\":null,\"opposition_no\":null,"
+            "\"elongation_deg\":null,\"status\":\"error\",\"status_code\":\"\",\"status_category\":\"\","
+            "\"status_text\":\"\",\"wamo_code\":\"\",\"designation\":\"K24P05T\",\"published_in_mps\":\"\","
+            "\"obs_id\":\"\",\"submission_id\":\"\",\"is_satellite\":false,\"is_discovery\":false,"
+            "\"loser_distance_seconds\":null,\"discovery_ready_utc\":null,\"discovery_ready_nights\":\"\","
+            "\"discovery_ready_same_night_multi_station\":false,\"reason\":\"\"}");
+}
+
+TEST(RowJson, EveryValueHasItsDocumentedType) {
+  for (const WamoMatchRow& row : {full_row(), WamoMatchRow{}}) {
+    for (const RowJsonKey& key : row_json_keys()) {
+      const nlohmann::ordered_json value = key.value(row, {"file", "obs.txt", std::nullopt});
+      const std::string_view type = key.type;
+      const bool nullable = type.ends_with(" or null");
+      const std::string_view base = nullable ? type.substr(0, type.size() - 8) : type;
+      if (value.is_null()) {
+        EXPECT_TRUE(nullable) << key.name;
+      } else if (base == "string" || base == "instant" || base == "date") {
+        EXPECT_TRUE(value.is_string()) << key.name;
+      } else if (base == "boolean") {
+        EXPECT_TRUE(value.is_boolean()) << key.name;
+      } else if (base == "integer") {
+        EXPECT_TRUE(value.is_number_integer()) << key.name;
+      } else if (base == "number") {
+        EXPECT_TRUE(value.is_number()) << key.name;
+      } else {
+        ADD_FAILURE() << key.name << " has the undocumented type " << type;
+      }
+    }
+  }
+}
+
+struct InstantCase {
+  UtcTime time;
+  std::string text;
+};
+
+TEST(FormatUtcInstant, AlwaysSixDecimalsAndZ) {
+  const InstantCase cases[] = {
+      {at(2024, 8, 7, 21, 11, 57, 292800), "2024-08-07T21:11:57.292800Z"},
+      {at(2024, 8, 7, 22, 40, 4), "2024-08-07T22:40:04.000000Z"},
+      {at(1970, 1, 1, 0, 0, 0, 1), "1970-01-01T00:00:00.000001Z"},
+      {at(1801, 12, 31, 23, 59, 59, 999999), "1801-12-31T23:59:59.999999Z"},
+      {at(999, 3, 4, 5, 6, 7), "0999-03-04T05:06:07.000000Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_utc_instant(c.time), c.text);
+}
+
+std::string source_file(const std::string& relative) {
+  std::ifstream in(std::string(VEMORA_TEST_DATA_DIR) + "/../../" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The key names are an interface: the README's table and the manual page list
+// exactly the keys written, in order, with their types.
+std::vector<std::pair<std::string, std::string>> written_keys() {
+  std::vector<std::pair<std::string, std::string>> keys = {{"type", "string"}};
+  for (const RowJsonKey& key : row_json_keys()) keys.emplace_back(key.name, key.type);
+  return keys;
+}
+
+TEST(RowJsonKeys, TheReadmeTableListsEveryKeyWithItsType) {
+  const std::string readme = source_file("README.md");
+  const std::size_t table = readme.find("<!-- row keys:");
+  ASSERT_NE(table, std::string::npos);
+  std::vector<std::pair<std::string, std::string>> listed;
+  std::size_t at_line = readme.find('\n', table) + 1;
+  while (at_line < readme.size()) {
+    const std::size_t end = readme.find('\n', at_line);
+    const std::string line = readme.substr(at_line, end - at_line);
+    at_line = end + 1;
+    if (line.rfind("| `", 0) != 0) {
+      if (line.rfind("|", 0) == 0) continue;  // the header and its rule
+      break;
+    }
+    const std::size_t name_end = line.find('`', 3);
+    const std::size_t type_start = line.find("| ", name_end) + 2;
+    const std::size_t type_end = line.find(" |", type_start);
+    listed.emplace_back(line.substr(3, name_end - 3), line.substr(type_start, type_end - type_start));
+  }
+  EXPECT_EQ(listed, written_keys());
+}
+
+TEST(RowJsonKeys, TheManualPageListsEveryKeyWithItsType) {
+  const std::string page = source_file("packaging/man/vemora_cli.1.in");
+  const std::size_t section = page.find(".SH JSON ROWS\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t section_end = page.find("\n.SH ", section + 1);
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (std::size_t at = page.find(".TP\n.B ", section); at < section_end; at = page.find(".TP\n.B ", at + 1)) {
+    const std::size_t name_start = at + 7;
+    const std::size_t name_end = page.find('\n', name_start);
+    const std::size_t type_end = page.find(": ", name_end);
+    std::string name = page.substr(name_start, name_end - name_start);
+    std::string type = page.substr(name_end + 1, type_end - name_end - 1);
+    listed.emplace_back(std::move(name), std::move(type));
+  }
+  EXPECT_EQ(listed, written_keys());
+}
+
+}  // namespace
+}  // namespace vemora
