@@ -26,6 +26,7 @@ namespace {
 constexpr std::string_view KINDS[] = {"found", "malformed", "not_found"};
 constexpr std::string_view NOT_KEYED_REASON = "WAMO batch response was not keyed by obs80 lines";
 constexpr std::string_view MISSING_RETURN_REASON = "WAMO did not return this input line in the keyed batch response";
+constexpr std::string_view NOTHING_RETURNED_REASON = "WAMO returned nothing for this input line";
 // Cached answers decoded into rows per piece of a segment.
 constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 
@@ -68,6 +69,40 @@ WamoMatchRow local_row(const ParsedObs80& line, std::string_view status, std::st
   row.reason = text;
   return row;
 }
+
+std::string unsent_lines_warning(std::size_t count) {
+  return "WAMO answers for lines that were not sent left out / WAMO-Antworten für nicht gesendete Zeilen "
+         "verworfen: " +
+         std::to_string(count) + ". They give no rows and no discovery winner.";
+}
+
+// A line WAMO named without a single item for it still gets a row.
+WamoMatchRow nothing_returned_row(const ParsedObs80& line) {
+  WamoMatchRow row = _row_for_line(line);
+  row.source = "not_found";
+  row.status = "not_found";
+  row.status_code = "not_found";
+  row.status_decoded = NOTHING_RETURNED_REASON;
+  row.reason = NOTHING_RETURNED_REASON;
+  return row;
+}
+
+// Whether a row decoded from one line's answer belongs to that line: built
+// for it, or for its echo in a form the line lookup knows (trimmed, the
+// query form, the canonical form).
+class RowsOfLine {
+ public:
+  explicit RowsOfLine(const ParsedObs80& line) : line_(line) {}
+  bool operator()(const WamoMatchRow& row) {
+    if (row.input_line == line_.raw) return true;
+    if (!lookup_) lookup_ = _build_batch_line_lookup({line_});
+    return _target_line_for_batch_key(row.input_line, *lookup_).known != nullptr;
+  }
+
+ private:
+  const ParsedObs80& line_;
+  std::optional<BatchLineLookup> lookup_;
+};
 
 // The text under which a non-keyed batch entry names its line.
 std::string entry_line_text(const nlohmann::json& entry) {
@@ -173,6 +208,10 @@ class WorkflowRun {
   bool query_batch_with_retries(const Segment& segment, std::string& reason);
   void split_segment(Segment&& segment, const std::string& reason);
   void append_single_query_rows(const ParsedObs80& line);
+  // The rows of one line's answer without those keyed by lines never sent
+  // (remembered for the run's warning); a line left without any row gets
+  // the nothing-returned row.
+  std::vector<WamoMatchRow> rows_of_line(const ParsedObs80& line, std::vector<WamoMatchRow>&& rows);
   // One error row per line, as a failed single query gives.
   void append_endpoint_error_rows(const Segment& segment, const std::string& message);
   void save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
@@ -199,6 +238,8 @@ class WorkflowRun {
   std::size_t duplicates_ = 0;
   std::size_t batch_index_ = 0;
   std::size_t batch_count_ = 0;
+  // Trimmed keys of answers that named lines this run never sent.
+  std::set<std::string> unsent_keys_;
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
 };
@@ -209,6 +250,22 @@ void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& 
     rows_.push_back(local_row(*line, "error", "cache_miss", text));
     keep_payload({{"error", text}, {"cache_only", true}});
   }
+}
+
+std::vector<WamoMatchRow> WorkflowRun::rows_of_line(const ParsedObs80& line, std::vector<WamoMatchRow>&& rows) {
+  RowsOfLine belongs(line);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!belongs(rows[i])) {
+      unsent_keys_.insert(trim(rows[i].input_line));
+      continue;
+    }
+    if (kept != i) rows[kept] = std::move(rows[i]);
+    ++kept;
+  }
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+  if (rows.empty()) rows.push_back(nothing_returned_row(line));
+  return std::move(rows);
 }
 
 void WorkflowRun::append_endpoint_error_rows(const Segment& segment, const std::string& message) {
@@ -236,7 +293,7 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
       keep_payload(nlohmann::json::object());
       return;
     }
-    std::vector<WamoMatchRow> rows = _extract_payload_rows(line, payload);
+    std::vector<WamoMatchRow> rows = rows_of_line(line, _extract_payload_rows(line, payload));
     bool found = std::any_of(rows.begin(), rows.end(), [](const WamoMatchRow& r) { return r.source == "found"; });
     last_payload = payload.is_object() ? std::move(payload) : nlohmann::json::object();
     last_rows = std::move(rows);
@@ -298,7 +355,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
-          for (auto& row : piece_rows[i - start]) rows_.push_back(std::move(row));
+          for (auto& row : rows_of_line(*segment.lines[i], std::move(piece_rows[i - start]))) {
+            rows_.push_back(std::move(row));
+          }
           if (options_.keep_raw_payloads) keep_payload(std::move(piece_payloads[i - start]));
         } else {
           if (missing.empty()) first_missing = i;
@@ -360,6 +419,7 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
       if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
       BatchRows decoded = _extract_batch_payload_rows(lines, payload);
+      unsent_keys_.insert(decoded.unsent_keys.begin(), decoded.unsent_keys.end());
       if (decoded.keyed) {
         keep_payload(payload.is_object() ? std::move(payload) : nlohmann::json::object());
         std::unordered_set<std::string> missing;
@@ -436,6 +496,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   query_in_batches(parsed);
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
+  if (!unsent_keys_.empty()) warnings.push_back(unsent_lines_warning(unsent_keys_.size()));
 
   postprocess_rows();
   std::vector<std::string> summary = evaluate_discovery_credit();
@@ -676,7 +737,8 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
   if (!payload.is_object()) return result;
 
   BatchLineLookup lookup = _build_batch_line_lookup(lines);
-  std::unordered_set<const ParsedObs80*> returned;
+  // Lines WAMO named, with how many rows it gave each.
+  std::unordered_map<const ParsedObs80*, std::size_t> returned;
   bool keyed = false;
 
   for (std::string_view kind : KINDS) {
@@ -695,9 +757,18 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
         for (const auto& [key, items] : entry->items()) {
           if (!_looks_like_batch_obs80_key(key, lookup)) continue;
           BatchKeyTarget target = _target_line_for_batch_key(key, lookup);
-          if (target.known != nullptr) returned.insert(target.known);
+          // An answer for a line that was never sent says nothing about the
+          // lines that were; it must not become a row, let alone a winner.
+          if (target.known == nullptr) {
+            result.unsent_keys.push_back(trim(key));
+            continue;
+          }
+          std::size_t& count = returned[target.known];
           for (const nlohmann::json* item : _coerce_entries(items)) {
-            for (auto& row : _row_from_payload_item(target.line(), *item, kind)) result.rows.push_back(std::move(row));
+            for (auto& row : _row_from_payload_item(*target.known, *item, kind)) {
+              result.rows.push_back(std::move(row));
+              ++count;
+            }
           }
         }
         continue;
@@ -706,13 +777,24 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
       if (!_looks_like_batch_obs80_key(text, lookup)) continue;
       keyed = true;
       BatchKeyTarget target = _target_line_for_batch_key(text, lookup);
-      if (target.known != nullptr) returned.insert(target.known);
-      for (auto& row : _row_from_payload_item(target.line(), *entry, kind)) result.rows.push_back(std::move(row));
+      if (target.known == nullptr) {
+        result.unsent_keys.push_back(trim(text));
+        continue;
+      }
+      std::size_t& count = returned[target.known];
+      for (auto& row : _row_from_payload_item(*target.known, *entry, kind)) {
+        result.rows.push_back(std::move(row));
+        ++count;
+      }
     }
   }
 
   result.keyed = keyed;
   if (keyed) {
+    for (const auto& line : lines) {
+      auto it = returned.find(&line);
+      if (it != returned.end() && it->second == 0) result.rows.push_back(nothing_returned_row(line));
+    }
     for (const auto& line : lines) {
       if (returned.count(&line) != 0) continue;
       result.rows.push_back(local_row(line, "missing_batch_return", "missing_batch_return", MISSING_RETURN_REASON));

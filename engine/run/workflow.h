@@ -82,6 +82,9 @@ void _augment_observation_geometry(WamoMatchRow& row);
 struct BatchRows {
   std::vector<WamoMatchRow> rows;
   bool keyed = false;
+  // Keys (trimmed) that named a line of no sent line, under the echo forms
+  // the line lookup knows; they gave no rows.
+  std::vector<std::string> unsent_keys;
 };
 BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
 
