@@ -12,6 +12,7 @@
 #include "base/prefault.h"
 #include "base/split_pass.h"
 #include "base/time.h"
+#include "engine/discovery/nights.h"
 #include "engine/formats/ades.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
@@ -68,6 +69,12 @@ WamoMatchRow local_row(const ParsedObs80& line, std::string_view status, std::st
   row.status_decoded = text;
   row.reason = text;
   return row;
+}
+
+std::string utc_nights_warning(std::size_t rows) {
+  return "Observatory list unavailable: station-local nights are UTC dates / Sternwartenliste nicht verfügbar: "
+         "Stationsnächte sind UTC-Daten. Zeilen/Rows: " +
+         std::to_string(rows) + ". Nights and the discovery winner may differ from a run with the list.";
 }
 
 std::string unsent_lines_warning(std::size_t count) {
@@ -500,6 +507,12 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
 
   postprocess_rows();
   std::vector<std::string> summary = evaluate_discovery_credit();
+  if (!options_.station_night) {
+    // Rows with a night asked the map already; without any, nothing needs it.
+    const auto dated = std::count_if(rows_.begin(), rows_.end(),
+                                     [](const WamoMatchRow& row) { return !row.observation_night.empty(); });
+    if (dated > 0 && station_nights_fell_back()) warnings.push_back(utc_nights_warning(static_cast<std::size_t>(dated)));
+  }
   std::vector<std::string> cleanup = _enforce_single_discovery_winner(rows_);
   summary.insert(summary.end(), cleanup.begin(), cleanup.end());
   return make_result(std::move(warnings), std::move(summary), cleanup, total);

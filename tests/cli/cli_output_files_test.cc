@@ -45,7 +45,8 @@ class CliOutputFiles : public ::testing::Test {
   std::map<std::string, std::string> env() const {
     const std::string base = "http://127.0.0.1:" + std::to_string(sim_->port());
     return {{"VEMORA_ROOT", (work_.path() / "root").string()},
-            {"VEMORA_WAMO_URL", base + "/api/wamo"}};
+            {"VEMORA_WAMO_URL", base + "/api/wamo"},
+            {"VEMORA_MPC_URL", base}};
   }
   // The table of 410 rows is some 200 KB, the detail file under 40 KB.
   CliRun run_limited(const std::vector<std::string>& args, long max_file_bytes) const {
