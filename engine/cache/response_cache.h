@@ -105,6 +105,12 @@ void require_wamo_cache_or_raise(std::string_view kind, std::string_view api_url
 
 nlohmann::json get_wamo_cache_info();
 
+// Why the enabled cache cannot be used (blocked, or a file that cannot be
+// read as the cache's database), or empty when it can, when it is disabled
+// or when there is no file yet. Lookups and stores stay silent; a run asks
+// this once so it can say why its lines all went online.
+std::string wamo_cache_problem();
+
 // Empty when the database may be used.
 std::string _cache_block_reason(const std::filesystem::path& db_path);
 std::vector<std::filesystem::path> _existing_sidecars(const std::filesystem::path& db_path);

@@ -500,6 +500,12 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
   std::vector<ParsedObs80> parsed = parse_uploadable_lines(read_source_lines(raw_lines, warnings), warnings);
   drop_lines_not_to_send(parsed, warnings);
   const std::size_t total = parsed.size();
+  if (total > 0) {
+    if (const std::string problem = wamo_cache_problem(); !problem.empty()) {
+      warnings.push_back("WAMO cache unusable / WAMO-Cache unbrauchbar: " + get_wamo_cache_db_path().string() + ": " +
+                         problem + ". This run neither reads nor stores answers there.");
+    }
+  }
   query_in_batches(parsed);
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);

@@ -163,6 +163,26 @@ TEST_F(CliProgram, RunWritesBothFilesAndTheCacheServesTheSecondRun) {
   EXPECT_NE(info.out.find("\nSingle entries: 410\n"), std::string::npos) << info.out;
 }
 
+// A cache file that is not a database: the run says so once and goes online
+// for every line; the cache information does not call it writable.
+TEST_F(CliProgram, DamagedCacheIsSaidOnceAndTheInformationAgrees) {
+  const auto db = work_->path() / "root" / "cache" / "wamo_cache.sqlite";
+  std::filesystem::create_directories(db.parent_path());
+  std::ofstream(db, std::ios::binary) << std::string(8192, '\x5a');
+  const CliRun r = run({"--input-file", PT5, "--batch-size", "100"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "Warning: WAMO cache unusable / WAMO-Cache unbrauchbar: " + db.string() +
+                       ": file is not a database. This run neither reads nor stores answers there.\n");
+  EXPECT_NE(r.out.find("Found: 410\n"), std::string::npos);
+  EXPECT_EQ(wamo_requests(), 5);
+
+  const CliRun info = run({"--cache-info"});
+  EXPECT_EQ(info.exit_code, 0);
+  EXPECT_NE(info.out.find("\nExists: True\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\nWrite allowed: False\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.err, "Cache error: file is not a database\n");
+}
+
 TEST_F(CliProgram, JsonSummaryIsOneSortedLine) {
   const CliRun r = run({"--input-file", PT5, "--json-summary", "--station", "zzz"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
