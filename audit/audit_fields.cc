@@ -5,15 +5,13 @@
 #include <charconv>
 #include <limits>
 
+#include "base/ascii_text.h"
+
 namespace vemora::audit {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+// A field's blanks: spaces, tabs and line ends.
+std::string_view trimmed(std::string_view text) { return ascii::trim_any_of(text, " \t\r\n"); }
 
 // An optional sign and decimal digits, blanks around it allowed, within the
 // 64-bit range. Empty counts as 0.

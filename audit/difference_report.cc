@@ -7,13 +7,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/ascii_text.h"
 #include "base/atomic_file.h"
 #include "base/html_escape.h"
 #include "audit/runtime_paths.h"
 #include "audit/station_difference.h"
 #include "base/service_urls.h"
 #include "engine/run/writers.h"
-#include "sources/mpc_page_text.h"
 #include "sources/mpc_site.h"
 
 namespace vemora::audit {
@@ -74,14 +74,14 @@ std::string sbx_link(const ComparisonRow& row) {
 std::string difference_row_html(const ComparisonRow& row) {
   const std::string basis = text(row, "mpc_comparison_basis") + ": " + text(row, "mpc_comparison_value");
   std::string mpc_cell = html_escape(text(row, "mpc_station_code") + " " + text(row, "mpc_station_name") + " | " + basis);
-  if (lower_ascii_text(basis).find("fallback matched discovery day only") != std::string::npos) {
+  if (ascii::lower(basis).find("fallback matched discovery day only") != std::string::npos) {
     mpc_cell += " <span class=\"badge badge-fallback\">Datum-Fallback</span>";
   }
   const std::string wamo_cell =
       html_escape(text(row, "wamo_station") + " " + text(row, "wamo_station_name") + " | Beobachtung " +
           text(row, "wamo_observation") + " | Einsendung " + text(row, "wamo_submission"));
   std::string cause_cell = html_escape(row_field(row, "difference_reason"));
-  if (lower_ascii_text(trim_ascii(row_field(row, "future_observation_warning"))) == "yes") {
+  if (ascii::lower(ascii::trim_space(row_field(row, "future_observation_warning"))) == "yes") {
     cause_cell += " <span class=\"badge badge-future\">OBS80-Zukunftsdatum</span>";
   }
   const std::string error_cell = html_escape(first_non_empty(row, {"future_observation_detail", "cli_error", "mpc_error"}, ""));
@@ -134,8 +134,8 @@ std::string simple_disagreement_csv(const std::vector<ComparisonRow>& rows) {
   append_record(out, {"object", "mpc_station", "wamo_station", "sbx_station", "mpc_station_name", "wamo_station_name",
                       "sbx_text"});
   for (const auto& row : rows) {
-    append_record(out, {text(row, "object"), upper_ascii(trim_ascii(row_field(row, "mpc_station_code"))),
-                        upper_ascii(trim_ascii(row_field(row, "wamo_station"))),
+    append_record(out, {text(row, "object"), ascii::upper(ascii::trim_space(row_field(row, "mpc_station_code"))),
+                        ascii::upper(ascii::trim_space(row_field(row, "wamo_station"))),
                         _extract_sbx_station_code(row_field(row, "sbx_discovery")), text(row, "mpc_station_name"),
                         text(row, "wamo_station_name"), text(row, "sbx_discovery")});
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "base/ascii_text.h"
 #include "sources/mpc_discovery.h"
 #include "sources/mpc_page_text.h"
 #include "sources/mpc_site.h"
@@ -16,7 +17,7 @@ constexpr std::array<std::string_view, 6> MISSING_OBJECT_PHRASES = {"unknown obj
                                                                     "not a valid object", "could not find"};
 constexpr std::array<std::string_view, 4> OBJECT_PAGE_WORDS = {"observations", "orbit", "discovery", "epoch"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using ascii::is_digit;
 
 bool contains_digit_run(std::string_view text, std::string_view digits) {
   for (std::size_t at = text.find(digits); at != std::string_view::npos; at = text.find(digits, at + 1)) {
@@ -35,7 +36,7 @@ void report(const ProgressFn& progress, const std::string& text) {
 }  // namespace
 
 bool page_text_shows_object(std::string_view page_text, std::int64_t number) {
-  const std::string lower = lower_ascii_text(page_text);
+  const std::string lower = ascii::lower(page_text);
   for (std::string_view phrase : MISSING_OBJECT_PHRASES) {
     if (lower.find(phrase) != std::string::npos) return false;
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "sources/mpc_page_text.h"
 
 namespace vemora::audit {
@@ -16,11 +17,10 @@ bool is_code_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '
 bool is_ascii_word_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Whether a code at `pos` is followed by optional blanks and a hyphen or an en dash.
 bool dash_follows(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && is_blank(text[pos])) ++pos;
+  while (pos < text.size() && ascii::is_space(text[pos])) ++pos;
   if (pos < text.size() && text[pos] == '-') return true;
   return text.substr(pos, EN_DASH.size()) == EN_DASH;
 }
@@ -32,7 +32,7 @@ bool code_at(std::string_view text, std::size_t pos) {
 
 // Start of the text, or "," / ";" with optional blanks before the code.
 bool list_start_before(std::string_view text, std::size_t pos) {
-  while (pos > 0 && is_blank(text[pos - 1])) --pos;
+  while (pos > 0 && ascii::is_space(text[pos - 1])) --pos;
   return pos == 0 || text[pos - 1] == ',' || text[pos - 1] == ';';
 }
 
@@ -61,16 +61,16 @@ std::string_view row_field(const compare::ComparisonRow& row, std::string_view n
 }
 
 bool station_codes_differ(const compare::ComparisonRow& row) {
-  if (lower_ascii_text(trim_ascii(row_field(row, "future_observation_warning"))) == "yes") return true;
-  const std::string mpc = upper_ascii(trim_ascii(row_field(row, "mpc_station_code")));
-  const std::string wamo = upper_ascii(trim_ascii(row_field(row, "wamo_station")));
+  if (ascii::lower(ascii::trim_space(row_field(row, "future_observation_warning"))) == "yes") return true;
+  const std::string mpc = ascii::upper(ascii::trim_space(row_field(row, "mpc_station_code")));
+  const std::string wamo = ascii::upper(ascii::trim_space(row_field(row, "wamo_station")));
   if (mpc.empty() || wamo.empty()) return false;
   const std::vector<std::string> options = _station_code_options(mpc);
   return std::find(options.begin(), options.end(), wamo) == options.end();
 }
 
 std::string _extract_sbx_station_code(std::string_view text) {
-  if (text.empty() || lower_ascii_text(text).find("error") != std::string::npos) return {};
+  if (text.empty() || ascii::lower(text).find("error") != std::string::npos) return {};
   std::optional<std::size_t> last_listed;
   std::optional<std::size_t> first_word;
   for (std::size_t pos = 0; pos + 3 <= text.size(); ++pos) {

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "base/ascii_text.h"
 
 namespace vemora {
 namespace {
@@ -27,10 +28,6 @@ bool is_writable_dir(const std::filesystem::path& dir) {
   return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 }  // namespace
 
@@ -42,7 +39,7 @@ std::filesystem::path executable_dir() {
 }
 
 std::filesystem::path root_for_executable_dir(const std::filesystem::path& exe_dir) {
-  if (lower(exe_dir.filename().string()) == "dist") return exe_dir.parent_path();
+  if (ascii::equals_ignoring_case(exe_dir.filename().string(), "dist")) return exe_dir.parent_path();
   return exe_dir;
 }
 

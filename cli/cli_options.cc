@@ -27,7 +27,12 @@ void add_source_options(CLI::App& app, CliArguments& a) {
       "--number", a.number, "MPC object number, provisional designation, object name, MPEC code, or MPEC URL");
   auto* mpec = app.add_option(
       "--mpec", a.mpec, "MPEC identifier or URL, e.g. MPEC 2025-A1, 2025-A1, K25A01, or an MPC MPEC URL");
-  std::vector<CLI::Option*> sources = {obs80, input_file, number, mpec};
+  auto* ids = app.add_option(
+                     "--ids", a.ids,
+                     "file of WAMO identifiers (obsIDs, \"trkSub station\", submission IDs, submission block IDs, "
+                     "obs80 lines) or MPC acknowledgement messages (pasted text, .eml, mbox); - reads standard input")
+                   ->type_name("FILE");
+  std::vector<CLI::Option*> sources = {obs80, input_file, number, mpec, ids};
   for (auto* first : sources) {
     for (auto* second : sources) {
       if (first != second) first->excludes(second);
@@ -117,7 +122,8 @@ void add_report_options(CLI::App& app, CliArguments& a) {
 // Problems of a parsed command line that the parser cannot see.
 void check_arguments(const CliArguments& a) {
   const bool independent = a.cache_info || !a.convert_ades.empty();
-  if (!independent && a.obs80.empty() && a.input_file.empty() && a.number.empty() && a.mpec.empty()) {
+  if (!independent && a.obs80.empty() && a.input_file.empty() && a.number.empty() && a.mpec.empty() &&
+      a.ids.empty()) {
     throw CLI::ValidationError("one of obs80, --input-file, --number, --mpec, or --cache-info is required");
   }
   if (independent) return;

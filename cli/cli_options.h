@@ -19,6 +19,7 @@ struct CliArguments {
   std::string input_file;  // "-": standard input
   std::string number;
   std::string mpec;
+  std::string ids;  // file of WAMO identifiers or acknowledgement messages; "-" reads standard input
   bool show_query_normalization = false;
   std::string output = "wamo_results.txt";              // "-": standard output
   std::string table_output = "wamo_results_table.csv";  // "-": standard output

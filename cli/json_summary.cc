@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "cli/json_summary.h"
 
-#include <cctype>
 #include <chrono>
 
+#include "base/ascii_text.h"
 #include "engine/discovery/loser_distance.h"
 #include "engine/run/writers.h"
 
 namespace vemora::cli {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
 
 nlohmann::json optional_integer(const std::optional<long long>& value) {
   return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
@@ -62,9 +56,7 @@ void dump_into(std::string& out, const nlohmann::json& value) {
 }  // namespace
 
 std::string normalize_station_argument(std::string_view station) {
-  std::string code(trim(station));
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return code;
+  return ascii::upper(ascii::trim_space(station));
 }
 
 std::optional<long long> _minimum_loser_distance_for_station(const WamoRunResult& result, std::string_view station) {

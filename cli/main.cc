@@ -17,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/time.h"
 #include "cli/ades_command.h"
 #include "cli/cache_info.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/identifier_loading.h"
 #include "cli/input_loading.h"
 #include "cli/json_summary.h"
 #include "cli/output_checks.h"
@@ -40,14 +42,10 @@
 namespace vemora::cli {
 namespace {
 
-bool is_blank_line(const std::string& line) {
-  return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
-}
-
 void print_query_normalization(const std::vector<std::string>& lines, std::ostream& out) {
   int n = 0;
   for (const auto& line : lines) {
-    if (is_blank_line(line)) continue;
+    if (ascii::is_all_space(line)) continue;
     ++n;
     const ParsedObs80 parsed = ParsedObs80::from_line(line);
     const bool changed = parsed.raw != parsed.query_line;
@@ -100,6 +98,7 @@ std::string detail_trailer(const WamoRunResult& result, const StationSummaryOutp
 // than writing the output files; the system takes the whole process back at
 // once instead. Held by plain pointers, so leak checkers still see them.
 LoadedInput* input_kept = nullptr;
+IdentifierList* identifiers_kept = nullptr;
 WamoRunResult* result_kept = nullptr;
 
 int run(const CliArguments& args) {
@@ -122,8 +121,9 @@ int run(const CliArguments& args) {
   OutputStreams streams(args, std::cout, std::cerr);
   input_kept = new LoadedInput();
   LoadedInput& input = *input_kept;
+  identifiers_kept = new IdentifierList();
   try {
-    input = load_input(args);
+    input = load_input_or_identifiers(args, *identifiers_kept);
   } catch (...) {
     const LoadFailure failure = classify_load_failure();
     std::cout.flush();
@@ -152,7 +152,7 @@ int run(const CliArguments& args) {
     progress = std::make_unique<ProgressLine>(stderr);
     options.progress_callback = [line = progress.get()](const ProgressEvent& event) { line->on_event(event); };
   }
-  result_kept = new WamoRunResult(run_wamo_workflow(input.lines, options));
+  result_kept = new WamoRunResult(run_wamo_request(input.lines, std::move(*identifiers_kept), options));
   const WamoRunResult& result = *result_kept;
   progress.reset();
 
@@ -173,9 +173,9 @@ int run(const CliArguments& args) {
     }
   }
   if (args.rows_json == STANDARD_STREAM) {
-    write_rows_json(streams.data(), result, input, args.station);
+    write_rows_json(streams.data(), result, input, args.station, station_summary.summaries);
   } else if (!args.rows_json.empty()) {
-    write_rows_json_file(args.rows_json, result, input, args.station);
+    write_rows_json_file(args.rows_json, result, input, args.station, station_summary.summaries);
   }
   if (std::ostream* report = streams.report()) {
     *report << "Wrote detail output to: " << written_name(written.detail) << '\n'

@@ -48,11 +48,12 @@ std::optional<std::string> standard_output_conflict(const CliArguments& args) {
 
 std::optional<std::string> output_overwrites_input(const CliArguments& args) {
   const auto outputs = file_outputs(args);
-  if (is_file_name(args.input_file)) {
+  for (const std::string& input : {args.input_file, args.ids}) {
+    if (!is_file_name(input)) continue;
     for (const auto& [option, value] : outputs) {
       std::error_code ec;
-      if (is_file_name(value) && std::filesystem::equivalent(args.input_file, value, ec) && !ec) {
-        return option + " " + value + " would overwrite the input file " + args.input_file;
+      if (is_file_name(value) && std::filesystem::equivalent(input, value, ec) && !ec) {
+        return option + " " + value + " would overwrite the input file " + input;
       }
     }
   }

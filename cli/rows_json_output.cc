@@ -7,6 +7,7 @@
 
 #include "cli/json_summary.h"
 #include "engine/run/row_json.h"
+#include "engine/run/station_json.h"
 
 namespace vemora::cli {
 namespace {
@@ -50,24 +51,28 @@ nlohmann::ordered_json rows_json_summary(const WamoRunResult& result, const std:
 }
 
 void write_rows_json(std::ostream& out, const WamoRunResult& result, const LoadedInput& input,
-                     const std::optional<std::string>& station) {
+                     const std::optional<std::string>& station, std::span<const ObjectStationSummary> stations) {
   const InputLineNumbers numbers(input.lines);
   RowInputOrigin origin{input.origin_kind, input.origin_source, std::nullopt};
   for (const WamoMatchRow& row : result.rows) {
     origin.line_number = numbers.of(row.input_line);
     out << json_line(row_json(row, origin));
   }
+  for (const ObjectStationSummary& object : stations) {
+    for (const StationSummaryRow& row : object.stations) out << json_line(station_json(object, row));
+  }
   out << json_line(rows_json_summary(result, station));
 }
 
 void write_rows_json_file(const std::filesystem::path& path, const WamoRunResult& result, const LoadedInput& input,
-                          const std::optional<std::string>& station) {
+                          const std::optional<std::string>& station,
+                          std::span<const ObjectStationSummary> stations) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     throw std::filesystem::filesystem_error("cannot open file for writing", path,
                                             std::error_code(errno, std::generic_category()));
   }
-  write_rows_json(out, result, input, station);
+  write_rows_json(out, result, input, station, stations);
   out.close();
   if (!out) {
     throw std::filesystem::filesystem_error("cannot write file", path, std::make_error_code(std::errc::io_error));

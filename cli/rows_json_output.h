@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/input_loading.h"
+#include "engine/discovery/station_summary.h"
 #include "engine/run/workflow.h"
 
 namespace vemora::cli {
@@ -32,12 +34,15 @@ class InputLineNumbers {
 // --json-summary prints and the run's other counts, keys sorted.
 nlohmann::ordered_json rows_json_summary(const WamoRunResult& result, const std::optional<std::string>& station);
 
-// JSON Lines: one object per row in row order, then the summary object.
+// JSON Lines: one object per row in row order, then one per station of the
+// station summary when there is one, then the summary object.
 void write_rows_json(std::ostream& out, const WamoRunResult& result, const LoadedInput& input,
-                     const std::optional<std::string>& station);
+                     const std::optional<std::string>& station,
+                     std::span<const ObjectStationSummary> stations = {});
 // The same into a file, replaced; throws std::filesystem::filesystem_error
 // naming the file when it cannot be written.
 void write_rows_json_file(const std::filesystem::path& path, const WamoRunResult& result, const LoadedInput& input,
-                          const std::optional<std::string>& station);
+                          const std::optional<std::string>& station,
+                          std::span<const ObjectStationSummary> stations = {});
 
 }  // namespace vemora::cli

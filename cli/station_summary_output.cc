@@ -12,8 +12,9 @@ StationSummaryOutput station_summary_output(const WamoRunResult& result, const s
   StationSummaryOptions options;
   options.max_submission_delay_years = max_submission_delay_years;
   options.input_lines = input_lines;
-  const auto summary = build_station_summary(result.rows, options);
   StationSummaryOutput out;
+  out.summaries = build_station_summary(result.rows, options);
+  const auto& summary = out.summaries;
   const auto decisive = station_summary_lines(summary, StationTableScope::decisive);
   if (!decisive.empty()) {
     out.printed.push_back("Station summary");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/discovery/station_summary.h"
 #include "engine/run/workflow.h"
 
 namespace vemora::cli {
@@ -13,6 +14,7 @@ namespace vemora::cli {
 struct StationSummaryOutput {
   std::vector<std::string> printed;  // "Station summary", then the table
   std::string detail_section;        // appended to the detail file
+  std::vector<ObjectStationSummary> summaries;  // for the rows file's station objects
 };
 
 StationSummaryOutput station_summary_output(const WamoRunResult& result, const std::vector<std::string>& input_lines,

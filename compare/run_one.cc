@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/html_escape.h"
 #include "compare/child_process.h"
 #include "sources/mpc_discovery.h"
@@ -56,8 +57,8 @@ CliRunOutcome run_cli(const std::filesystem::path& cli_path, std::int64_t obj, c
       outcome.output += *part;
     }
     if (child.exit_code != 0) {
-      outcome.error = trim_ascii(child.err);
-      if (outcome.error.empty()) outcome.error = trim_ascii(child.out);
+      outcome.error = ascii::trim_space(child.err);
+      if (outcome.error.empty()) outcome.error = ascii::trim_space(child.out);
       if (outcome.error.empty()) outcome.error = "return code " + std::to_string(child.exit_code);
     }
   } catch (const std::exception& e) {
@@ -123,7 +124,7 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
   const Comparison comparison = compare_values(mpc, winner.station, winner.station_name, winner.winner_count, cli.error,
                                                station.code, station.name, station.basis_label, station.basis_value);
   const std::string sbx_object = sbx_object_from_page_or_wamo(number, mpc, winner);
-  const std::string wamo_code = upper_ascii(trim_ascii(winner.station));
+  const std::string wamo_code = ascii::upper(ascii::trim_space(winner.station));
   const std::vector<std::string> options = _station_code_options(station.code);
   SbxResult sbx;
   bool sbx_checked = false;
@@ -208,7 +209,7 @@ std::string difference_reason(const ComparisonRow& row) {
     reason = "WAMO mehrere Winner";
   } else if (field(row, "mpc_station_code").empty()) {
     reason = "MPC-Code nicht ermittelt";
-  } else if (lower_ascii_text(field(row, "mpc_comparison_basis")).find("fallback") != std::string::npos) {
+  } else if (ascii::lower(field(row, "mpc_comparison_basis")).find("fallback") != std::string::npos) {
     reason = "MPC-Parser fallback";
   } else if (field(row, "status") == "mismatch") {
     reason = "Stationscode verschieden";

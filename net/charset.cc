@@ -3,10 +3,10 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 
+#include "base/ascii_text.h"
 #include "base/utf8.h"
 
 namespace vemora::net {
@@ -52,17 +52,10 @@ std::string iconv_to_utf8(Iconv& cd, std::string_view in) {
   return utf8_decode_lossy(out);
 }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return out;
-}
-
 }  // namespace
 
 std::string decode_text(std::string_view bytes, std::string_view charset) {
-  std::string name = lower_ascii(charset);
+  std::string name = ascii::lower(charset);
   if (name.empty() || name == "utf-8" || name == "utf8") return utf8_decode_lossy(bytes);
   Iconv cd(name);
   if (!cd.valid()) return utf8_decode_lossy(bytes);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "base/ascii_text.h"
 #include "net/curl_handles.h"
 #include "net/http.h"
 #include "net/redirects.h"
@@ -65,12 +66,6 @@ std::string_view strip_line_end(std::string_view line) {
   return line;
 }
 
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // Every status line (interim 1xx, each redirect, the final answer) starts a new
 // header block, so what remains after the transfer belongs to the final answer.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -83,14 +78,16 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto first_space = line.find(' ');
     if (first_space != std::string_view::npos) {
       auto second_space = line.find(' ', first_space + 1);
-      if (second_space != std::string_view::npos) state->reason = std::string(trim_blanks(line.substr(second_space + 1)));
+      if (second_space != std::string_view::npos) {
+        state->reason = std::string(ascii::trim_space_or_tab(line.substr(second_space + 1)));
+      }
     }
     return size * count;
   }
   auto colon = line.find(':');
   if (colon != std::string_view::npos && colon > 0) {
-    state->response->headers.emplace_back(std::string(trim_blanks(line.substr(0, colon))),
-                                          std::string(trim_blanks(line.substr(colon + 1))));
+    state->response->headers.emplace_back(std::string(ascii::trim_space_or_tab(line.substr(0, colon))),
+                                          std::string(ascii::trim_space_or_tab(line.substr(colon + 1))));
   }
   return size * count;
 }

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii_text.h"
 #include "base/utf8.h"
+#include "net/html_scan.h"
 
 namespace vemora::net {
 namespace {
@@ -27,18 +29,6 @@ constexpr std::array<char32_t, 32> C1_REPLACEMENTS{
     0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-bool is_alnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), lower);
-  return out;
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 char32_t numeric_code_point(std::uint32_t value, bool overflow) {
   if (overflow || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
@@ -81,7 +71,7 @@ std::size_t decode_reference(std::string_view text, std::size_t amp, std::string
     return i - amp;
   }
   const std::size_t name_start = i;
-  while (i < text.size() && i - name_start <= LONGEST_ENTITY_NAME && is_alnum(static_cast<unsigned char>(text[i]))) ++i;
+  while (i < text.size() && i - name_start <= LONGEST_ENTITY_NAME && ascii::is_alnum(text[i])) ++i;
   if (i == name_start || i >= text.size() || text[i] != ';') return 0;
   std::string_view replacement = html_named_entity(text.substr(name_start, i - name_start));
   if (replacement.empty()) return 0;
@@ -105,88 +95,38 @@ std::string replace_nbsp(std::string text) {
 
 enum class TagStyle { kPreserved, kSourceLines, kStrip };
 
+bool is_block_close(const HtmlPiece& tag, TagStyle style) {
+  // Only a bare closing tag ("</p>", "</td >") counts.
+  if (!tag.closing || !tag.bare) return false;
+  if (style == TagStyle::kPreserved) {
+    if (tag.name.size() == 2 && ascii::to_lower(tag.name[0]) == 'h' && ascii::is_digit(tag.name[1])) return true;
+    return tag.is("p") || tag.is("div") || tag.is("tr") || tag.is("li") || tag.is("pre") || tag.is("td") ||
+           tag.is("th");
+  }
+  return tag.is("p") || tag.is("tr") || tag.is("div") || tag.is("li") || tag.is("table");
+}
+
+// Comments and other markup count as tags here; preserved text drops script
+// and style elements whole, the other two styles keep their contents.
+std::string convert_tags(std::string_view html, TagStyle style) {
+  return replace_html_markup(html, style == TagStyle::kPreserved, [style](const HtmlPiece& piece) -> std::string_view {
+    if (piece.kind == HtmlPiece::Kind::kRawElement) return "\n";
+    if (style != TagStyle::kStrip && piece.kind == HtmlPiece::Kind::kTag) {
+      if (!piece.closing && piece.is("br")) return "\n";
+      if (is_block_close(piece, style)) return "\n";
+    }
+    return style == TagStyle::kSourceLines ? " " : "";
+  });
+}
+
 bool name_at(std::string_view lowered, std::size_t pos, std::string_view name) {
   if (lowered.compare(pos, name.size(), name) != 0) return false;
   const std::size_t end = pos + name.size();
-  return end >= lowered.size() || !is_alnum(static_cast<unsigned char>(lowered[end]));
-}
-
-bool is_block_close(std::string_view lowered, std::size_t name_pos, TagStyle style) {
-  // Only a bare closing tag ("</p>", "</td >") counts.
-  std::size_t end = name_pos;
-  while (end < lowered.size() && is_alnum(static_cast<unsigned char>(lowered[end]))) ++end;
-  std::size_t k = end;
-  while (k < lowered.size() && is_space(lowered[k])) ++k;
-  if (k >= lowered.size() || lowered[k] != '>') return false;
-  std::string_view name = lowered.substr(name_pos, end - name_pos);
-  if (style == TagStyle::kPreserved) {
-    if (name.size() == 2 && name[0] == 'h' && name[1] >= '0' && name[1] <= '9') return true;
-    return name == "p" || name == "div" || name == "tr" || name == "li" || name == "pre" || name == "td" ||
-           name == "th";
-  }
-  return name == "p" || name == "tr" || name == "div" || name == "li" || name == "table";
-}
-
-// One pass over the markup. A tag is "<" up to the next ">" with at least one
-// character between; a "<" with no ">" after it is text. The position of the
-// next ">" only moves forward, which keeps the pass linear.
-std::string convert_tags(std::string_view html, TagStyle style) {
-  const std::string lowered = lower_ascii(html);
-  std::string out;
-  out.reserve(html.size());
-  std::size_t next_gt = 0;
-  // Once a search for "</script" or "</style" fails, none exists further on.
-  bool no_script_close = false, no_style_close = false;
-  std::size_t i = 0;
-  while (i < html.size()) {
-    const std::size_t lt = html.find('<', i);
-    if (lt == std::string_view::npos) {
-      out.append(html.substr(i));
-      break;
-    }
-    out.append(html.substr(i, lt - i));
-    if (next_gt != std::string_view::npos && next_gt <= lt) next_gt = html.find('>', lt + 1);
-    if (next_gt == std::string_view::npos || next_gt == lt + 1) {
-      out += '<';
-      i = lt + 1;
-      continue;
-    }
-    const std::size_t tag_end = next_gt + 1;
-    std::string_view replacement = style == TagStyle::kSourceLines ? " " : "";
-    const bool closing = lowered[lt + 1] == '/';
-    const std::size_t name_pos = lt + (closing ? 2 : 1);
-    if (!closing && style == TagStyle::kPreserved &&
-        (name_at(lowered, name_pos, "script") || name_at(lowered, name_pos, "style"))) {
-      const bool script = name_at(lowered, name_pos, "script");
-      bool& none_left = script ? no_script_close : no_style_close;
-      const std::size_t close = none_left ? std::string::npos : lowered.find(script ? "</script" : "</style", tag_end);
-      if (close == std::string::npos) {
-        none_left = true;
-      } else {
-        const std::size_t close_gt = lowered.find('>', close);
-        if (close_gt != std::string::npos) {
-          out += '\n';
-          i = close_gt + 1;
-          continue;
-        }
-        none_left = true;
-      }
-    }
-    if (style != TagStyle::kStrip) {
-      if (!closing && name_at(lowered, name_pos, "br")) {
-        replacement = "\n";
-      } else if (closing && is_block_close(lowered, name_pos, style)) {
-        replacement = "\n";
-      }
-    }
-    out.append(replacement);
-    i = tag_end;
-  }
-  return out;
+  return end >= lowered.size() || !ascii::is_alnum(lowered[end]);
 }
 
 std::string pre_contents(std::string_view html) {
-  const std::string lowered = lower_ascii(html);
+  const std::string lowered = ascii::lower(html);
   std::string joined;
   bool any = false;
   std::size_t pos = 0;

@@ -1,24 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "net/http.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
+
+#include "base/ascii_text.h"
 
 namespace vemora::net {
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+using ascii::equals_ignoring_case;
+using ascii::trim_space_or_tab;
 
 struct TransportSlot {
   std::mutex mutex;
@@ -34,7 +25,7 @@ TransportSlot& slot() {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
   for (auto it = headers.rbegin(); it != headers.rend(); ++it) {
-    if (iequals(it->first, name)) return it->second;
+    if (equals_ignoring_case(it->first, name)) return it->second;
   }
   return std::nullopt;
 }
@@ -45,18 +36,16 @@ std::string HttpResponse::declared_charset() const {
   std::string_view rest(*type);
   while (!rest.empty()) {
     auto semi = rest.find(';');
-    std::string_view part = trim(rest.substr(0, semi));
+    std::string_view part = trim_space_or_tab(rest.substr(0, semi));
     rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
     auto eq = part.find('=');
-    if (eq == std::string_view::npos || !iequals(trim(part.substr(0, eq)), "charset")) continue;
-    std::string_view value = trim(part.substr(eq + 1));
+    if (eq == std::string_view::npos) continue;
+    if (!equals_ignoring_case(trim_space_or_tab(part.substr(0, eq)), "charset")) continue;
+    std::string_view value = trim_space_or_tab(part.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
-    std::string out(trim(value));
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+    return ascii::lower(trim_space_or_tab(value));
   }
   return {};
 }

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs a build tree into a throw-away DESTDIR and checks what lands there:
 # exactly the expected files, runnable programs, a valid desktop entry, icons
-# of their stated sizes and manual pages that render without warnings.
+# of their stated sizes and manual pages that render without warnings. The
+# Debian copyright and changelog are in the packages only, not here.
 # Usage: check-install.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$1
@@ -15,7 +16,11 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$dest/usr"
 
 expected=(share/doc/vemora/README.md share/vemora/data-location.txt)
-completions=(vemora_cli vemora_gui vemora_cli_random_compare vemora_backward_audit_gui)
+# Each installed program that has a completion file brings it along.
+completions=()
+for p in vemora_cli vemora_gui vemora_cli_random_compare vemora_backward_audit_gui; do
+  for q in "${programs[@]}"; do [ "$p" = "$q" ] && completions+=("$p"); done
+done
 for p in "${completions[@]}"; do expected+=("share/bash-completion/completions/$p"); done
 gui=0
 for p in "${programs[@]}"; do

@@ -9,9 +9,16 @@
 # scripts/demo.sh --gui opens the inspector window instead (build/, or
 # VEMORA_BUILD_DIR): type 2024 PT5, press Download or paste lines and press
 # Run WAMO; closing the window stops the simulator.
+#
+# scripts/demo.sh --ids asks by identifier instead: the simulator's
+# acknowledgement message of its demo submission (obsIDs, each with its
+# state: published, pending, queued, in the ITF), then a file mixing a
+# trkSub with its station, an obsID, a submission block ID and an obs80 line.
 set -euo pipefail
 gui=0
+ids=0
 if [ "${1:-}" = "--gui" ]; then gui=1; fi
+if [ "${1:-}" = "--ids" ]; then ids=1; fi
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 scripts/setup.sh
@@ -81,6 +88,31 @@ fi
 
 out="$work/out"
 mkdir -p "$out"
+if [ "$ids" = 1 ]; then
+  submission="2025-11-13T20:31:07.318_0000Vm0a"
+  curl -sf "$base/ack/$submission.eml" -o "$out/ack.eml"
+  echo "demo: the MPC's acknowledgement of submission $submission: $out/ack.eml"
+  echo "demo: vemora_cli --ids ack.eml"
+  echo
+  (cd "$out" && "$build/bin/vemora_cli" --ids ack.eml)
+  echo
+  echo "demo: where the observations stand (the detail file's category field):"
+  cut -f2 "$out/wamo_results.txt" | sort | uniq -c
+  cat >"$out/ids.txt" <<'IDS'
+# the MPC's WAMO tutorial: a trkSub with its station, an obsID, a submission block ID, an obs80 line
+5T0D452 703
+JueAhg010000566w0100000Tf, 2005-10-10T11:25:48.001_0000566w_01
+29149         C2005 10 10.39002 02 57 12.16 +09 01 47.3          16.5 Vro5016703
+5T0D452 7030
+IDS
+  echo
+  echo "demo: vemora_cli --ids ids.txt (four identifiers, one line that is none)"
+  echo
+  (cd "$out" && "$build/bin/vemora_cli" --ids ids.txt)
+  echo
+  echo "demo: detail file: $out/wamo_results.txt"
+  exit 0
+fi
 # The simulator serves the MPC object page and observation download of 2024 PT5.
 source_args=(--number "2024 PT5")
 echo "demo: vemora_cli --number \"2024 PT5\""

@@ -1,29 +1,44 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Builds the Debian package, unpacks it into a throw-away root (dpkg -x) and
-# runs the unpacked vemora_cli --number "2024 PT5" against the local service
-# simulator, with HOME an empty folder and no XDG or VEMORA_ROOT variables: the
-# run must work, and every file it writes must be under that HOME (every
-# writing system call is traced with strace where it is installed; without it
-# only the unpacked root and the simulator's folder are checked for strays).
+# Builds the Debian packages (vemora, vemora-gui) with Debian's build flags and
+# checks them as Debian would take them:
+#   - lintian on every package: any error or warning fails unless
+#     packaging/debian/lintian-overrides names its tag with a reason;
+#   - vemora needs no Qt: neither its Depends nor anything they pull in is a
+#     Qt package (vemora-gui's are, as a check of the check);
+#   - apt resolves every package's dependencies from the archive;
+#   - dpkg installs vemora alone into a clean root (dpkg --root, its own
+#     database), where the audit runs headless and says where its window is,
+#     then vemora-gui beside it, and removes both without leftovers;
+#   - the installed vemora_cli --number "2024 PT5" runs against the local
+#     service simulator, with HOME an empty folder and no XDG or VEMORA_ROOT
+#     variables: the run must work, and every file it writes must be under
+#     that HOME (every writing system call is traced with strace where it is
+#     installed; without it only the root and the simulator's folder are
+#     checked for strays).
 # VEMORA_PACKAGE_BUILD_DIR reuses a build folder (default build-package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+scripts/setup.sh lintian
 
 # Absolute or relative to the repository.
 build="${VEMORA_PACKAGE_BUILD_DIR:-build-package}"
 case "$build" in /*) ;; *) build="$repo/$build" ;; esac
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_TESTS=OFF \
-    -DVEMORA_BUILD_BENCH=OFF >/dev/null
+  # The flags Debian's own builds use, hardening included.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 fi
 cmake --build "$build" -j2 >/dev/null
-rm -f "$build"/vemora_*.deb
+rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/vemora_*.deb)
-echo "package-check: built $deb"
-dpkg-deb --field "$deb" Package Version Architecture Depends
+cli_deb=$(ls "$build"/vemora_*.deb)
+gui_deb=$(ls "$build"/vemora-gui_*.deb 2>/dev/null || true)
+debs=("$cli_deb")
+[ -n "$gui_deb" ] && debs+=("$gui_deb")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemora_package.XXXXXX")
 sim_pid=""
@@ -35,18 +50,85 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+  echo "package-check: $*" >&2
+  exit 1
+}
 
-if command -v apt-get >/dev/null; then
-  # Whether Debian's archive satisfies the computed dependencies.
-  apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 \
-    || { cat "$work/apt.log" >&2; echo "package-check: the package's dependencies do not resolve" >&2; exit 1; }
+for deb in "${debs[@]}"; do
+  echo "package-check: built $(basename "$deb")"
+  dpkg-deb --field "$deb" Package Version Architecture Section Priority Maintainer Depends | sed 's/^/  /'
+done
+
+# Lintian. Accepted tags: "tag" or "package: tag", comments and blank lines
+# skipped.
+overrides=packaging/debian/lintian-overrides
+accepted=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$overrides")
+lintian --fail-on none "${debs[@]}" >"$work/lintian" 2>&1 || fail "lintian did not run: $(cat "$work/lintian")"
+unexplained=0
+while IFS= read -r line; do
+  case "$line" in E:*|W:*) ;; *) continue ;; esac
+  # "W: vemora: some-tag [context]"
+  package=$(awk '{print $2}' <<<"$line" | tr -d :)
+  tag=$(awk '{print $3}' <<<"$line")
+  if grep -qxF -e "$tag" -e "$package: $tag" <<<"$accepted"; then
+    echo "package-check: lintian (explained in $overrides): $line"
+  else
+    echo "package-check: lintian: $line" >&2
+    unexplained=1
+  fi
+done <"$work/lintian"
+[ "$unexplained" = 0 ] || fail "lintian reports errors or warnings that $overrides does not explain"
+echo "package-check: lintian: no unexplained error or warning"
+
+# Qt: the closure of a package's dependencies, as the archive's metadata has it.
+dependency_closure() {
+  local deps
+  deps=$(dpkg-deb --field "$1" Depends | sed -e 's/([^)]*)//g' -e 's/|/,/g' -e 's/,/ /g')
+  # vemora-gui's own vemora is not in the archive; its Depends are vemora's.
+  deps=$(tr ' ' '\n' <<<"$deps" | grep -vx -e vemora -e '' | tr '\n' ' ')
+  # shellcheck disable=SC2086
+  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+    --no-enhances $deps 2>/dev/null | grep -v '^ ' | sort -u
+}
+qt_in() { grep -E '^(libqt6|qt6-)' || true; }
+cli_qt=$(dependency_closure "$cli_deb" | qt_in)
+[ -z "$cli_qt" ] || fail "vemora pulls in Qt: $(tr '\n' ' ' <<<"$cli_qt")"
+echo "package-check: vemora pulls in no Qt package ($(dependency_closure "$cli_deb" | wc -l) packages in its dependency closure)"
+if [ -n "$gui_deb" ]; then
+  [ -n "$(dependency_closure "$gui_deb" | qt_in)" ] || fail "vemora-gui's dependency closure shows no Qt: the check is blind"
 fi
 
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-install-recommends "${debs[@]}" >"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log" >&2; fail "the packages' dependencies do not resolve"; }
+fi
+
+# A clean root with its own dpkg database. The host's libraries serve the
+# programs (apt checked above that the archive has them), so their
+# dependencies are not installed into the root.
 root="$work/root"
-dpkg -x "$deb" "$root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers" "$root/var/log"
+touch "$root/var/lib/dpkg/status"
+in_root() { dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-depends "$@" >>"$work/dpkg.log" 2>&1; }
+in_root -i "$cli_deb" || { cat "$work/dpkg.log" >&2; fail "dpkg could not install vemora"; }
+find "$root" -name '*qt*' -o -name 'vemora_gui*' | grep -q . && fail "vemora installed Qt or window files"
+audit_status=0
+audit_err=$(env -i PATH=/usr/bin:/bin HOME="$work" "$root/usr/bin/vemora_backward_audit_gui" --start-number 5 2>&1) \
+  || audit_status=$?
+[ "$audit_status" = 2 ] && grep -qF "vemora_backward_audit_window (package vemora-gui)" <<<"$audit_err" \
+  || fail "vemora's audit without its window did not say where the window is (status $audit_status): $audit_err"
+echo "package-check: vemora installs alone; its audit without --headless points to vemora-gui"
+if [ -n "$gui_deb" ]; then
+  in_root -i "$gui_deb" || { cat "$work/dpkg.log" >&2; fail "dpkg could not install vemora-gui beside vemora"; }
+fi
+dpkg --root="$root" -l 'vemora*' | sed -n 's/^ii  /  installed: /p'
+
 cli="$root/usr/bin/vemora_cli"
-[ -x "$cli" ] || { echo "package-check: the package has no usr/bin/vemora_cli" >&2; exit 1; }
-MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/vemora_cli.1.gz" >/dev/null
+[ -x "$cli" ] || fail "the package has no usr/bin/vemora_cli"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  MANWIDTH=80 man --warnings -l "$page" >/dev/null
+done
 
 mkdir -p "$work/sim"
 "$build/bin/vemora_sim" --port 0 --port-file "$work/sim/port" --data examples/demo >"$work/sim/log" 2>&1 &
@@ -73,16 +155,15 @@ if command -v strace >/dev/null; then
     -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
     "${run[@]}") >"$work/out" 2>"$work/err" || status=$?
 else
-  echo "package-check: strace not found; checking only the unpacked root and the simulator's folder" >&2
+  echo "package-check: strace not found; checking only the root and the simulator's folder" >&2
   (cd "$home" && "${run[@]}") >"$work/out" 2>"$work/err" || status=$?
 fi
 cat "$work/out"
 if [ "$status" -ne 0 ]; then
   cat "$work/err" >&2
-  echo "package-check: the installed vemora_cli ended with status $status" >&2
-  exit 1
+  fail "the installed vemora_cli ended with status $status"
 fi
-grep -q '^Found: 410$' "$work/out" || { echo "package-check: the run did not find the 410 lines" >&2; exit 1; }
+grep -q '^Found: 410$' "$work/out" || fail "the run did not find the 410 lines"
 
 failed=0
 if [ "$traced" = 1 ]; then
@@ -107,7 +188,7 @@ if [ "$traced" = 1 ]; then
   echo "package-check: paths the run wrote or created (traced):"
   sed "s|^$home|~|" <<<"$written"
 fi
-strays=$(find "$root" "$work/sim" -newer "$work/started" ! -name log -print)
+strays=$(find "$root" "$work/sim" -newer "$work/started" ! -name log ! -path "$root/var/*" -print)
 if [ -n "$strays" ]; then
   echo "package-check: files written beside the program:" >&2
   echo "$strays" >&2
@@ -117,4 +198,11 @@ for f in wamo_results.txt wamo_results_table.csv .local/share/vemora/cache/wamo_
   [ -f "$home/$f" ] || { echo "package-check: no $f under HOME" >&2; failed=1; }
 done
 if [ "$failed" -ne 0 ]; then exit 1; fi
-echo "package-check: passed: every written path is under HOME"
+echo "package-check: every written path is under HOME"
+
+# Removing the packages takes every file they brought.
+if [ -n "$gui_deb" ]; then in_root -r vemora-gui || fail "dpkg could not remove vemora-gui"; fi
+in_root -r vemora || fail "dpkg could not remove vemora"
+left=$(find "$root" -mindepth 1 ! -path "$root/var" ! -path "$root/var/*" ! -type d -print)
+[ -z "$left" ] || fail "files left after removing the packages: $left"
+echo "package-check: passed"

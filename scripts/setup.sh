@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages that building, testing, benchmarking, fuzzing and
-# the inspector need. Idempotent and quiet when everything is present.
+# the inspector need, and any further packages named as arguments (a script
+# that needs a tool only it uses, such as lintian, asks for it this way).
+# Idempotent and quiet when everything is present.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,6 +22,8 @@ PACKAGES=(
   # desktop entry, and scripts/package-check.sh's trace of every file written
   dpkg-dev desktop-file-utils man-db strace
 )
+
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "sim/designation.h"
 
+#include "base/ascii_text.h"
 #include "engine/formats/designation.h"
 
 namespace vemora::sim {
@@ -13,13 +14,8 @@ int base62_value(char c) {
   return -1;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+// Obs80 columns are padded with spaces only.
+std::string_view trim_padding(std::string_view text) { return ascii::trim_any_of(text, " "); }
 
 }  // namespace
 
@@ -38,7 +34,7 @@ std::string unpack_number(std::string_view packed) {
   if (head < 0) return {};
   long value = head;
   for (char c : packed.substr(1)) {
-    if (!is_digit(c)) return {};
+    if (!ascii::is_digit(c)) return {};
     value = value * 10 + (c - '0');
   }
   if (value == 0) return {};
@@ -46,16 +42,16 @@ std::string unpack_number(std::string_view packed) {
 }
 
 std::string identification_from_obs80(std::string_view line) {
-  if (line.size() < 12) return std::string(trim(line.substr(0, line.size())));
+  if (line.size() < 12) return std::string(trim_padding(line.substr(0, line.size())));
   std::string_view number = line.substr(0, 5);
   std::string_view provisional = line.substr(5, 7);
-  if (!trim(number).empty()) {
+  if (!trim_padding(number).empty()) {
     if (auto unpacked = unpack_number(number); !unpacked.empty()) return unpacked;
   }
   if (auto comet = _unpack_comet_designation(line.substr(4, 8)); !comet.empty()) return comet;
   if (auto unpacked = _unpack_minor_planet_designation(provisional); !unpacked.empty()) return unpacked;
-  if (!trim(provisional).empty()) return std::string(trim(provisional));
-  return std::string(trim(number));
+  if (!trim_padding(provisional).empty()) return std::string(trim_padding(provisional));
+  return std::string(trim_padding(number));
 }
 
 }  // namespace vemora::sim

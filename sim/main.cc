@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/ack_service.h"
 #include "sim/admin_routes.h"
 #include "sim/loopback_server.h"
 #include "sim/mpc_service.h"
@@ -67,6 +68,7 @@ int run(const vemora::sim::SimOptions& options) {
   vemora::sim::register_neocp_service(server, context, options.data_dir);
   vemora::sim::register_sbx_service(server, context, options.data_dir);
   vemora::sim::register_update_service(server, context);
+  vemora::sim::register_ack_service(server, context);
 
   const int port = server.bind_loopback(options.bind, options.port);
   if (options.port_file) write_port_file(*options.port_file, port);

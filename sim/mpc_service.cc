@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "sim/loopback_server.h"
 #include "sim/object_page.h"
 
@@ -38,7 +39,7 @@ std::string squeeze_upper(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == '_') continue;
-    out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    out += ascii::to_upper(c);
   }
   return out;
 }

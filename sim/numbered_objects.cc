@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/ascii_text.h"
 #include "sim/designation.h"
 #include "sim/loopback_server.h"
 #include "sim/submission_derivation.h"
@@ -75,7 +76,7 @@ std::string squeeze_upper(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == '_') continue;
-    out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    out += ascii::to_upper(c);
   }
   return out;
 }
@@ -95,7 +96,7 @@ std::vector<std::string> split_codes(const std::string& text) {
     if (c == ',' || c == '/' || c == ';' || c == '|' || c == ' ') {
       flush();
     } else {
-      current += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      current += ascii::to_upper(c);
     }
   }
   flush();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/ascii_text.h"
 #include "sim/mpc_service.h"
 
 namespace vemora::sim {
@@ -19,11 +20,8 @@ constexpr const char* EN_DASH = "\xE2\x80\x93";
 
 std::string obs_date(const std::string& line) { return line.size() >= 32 ? line.substr(15, 17) : std::string(); }
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\r')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
-  return std::string(text);
-}
+// Spaces pad the columns; a CR is what is left of a CRLF line end.
+std::string trimmed(std::string_view text) { return std::string(ascii::trim_any_of(text, " \r")); }
 
 std::string location(const std::string& code, const StationNames& names) {
   auto it = names.find(code);

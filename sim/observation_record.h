@@ -19,10 +19,14 @@ struct ObservationRecord {
   std::string trksub;          // optional tracklet name, asked for as "<trksub> <station>"
   std::string station;
   bool held = true;            // false: the MPC does not hold it (answered not found)
+  std::string queue;           // the processing queue it waits in; empty when it is processed
+  bool astrometry = true;      // false: WAMO withholds its obs80 line (unpublished observations)
+  std::string ack_line;        // the ACK line of its submission, for the acknowledgement message
 };
 
 // WAMO's sentence for a record: the archived line, the obsid in parentheses,
-// then the identification and publication state.
+// then the identification and publication state; for a queued record the
+// queue's sentence.
 std::string status_sentence(const ObservationRecord& record);
 
 }  // namespace vemora::sim

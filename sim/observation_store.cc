@@ -58,6 +58,13 @@ const std::vector<std::pair<const char*, std::string ObservationRecord::*>> TEXT
     {"status_decoded", &ObservationRecord::status_decoded},
     {"trksub", &ObservationRecord::trksub},
     {"station", &ObservationRecord::station},
+    {"queue", &ObservationRecord::queue},
+    {"ack_line", &ObservationRecord::ack_line},
+};
+
+const std::vector<std::pair<const char*, bool ObservationRecord::*>> FLAG_FIELDS = {
+    {"held", &ObservationRecord::held},
+    {"astrometry", &ObservationRecord::astrometry},
 };
 
 // Fields given in the submission data replace the derived ones; a new
@@ -72,9 +79,10 @@ void apply_overrides(ObservationRecord& record, const nlohmann::json& fields, co
   if (fields.contains("submission_id") && !fields.contains("submission_block_id")) {
     record.submission_block_id = record.submission_id + "_01";
   }
-  if (fields.contains("held")) {
-    if (!fields.at("held").is_boolean()) throw SimError(origin + ": field \"held\" must be true or false");
-    record.held = fields.at("held").get<bool>();
+  for (const auto& [key, member] : FLAG_FIELDS) {
+    if (!fields.contains(key)) continue;
+    if (!fields.at(key).is_boolean()) throw SimError(origin + ": field \"" + key + "\" must be true or false");
+    record.*member = fields.at(key).get<bool>();
   }
 }
 

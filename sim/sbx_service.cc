@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "sim/submission_derivation.h"
 
@@ -17,7 +18,7 @@ std::string squeeze_upper(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == '_') continue;
-    out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    out += ascii::to_upper(c);
   }
   return out;
 }

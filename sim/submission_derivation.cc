@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "sim/designation.h"
 
@@ -26,12 +27,6 @@ std::uint64_t fnv1a(std::string_view text) {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
 }
 
 struct Observation {
@@ -88,7 +83,8 @@ std::vector<ObservationRecord> derive_submissions(const std::vector<std::string>
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto parsed = ParsedObs80::from_line(lines[i]);
     if (!parsed.observation_datetime || parsed.station.size() != 3) continue;
-    std::string object = trimmed(std::string_view(parsed.raw).substr(0, std::min<std::size_t>(12, parsed.raw.size())));
+    std::string object(
+        ascii::trim_any_of(std::string_view(parsed.raw).substr(0, std::min<std::size_t>(12, parsed.raw.size())), " "));
     auto date = std::chrono::year_month_day(std::chrono::floor<days>(*parsed.observation_datetime));
     char date_text[16];
     std::snprintf(date_text, sizeof(date_text), "%04d-%02u-%02u", static_cast<int>(date.year()),

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 #include "sim/loopback_server.h"
 
@@ -13,7 +14,7 @@ namespace vemora::sim {
 namespace {
 
 bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using ascii::is_digit;
 
 bool all_alnum(std::string_view text) {
   for (char c : text) {
@@ -55,13 +56,15 @@ bool is_obs80_line(std::string_view text) {
 
 nlohmann::json item_of(const ObservationRecord& record, const char* input_type) {
   auto text_or_null = [](const std::string& text) { return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text); };
+  const std::string& obs80 = record.archived_obs80.empty() ? record.obs80 : record.archived_obs80;
   return {{"iau_desig", text_or_null(record.iau_desig)},
           {"input_type", input_type},
-          {"obs80", record.archived_obs80.empty() ? record.obs80 : record.archived_obs80},
+          // "Astrometry will be suppressed for unpublished observations."
+          {"obs80", record.astrometry ? nlohmann::json(obs80) : nlohmann::json(nullptr)},
           {"obsid", record.obsid},
           {"obssubid", nullptr},
           {"ref", text_or_null(record.ref)},
-          {"status", record.status},
+          {"status", text_or_null(record.status)},
           {"status_decoded", status_sentence(record)},
           {"submission_block_id", record.submission_block_id},
           {"submission_id", record.submission_id}};

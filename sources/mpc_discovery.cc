@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/ascii_text.h"
 #include "base/time.h"
 #include "sources/mpc_page_text.h"
 #include "sources/mpc_site.h"
@@ -35,7 +36,7 @@ void fill(std::string& target, const std::string& value) {
 }
 
 std::string title_of(std::string_view page_html) {
-  std::string low = lower_ascii_text(page_html);
+  std::string low = ascii::lower(page_html);
   std::size_t open = low.find("<title");
   while (open != std::string::npos && open + 6 < low.size() && low[open + 6] != '>' && low[open + 6] != ' ' &&
          low[open + 6] != '\t' && low[open + 6] != '\n' && low[open + 6] != '\r') {
@@ -49,7 +50,7 @@ std::string title_of(std::string_view page_html) {
   std::string title = normalize_space(strip_tags(page_html.substr(gt + 1, close - gt - 1)));
   static const RE2 prefix(R"((?i)^\s*(?:MPC\s*)?(?:(?:ORBITS|ORBIT|OBJECT)\s*)?[:\-]\s*)");
   RE2::Replace(&title, prefix, "");
-  return trim_ascii(title);
+  return std::string(ascii::trim_space(title));
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ std::string word_bounded(std::string_view pattern) {
 bool plausible_sbx_object(std::string_view value) {
   std::string text = normalize_space(value);
   if (text.empty()) return false;
-  std::string low = lower_ascii_text(text);
+  std::string low = ascii::lower(text);
   for (std::string_view bad : BAD_OBJECT_TEXT_FRAGMENTS) {
     if (low.find(bad) != std::string::npos) return false;
   }
@@ -140,7 +141,7 @@ MpcDiscovery parse_mpc_discovery(std::string_view page_html) {
     std::vector<std::string> cells = html_cells(row);
     if (cells.size() < 2) continue;
     std::string label = normalize_label(cells[0]);
-    std::string value = trim_ascii(cells[1]);
+    std::string value(ascii::trim_space(cells[1]));
     if (!label.empty() && !value.empty()) table[label] = value;
   }
 
@@ -171,7 +172,7 @@ MpcDiscovery parse_mpc_discovery(std::string_view page_html) {
     if (colon == std::string::npos) continue;
     std::string label = normalize_label(std::string_view(line).substr(0, colon));
     for (const auto& [wanted_label, target] : wanted) {
-      if (label == wanted_label) fill(*target, trim_ascii(std::string_view(line).substr(colon + 1)));
+      if (label == wanted_label) fill(*target, std::string(ascii::trim_space(line.substr(colon + 1))));
     }
   }
 
@@ -275,10 +276,10 @@ ObservatoryCodes load_station_names() {
 
 std::string extract_future_observation_warning(std::string_view output_text) {
   for (const std::string& line : split_lines(output_text)) {
-    std::string low = lower_ascii_text(line);
+    std::string low = ascii::lower(line);
     if (low.find("future obs80 observation date ignored") != std::string::npos ||
         low.find("zukunftsdatum in obs80") != std::string::npos) {
-      return trim_ascii(line);
+      return std::string(ascii::trim_space(line));
     }
   }
   return {};

@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "base/ascii_text.h"
 #include "base/service_urls.h"
 #include "engine/formats/designation.h"
 #include "net/html_text.h"
@@ -15,29 +16,11 @@
 namespace vemora {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_alnum(char c) { return is_digit(c) || is_alpha(c); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), lower);
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view rtrim(std::string_view s) {
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
+using ascii::is_alnum;
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_space;
+using ascii::trim_space;
 
 std::vector<std::string_view> split_ws(std::string_view s) {
   std::vector<std::string_view> tokens;
@@ -90,7 +73,7 @@ bool obs80_text_line(std::string_view line) {
 }
 
 std::string resolve_url(std::string_view href, std::string_view base) {
-  const std::string lowered = lower_ascii(href);
+  const std::string lowered = ascii::lower(href);
   if (lowered.rfind("http://", 0) == 0 || lowered.rfind("https://", 0) == 0) return std::string(href);
   const std::size_t scheme_end = base.find("://");
   if (scheme_end == std::string_view::npos) return std::string(href);
@@ -121,7 +104,7 @@ std::string collapse_ws_lower(std::string_view s) {
     if (is_space(c)) {
       if (!out.empty() && out.back() != ' ') out += ' ';
     } else {
-      out += lower(c);
+      out += ascii::to_lower(c);
     }
   }
   if (!out.empty() && out.back() == ' ') out.pop_back();
@@ -135,7 +118,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 bool starts_with_comet_designation(std::string_view s) {
   std::size_t i = 0;
   if (s.empty()) return false;
-  const char c = upper(s[0]);
+  const char c = ascii::to_upper(s[0]);
   if (c != 'A' && c != 'C' && c != 'P' && c != 'D') return false;
   i = skip_ws(s, 1, false);
   if (i >= s.size() || s[i] != '/') return false;
@@ -193,7 +176,7 @@ bool parse_issue_at(std::string_view s, std::size_t i, IssueParts& p) {
   if (e + 3 > s.size() || !is_digit(s[e + 1]) || !is_digit(s[e + 2])) return false;
   p.minute = s.substr(e + 1, 2);
   i = skip_ws(s, e + 3, false);
-  return i + 2 <= s.size() && upper(s[i]) == 'U' && upper(s[i + 1]) == 'T';
+  return i + 2 <= s.size() && ascii::to_upper(s[i]) == 'U' && ascii::to_upper(s[i + 1]) == 'T';
 }
 
 }  // namespace
@@ -218,8 +201,8 @@ std::string _fetch_url_text(const std::string& url, std::chrono::milliseconds ti
 }
 
 bool _looks_like_html(std::string_view content) {
-  const std::string lowered = lower_ascii(content);
-  const std::string_view body = trim(lowered);
+  const std::string lowered = ascii::lower(content);
+  const std::string_view body = trim_space(lowered);
   if (body.empty()) return true;
   if (body.rfind("<!doctype", 0) == 0 || body.rfind("<html", 0) == 0 || body.rfind("<head", 0) == 0) return true;
   if (lowered.find("<html") != std::string::npos && lowered.find("<body") != std::string::npos) return true;
@@ -233,7 +216,7 @@ bool _looks_like_obs80_text(std::string_view content) {
   while (start <= content.size() && lines.size() < 40) {
     std::size_t end = content.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = content.size();
-    std::string_view line = trim(content.substr(start, end - start));
+    std::string_view line = trim_space(content.substr(start, end - start));
     if (!line.empty()) lines.push_back(line);
     start = end + 1;
   }
@@ -243,12 +226,12 @@ bool _looks_like_obs80_text(std::string_view content) {
 }
 
 bool _has_unknown_object(std::string_view content) {
-  return lower_ascii(content).find("unknown object") != std::string::npos;
+  return ascii::lower(content).find("unknown object") != std::string::npos;
 }
 
 std::optional<std::string> _extract_download_url(std::string_view page_html, std::string_view page_url) {
   if (page_html.empty() || page_url.empty()) return std::nullopt;
-  const std::string lowered = lower_ascii(page_html);
+  const std::string lowered = ascii::lower(page_html);
   std::optional<std::string> best, fallback;
   std::size_t close_at = 0;  // the next "</a>" at or after the search point; npos when none is left
   std::size_t pos = 0;
@@ -269,13 +252,13 @@ std::optional<std::string> _extract_download_url(std::string_view page_html, std
       continue;
     if (close_at <= tag_end) close_at = lowered.find("</a>", tag_end + 1);
     if (close_at == std::string::npos) break;
-    std::string_view value = trim(page_html.substr(q + 1, value_end - q - 1));
+    std::string_view value = trim_space(page_html.substr(q + 1, value_end - q - 1));
     std::string_view content = page_html.substr(tag_end + 1, close_at - tag_end - 1);
     pos = close_at + 4;
     if (value.empty()) continue;
     const std::string label = collapse_ws_lower(net::strip_html_tags(content));
     const std::string address = resolve_url(value, page_url);
-    const std::string address_lower = lower_ascii(address);
+    const std::string address_lower = ascii::lower(address);
     const bool tmp2 = address_lower.find("/tmp2/") != std::string::npos;
     const bool txt = ends_with(address_lower, ".txt");
     const bool download = label.find("download") != std::string::npos;
@@ -325,16 +308,16 @@ std::vector<std::string> _load_lines_from_mpc(std::string_view value, std::chron
 }
 
 bool _looks_like_mpec_reference(std::string_view value) {
-  const std::string_view text = trim(value);
+  const std::string_view text = trim_space(value);
   if (text.empty() || starts_with_comet_designation(text)) return false;
-  const std::string lowered = lower_ascii(text);
+  const std::string lowered = ascii::lower(text);
   if (lowered.rfind("mpec", 0) == 0 || lowered.find("/mpec/") != std::string::npos) return true;
   return !_mpec_packed_code(text).empty();
 }
 
 std::vector<std::string> _mpec_url_candidates(std::string_view value) {
-  const std::string_view text = trim(value);
-  const std::string lowered = lower_ascii(text);
+  const std::string_view text = trim_space(value);
+  const std::string lowered = ascii::lower(text);
   if (lowered.rfind("http://", 0) == 0 || lowered.rfind("https://", 0) == 0) return {std::string(text)};
   const std::string code = _mpec_packed_code(text);
   if (code.empty()) return {};
@@ -372,7 +355,7 @@ std::vector<std::string> _extract_obs80_lines_from_mpec_content(std::string_view
   std::vector<std::string> kept;
   std::string joined;
   for (const auto& line : net::split_lines(text)) {
-    std::string_view right = rtrim(line);
+    std::string_view right = ascii::trim_space_right(line);
     std::string_view left = right;
     while (!left.empty() && is_space(left.front())) left.remove_prefix(1);
     if (!_looks_like_obs80_line(left)) continue;
@@ -386,13 +369,13 @@ std::vector<std::string> _extract_obs80_lines_from_mpec_content(std::string_view
 
 std::optional<UtcTime> _extract_mpec_issue_datetime(std::string_view content) {
   const std::string text = _looks_like_html(content) ? _html_to_preserved_text(content) : std::string(content);
-  const std::string lowered = lower_ascii(text);
+  const std::string lowered = ascii::lower(text);
   IssueParts p;
   std::size_t at = lowered.find("issued");
   while (at != std::string::npos && !parse_issue_at(text, at + 6, p)) at = lowered.find("issued", at + 6);
   if (at == std::string::npos) return std::nullopt;
   std::string month;
-  for (char c : p.month) month += upper(c);
+  for (char c : p.month) month += ascii::to_upper(c);
   const auto it = std::find_if(MPEC_MONTHS.begin(), MPEC_MONTHS.end(), [&](const MonthName& m) { return m.name == month; });
   if (it == MPEC_MONTHS.end()) return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year(number(p.year)), std::chrono::month(it->number),

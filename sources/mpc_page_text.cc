@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
+#include "net/html_scan.h"
 #include "sources/mpc_site.h"
 
 namespace vemora {
@@ -12,18 +14,17 @@ namespace {
 
 constexpr std::string_view NBSP = "\xC2\xA0";
 
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+using ascii::is_alnum;
+using ascii::is_space;
 bool is_upper_or_digit(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool name_char(unsigned char c) { return is_alnum(c) || c == '-' || c == '_' || c == ':'; }
 
-bool line_break_tag(std::string_view name, bool closing) {
-  if (name == "br") return true;
-  if (!closing) return false;
-  if (name == "p" || name == "div" || name == "tr" || name == "li" || name == "td" || name == "th") return true;
-  return name.size() == 2 && name[0] == 'h' && name[1] >= '0' && name[1] <= '9';
+bool line_break_tag(const net::HtmlPiece& tag) {
+  if (tag.is("br")) return true;
+  if (!tag.closing) return false;
+  if (tag.is("p") || tag.is("div") || tag.is("tr") || tag.is("li") || tag.is("td") || tag.is("th")) return true;
+  return tag.name.size() == 2 && ascii::to_lower(tag.name[0]) == 'h' && ascii::is_digit(tag.name[1]);
 }
 
 std::string replace_nbsp(std::string_view text) {
@@ -47,7 +48,7 @@ std::vector<std::string_view> elements(std::string_view html, std::initializer_l
   constexpr std::size_t NONE = std::string::npos;
   std::vector<std::string_view> out;
   std::string low(html.size(), '\0');
-  std::transform(html.begin(), html.end(), low.begin(), lower);
+  std::transform(html.begin(), html.end(), low.begin(), ascii::to_lower);
   std::vector<std::string> closings;
   for (std::string_view n : names) closings.push_back("</" + std::string(n) + ">");
   std::vector<std::size_t> next_close(closings.size(), 0);
@@ -57,7 +58,7 @@ std::vector<std::string_view> elements(std::string_view html, std::initializer_l
     std::size_t lt = low.find('<', pos);
     if (lt == NONE) break;
     std::size_t name_end = lt + 1;
-    while (name_end < low.size() && is_alnum(static_cast<unsigned char>(low[name_end]))) ++name_end;
+    while (name_end < low.size() && is_alnum(low[name_end])) ++name_end;
     std::string_view name(low.data() + lt + 1, name_end - lt - 1);
     bool wanted = std::find(names.begin(), names.end(), name) != names.end();
     if (!wanted || name_end >= low.size() || name_char(static_cast<unsigned char>(low[name_end]))) {
@@ -91,27 +92,6 @@ std::vector<std::string_view> elements(std::string_view html, std::initializer_l
 
 }  // namespace
 
-std::string trim_ascii(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && is_space(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && is_space(static_cast<unsigned char>(text[e - 1]))) --e;
-  return std::string(text.substr(b, e - b));
-}
-
-std::string upper_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
-std::string lower_ascii_text(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), lower);
-  return out;
-}
-
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -132,7 +112,7 @@ std::string normalize_space(std::string_view value) {
   out.reserve(text.size());
   bool pending = false;
   for (char c : text) {
-    if (is_space(static_cast<unsigned char>(c))) {
+    if (is_space(c)) {
       pending = !out.empty();
       continue;
     }
@@ -144,53 +124,11 @@ std::string normalize_space(std::string_view value) {
 }
 
 std::string strip_tags(std::string_view value) {
-  std::string low(value.size(), '\0');
-  std::transform(value.begin(), value.end(), low.begin(), lower);
-  std::string raw;
-  raw.reserve(value.size());
-  std::size_t pos = 0;
-  std::size_t no_gt_from = std::string::npos;
-  bool no_script_close = false, no_style_close = false;
-  while (pos < value.size()) {
-    std::size_t lt = value.find('<', pos);
-    if (lt == std::string::npos || (no_gt_from != std::string::npos && lt >= no_gt_from)) {
-      raw.append(value.substr(pos));
-      break;
-    }
-    raw.append(value.substr(pos, lt - pos));
-    std::size_t gt = low.find('>', lt + 1);
-    if (gt == std::string::npos) {
-      no_gt_from = lt;
-      raw.append(value.substr(lt));
-      break;
-    }
-    if (gt == lt + 1) {
-      raw += '<';
-      pos = lt + 1;
-      continue;
-    }
-    bool closing = low[lt + 1] == '/';
-    std::size_t name_start = lt + 1 + (closing ? 1 : 0);
-    std::size_t name_end = name_start;
-    while (name_end < gt && is_alnum(static_cast<unsigned char>(low[name_end]))) ++name_end;
-    std::string_view name(low.data() + name_start, name_end - name_start);
-    bool name_ends = name_end == gt || !name_char(static_cast<unsigned char>(low[name_end]));
-    if (!closing && name_ends && (name == "script" || name == "style")) {
-      bool& no_close = name == "script" ? no_script_close : no_style_close;
-      std::size_t close = no_close ? std::string::npos : low.find("</" + std::string(name), gt + 1);
-      if (close != std::string::npos) {
-        std::size_t end = low.find('>', close);
-        if (end != std::string::npos) {
-          raw += ' ';
-          pos = end + 1;
-          continue;
-        }
-      }
-      no_close = true;
-    }
-    raw += name_ends && line_break_tag(name, closing) ? '\n' : ' ';
-    pos = gt + 1;
-  }
+  // Every tag, comment and script or style element becomes a blank, so that
+  // cells never glue their words together; line-breaking tags end the line.
+  const std::string raw = net::replace_html_markup(value, true, [](const net::HtmlPiece& piece) -> std::string_view {
+    return piece.kind == net::HtmlPiece::Kind::kTag && line_break_tag(piece) ? "\n" : " ";
+  });
   std::string decoded = decode_html_entities(raw);
   std::string out;
   for (const std::string& line : split_lines(decoded)) {
@@ -214,8 +152,8 @@ std::string normalize_label(std::string_view value) {
   std::string out;
   bool pending = false;
   for (char c : value) {
-    char l = lower(c);
-    if (!is_alnum(static_cast<unsigned char>(l))) {
+    char l = ascii::to_lower(c);
+    if (!is_alnum(l)) {
       pending = true;
       continue;
     }
@@ -239,8 +177,8 @@ std::set<std::string> token_runs(std::string_view value, std::size_t min_length,
     run.clear();
   };
   for (char c : value) {
-    char l = lower(c);
-    if (is_alnum(static_cast<unsigned char>(l))) {
+    char l = ascii::to_lower(c);
+    if (is_alnum(l)) {
       run += l;
     } else {
       flush();
@@ -267,7 +205,7 @@ std::set<std::string> normalize_person_tokens(std::string_view value) {
 std::string date_prefix(std::string_view value) {
   static const RE2 obs80(R"(((?:18|19|20)\d{2})\s+(\d{2})\s+(\d{2})(?:\.|\s|$))");
   static const RE2 plain(R"(((?:18|19|20)\d{2})[-/ ](\d{2})[-/ ](\d{2}))");
-  std::string text = trim_ascii(value);
+  std::string text(ascii::trim_space(value));
   std::string y, m, d;
   if (RE2::PartialMatch(text, obs80, &y, &m, &d) || RE2::PartialMatch(text, plain, &y, &m, &d)) {
     return y + "-" + m + "-" + d;
@@ -295,8 +233,8 @@ std::vector<std::string> _station_code_options(std::string_view value) {
     }
     part.clear();
   };
-  for (char c : upper_ascii(value)) {
-    if (c == ',' || c == '/' || c == '|' || c == ';' || is_space(static_cast<unsigned char>(c))) {
+  for (char c : ascii::upper(value)) {
+    if (c == ',' || c == '/' || c == '|' || c == ';' || is_space(c)) {
       flush();
     } else {
       part += c;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_text.h"
+
 namespace vemora {
 
 // Text primitives for reading MPC object pages and SBX answers. Every input is
@@ -33,8 +35,8 @@ std::string mpc_observation_day_from_text(std::string_view value);
 std::vector<std::string> _station_code_options(std::string_view value);
 
 std::vector<std::string> split_lines(std::string_view text);
-std::string upper_ascii(std::string_view text);
-std::string lower_ascii_text(std::string_view text);
-std::string trim_ascii(std::string_view text);
+
+// The older name of ascii::upper, for the inspector's last caller.
+inline std::string upper_ascii(std::string_view text) { return ascii::upper(text); }
 
 }  // namespace vemora

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <set>
 
+#include "base/ascii_text.h"
 #include "sources/mpc_page_text.h"
 
 namespace vemora {
@@ -109,7 +110,7 @@ std::vector<std::string> block_texts(const std::vector<std::string>& lines, cons
 StationMatch resolve_station_from_text(std::string_view text, const ObservatoryCodes& station_names) {
   if (text.empty() || station_names.empty()) return {};
   for (const std::string& group : three_character_groups(text)) {
-    std::string code = upper_ascii(group);
+    std::string code = ascii::upper(group);
     auto it = station_names.find(code);
     if (it != station_names.end()) return {code, it->second};
   }
@@ -307,7 +308,7 @@ StationInference infer_mpc_discovery_station(const MpcDiscovery& mpc, std::strin
     auto time = row.find("observation_utc");
     auto station = row.find("station");
     if (time == row.end() || station == row.end() || date_prefix(time->second) != day) continue;
-    std::string code = upper_ascii(trim_ascii(station->second));
+    std::string code = ascii::upper(ascii::trim_space(station->second));
     if (!code.empty() && std::find(same_day.begin(), same_day.end(), code) == same_day.end()) {
       same_day.push_back(code);
     }
@@ -358,16 +359,16 @@ Comparison compare_values(const MpcDiscovery&, std::string_view wamo_code, std::
     out.verdict = text;
     return out;
   };
-  std::string count_text = trim_ascii(winner_count);
+  std::string count_text(ascii::trim_space(winner_count));
   long count = 0;
   std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
-  std::string wamo = upper_ascii(trim_ascii(wamo_code));
-  std::string mpc = trim_ascii(mpc_code);
+  std::string wamo = ascii::upper(ascii::trim_space(wamo_code));
+  std::string mpc(ascii::trim_space(mpc_code));
 
-  if (!trim_ascii(cli_error).empty()) return verdict("mismatch", "CLI/WAMO-Fehler");
+  if (!ascii::trim_space(cli_error).empty()) return verdict("mismatch", "CLI/WAMO-Fehler");
   if (count <= 0) return verdict("mismatch", "kein WAMO-Gewinner");
   if (count > 1) return verdict("mismatch", "mehrere WAMO-Gewinner");
-  if (trim_ascii(basis_value).empty()) return verdict("warning", "MPC-Entdecker nicht aus Seite gelesen");
+  if (ascii::trim_space(basis_value).empty()) return verdict("warning", "MPC-Entdecker nicht aus Seite gelesen");
   if (!mpc.empty() && !wamo.empty()) {
     std::vector<std::string> options = _station_code_options(mpc);
     if (std::find(options.begin(), options.end(), wamo) != options.end()) {
@@ -387,10 +388,10 @@ WamoWinner read_wamo_winner_from_rows(const std::vector<CsvRow>& rows, const Obs
   };
   long count = 0;
   for (const CsvRow& row : rows) {
-    std::string flag = lower_ascii_text(trim_ascii(field(row, "is_discovery")));
+    std::string flag = ascii::lower(ascii::trim_space(field(row, "is_discovery")));
     if (flag != "1" && flag != "ja" && flag != "yes" && flag != "true") continue;
     if (count++ > 0) continue;
-    winner.station = upper_ascii(trim_ascii(field(row, "station")));
+    winner.station = ascii::upper(ascii::trim_space(field(row, "station")));
     winner.station_name = known_name(station_names, winner.station);
     winner.observation = field(row, "observation_utc");
     winner.submission = field(row, "submission_utc");

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_text.h"
 #include "base/json_read.h"
 #include "base/program_root.h"
 #include "base/service_urls.h"
@@ -20,10 +21,10 @@ namespace vemora {
 namespace fs = std::filesystem;
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_alnum(char c) { return is_digit(c) || is_alpha(c); }
+using ascii::is_alnum;
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_space;
 
 std::string collapse_upper(std::string_view s) {
   std::string out;
@@ -31,7 +32,7 @@ std::string collapse_upper(std::string_view s) {
     if (is_space(c)) {
       if (!out.empty() && out.back() != ' ') out += ' ';
     } else {
-      out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      out += ascii::to_upper(c);
     }
   }
   if (!out.empty() && out.back() == ' ') out.pop_back();

@@ -5,13 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_text.h"
 #include "base/json_read.h"
 #include "sources/neocp.h"
 
 namespace vemora {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+// Lines are cut at \n first, so a line never holds one.
+using ascii::is_space;
 
 class GzFile {
  public:
@@ -48,7 +50,7 @@ FirstTokenIndex FirstTokenIndex::build(std::string_view text) {
     while (j < end && !is_space(text[j])) ++j;
     if (j > i) {
       key.assign(text.substr(i, j - i));
-      for (char& c : key) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      for (char& c : key) c = ascii::to_upper(c);
       result.index_[key].push_back(start);
     }
     start = end + 1;

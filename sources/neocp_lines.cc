@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/ascii_text.h"
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
 #include "net/html_text.h"
@@ -11,25 +12,16 @@
 namespace vemora {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_alnum(char c) { return is_digit(c) || is_alpha(c); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+using ascii::is_alnum;
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_space;
+using ascii::trim_space;
 bool is_name_char(char c) {
   return is_alnum(c) || c == '~' || c == '.' || c == '_' || c == '+' || c == '*' || c == '/' || c == '-';
 }
 bool is_clean_char(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (is_name_char(c) && !is_alpha(c)); }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-std::string_view rtrim(std::string_view s) {
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string_view> split_ws(std::string_view s, std::size_t limit = SIZE_MAX) {
   std::vector<std::string_view> tokens;
@@ -46,7 +38,7 @@ std::vector<std::string_view> split_ws(std::string_view s, std::size_t limit = S
 std::string upper_clean(std::string_view s) {
   std::string out;
   for (char c : s) {
-    c = upper(c);
+    c = ascii::to_upper(c);
     if (is_clean_char(c)) out += c;
   }
   return out;
@@ -103,7 +95,7 @@ bool has_signed_declination(std::string_view s) {
 
 bool station_at_end(std::string_view line) {
   if (line.size() < 3) return false;
-  std::string_view last = trim(line.substr(line.size() - 3));
+  std::string_view last = trim_space(line.substr(line.size() - 3));
   return last.size() == 3 && std::all_of(last.begin(), last.end(), is_alnum);
 }
 
@@ -161,8 +153,8 @@ std::optional<std::string> token_form(std::string_view line) {
 
 std::optional<std::string> station_form(std::string_view line) {
   if (line.size() < 20 || !station_at_end(line)) return std::nullopt;
-  const std::string_view station = trim(line.substr(line.size() - 3));
-  const std::string_view rest = rtrim(line.substr(0, line.size() - 3));
+  const std::string_view station = trim_space(line.substr(line.size() - 3));
+  const std::string_view rest = ascii::trim_space_right(line.substr(0, line.size() - 3));
   std::size_t cut = std::string_view::npos;
   for (std::size_t p = 0; p < rest.size(); ++p) {
     if (p > 0 && !is_space(rest[p - 1])) continue;
@@ -178,7 +170,7 @@ std::optional<std::string> station_form(std::string_view line) {
     if (i < rest.size() && is_alpha(rest[i])) cut = i + 1;
   }
   if (cut == std::string_view::npos) return std::nullopt;
-  std::string out = _fit_width(rtrim(rest.substr(0, cut)), 77);
+  std::string out = _fit_width(ascii::trim_space_right(rest.substr(0, cut)), 77);
   out.append(station);
   if (!_looks_like_obs80(out)) return std::nullopt;
   return out;
@@ -213,7 +205,7 @@ std::string _fit_width(std::string_view text, std::size_t width) {
 std::string _name_key(std::string_view name) {
   std::string key;
   for (char c : name) {
-    if (!is_space(c)) key += upper(c);
+    if (!is_space(c)) key += ascii::to_upper(c);
   }
   return key;
 }
@@ -223,8 +215,8 @@ std::vector<std::string> _line_name_candidates(std::string_view line) {
   auto add = [&](std::string_view s) {
     if (!s.empty()) out.emplace_back(s);
   };
-  std::string head(trim(line.substr(0, std::min<std::size_t>(line.size(), 12))));
-  for (char& c : head) c = upper(c);
+  std::string head(trim_space(line.substr(0, std::min<std::size_t>(line.size(), 12))));
+  for (char& c : head) c = ascii::to_upper(c);
   add(upper_clean(rstrip_star(head)));
   for (auto token : split_ws(line, 4)) {
     const std::string cleaned = upper_clean(token);
@@ -254,7 +246,7 @@ bool _looks_like_obs80(std::string_view line) {
 }
 
 std::optional<std::string> _candidate_obs80_from_line(std::string_view raw) {
-  std::string line(rtrim(raw));
+  std::string line(ascii::trim_space_right(raw));
   if (line.empty()) return std::nullopt;
   std::replace(line.begin(), line.end(), '\t', ' ');
   if (auto out = token_form(line)) return out;
@@ -286,7 +278,7 @@ std::vector<std::string> _extract_with_index(std::string_view text, const FirstT
   std::string squeezed;
   squeezed.reserve(text.size());
   for (char c : text) {
-    if (c != ' ') squeezed += upper(c);
+    if (c != ' ') squeezed += ascii::to_upper(c);
   }
   std::size_t at = squeezed.find(name_key);
   while (at != std::string::npos) {

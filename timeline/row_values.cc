@@ -2,47 +2,37 @@
 #include "timeline/row_values.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 
 namespace vemora::timeline {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using ascii::trim_space;
 
 std::string_view strip_parentheses(std::string_view text) {
-  text = trim(text);
-  while (!text.empty() && (text.front() == '(' || text.front() == ')')) text = trim(text.substr(1));
-  while (!text.empty() && (text.back() == '(' || text.back() == ')')) text = trim(text.substr(0, text.size() - 1));
+  text = trim_space(text);
+  while (!text.empty() && (text.front() == '(' || text.front() == ')')) text = trim_space(text.substr(1));
+  while (!text.empty() && (text.back() == '(' || text.back() == ')')) {
+    text = trim_space(text.substr(0, text.size() - 1));
+  }
   return text;
 }
 
 std::string_view first_token(std::string_view text) {
   std::size_t begin = 0;
-  while (begin < text.size() && is_blank(text[begin])) ++begin;
+  while (begin < text.size() && ascii::is_space(text[begin])) ++begin;
   std::size_t end = begin;
-  while (end < text.size() && !is_blank(text[end])) ++end;
+  while (end < text.size() && !ascii::is_space(text[end])) ++end;
   return text.substr(begin, end - begin);
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // `needle` in lower case; the haystack is compared without copying it.
 bool contains_ignoring_case(std::string_view haystack, std::string_view needle) {
   const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    return ascii::to_lower(a) == b;
   });
   return it != haystack.end();
 }
@@ -51,30 +41,30 @@ bool contains_ignoring_case(std::string_view haystack, std::string_view needle) 
 
 std::string row_object_designation(const WamoMatchRow& row) {
   for (const std::string* field : {&row.identified_as, &row.iau_desig}) {
-    const std::string_view value = trim(*field);
+    const std::string_view value = trim_space(*field);
     if (value.empty() || value == "-") continue;
     const std::string_view bare = strip_parentheses(value);
     return bare.empty() ? std::string("-") : std::string(bare);
   }
   std::string_view line = row.input_line;
   std::string_view head = line.substr(0, std::min<std::size_t>(12, line.size()));
-  if (line.size() < 12 || trim(head).empty()) head = line;
+  if (line.size() < 12 || trim_space(head).empty()) head = line;
   std::string_view token = first_token(head);
   while (!token.empty() && token.back() == '*') token.remove_suffix(1);
   if (!token.empty()) return std::string(token);
   return "-";
 }
 
-std::string row_object_key(const WamoMatchRow& row) { return lower(row_object_designation(row)); }
+std::string row_object_key(const WamoMatchRow& row) { return ascii::lower(row_object_designation(row)); }
 
 std::string table_station(const WamoMatchRow& row) {
   std::string_view line = row.input_line;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.size() >= 80) {
-    const std::string_view columns = trim(line.substr(77, 3));
+    const std::string_view columns = trim_space(line.substr(77, 3));
     if (!columns.empty()) return std::string(columns);
   }
-  const std::string_view station = trim(row.station);
+  const std::string_view station = trim_space(row.station);
   return station.empty() ? std::string("-") : std::string(station);
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "audit/window/audit_window.h"
+#include "audit/window_handoff.h"
 
 namespace vemora::audit {
 
-WindowFn audit_window() { return window_not_built; }
+// Without Qt in this program, the window program beside it shows the window.
+WindowFn audit_window() { return window_handoff(); }
 
 }  // namespace vemora::audit

@@ -64,6 +64,4 @@ void read_through_mapping_if_local(Database& db, const DriveType& drive) {
 }
 }  // namespace cache_detail
 
-std::string _drive_type_name(const std::filesystem::path& path) { return cache_detail::drive_type_of(path).name; }
-
 }  // namespace vemora

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/ascii_text.h"
 #include "base/program_root.h"
 #include "engine/cache/cache_internal.h"
 
@@ -66,9 +67,7 @@ std::size_t trailing_space(std::string_view s) {
 std::optional<bool> env_flag(const char* name) {
   const char* raw = std::getenv(name);
   if (!raw) return std::nullopt;
-  std::string value(trim_text(raw));
-  std::transform(value.begin(), value.end(), value.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string value = ascii::lower(trim_text(raw));
   for (const char* t : {"1", "ja", "on", "yes", "true"}) {
     if (value == t) return true;
   }

@@ -114,9 +114,6 @@ std::string wamo_cache_problem();
 // Empty when the database may be used.
 std::string _cache_block_reason(const std::filesystem::path& db_path);
 std::vector<std::filesystem::path> _existing_sidecars(const std::filesystem::path& db_path);
-// Linux has no drive types: "type-" and the file-system name of the nearest
-// existing folder of the path, e.g. "type-ext4", "type-nfs".
-std::string _drive_type_name(const std::filesystem::path& path);
 std::string _response_status(const nlohmann::json& payload);
 
 // Whether arrays and objects in JSON text nest no deeper than max_depth. Deeper

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii_text.h"
 #include "engine/discovery/discovery.h"
 #include "engine/discovery/discovery_detail.h"
 #include "engine/formats/geometry.h"
@@ -29,14 +30,7 @@ std::string night_label(const std::chrono::year_month_day& night) {
 }
 
 std::string normalized_station(std::string_view station) {
-  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!station.empty() && blank(station.front())) station.remove_prefix(1);
-  while (!station.empty() && blank(station.back())) station.remove_suffix(1);
-  std::string out(station);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+  return ascii::upper(ascii::trim_space(station));
 }
 
 // A satellite window and a ground night never compare equal, so the two

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii_text.h"
 #include "base/split_pass.h"
 #include "engine/discovery/discovery.h"
 #include "engine/discovery/discovery_detail.h"
@@ -22,30 +23,20 @@
 namespace vemora {
 namespace {
 
-// The whitespace that splitting and trimming of designations honour, control
-// separators included, so "K23A00B\x1f" and "K23A00B" give one key.
-bool is_blank(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
-}
+using ascii::is_alpha;
+using ascii::is_digit;
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
+// Designations are split and trimmed on spaces and the control separators
+// \x1c-\x1f, so "K23A00B\x1f" and "K23A00B" give one key.
 std::string_view first_token(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && is_blank(text[start])) ++start;
+  while (start < text.size() && ascii::is_space_or_separator(text[start])) ++start;
   std::size_t end = start;
-  while (end < text.size() && !is_blank(text[end])) ++end;
+  while (end < text.size() && !ascii::is_space_or_separator(text[end])) ++end;
   return text.substr(start, end - start);
 }
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool is_word_char(char c) { return is_digit(c) || is_letter(c) || c == '_'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool is_word_char(char c) { return ascii::is_alnum(c) || c == '_'; }
 
 bool all_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
@@ -55,7 +46,7 @@ bool all_digits(std::string_view text) {
 // with blank designation columns starts with, never an object.
 bool is_date_like(std::string_view text) {
   if (text.size() == 5) {
-    const char c = upper(text.front());
+    const char c = ascii::to_upper(text.front());
     if (c != 'A' && c != 'C' && c != 'P' && c != 'S') return false;
     text.remove_prefix(1);
   }
@@ -64,7 +55,7 @@ bool is_date_like(std::string_view text) {
 
 std::string_view clean_key_candidate(std::string_view candidate) {
   while (!candidate.empty() && candidate.back() == '*') candidate.remove_suffix(1);
-  return trim(candidate);
+  return ascii::trim_space_or_separator(candidate);
 }
 
 std::string_view strip_line_end(std::string_view line) {
@@ -84,9 +75,9 @@ std::string wamo_key(const WamoMatchRow& row) {
   std::string extracted;
   if (key.empty() && !row.status_decoded.empty()) {
     extracted = _extract_wamo_code_from_text(row.status_decoded);
-    key = extracted.empty() ? trim(row.status_decoded) : std::string_view(extracted);
+    key = extracted.empty() ? ascii::trim_space_or_separator(row.status_decoded) : std::string_view(extracted);
   }
-  key = trim(key);
+  key = ascii::trim_space_or_separator(key);
   while (!key.empty() && (key.front() == '(' || key.front() == ')')) key.remove_prefix(1);
   while (!key.empty() && (key.back() == '(' || key.back() == ')')) key.remove_suffix(1);
   return std::string(key);
@@ -107,15 +98,15 @@ bool matches_comet_at(std::string_view text, std::size_t i) {
     // C/2023 A1: four digits, optional blanks, a letter, the longest digit run.
     if (!digits_at(i + 2, 4)) return false;
     std::size_t k = i + 6;
-    while (k < n && is_blank(text[k])) ++k;
-    if (k >= n || !is_letter(text[k])) return false;
+    while (k < n && ascii::is_space_or_separator(text[k])) ++k;
+    if (k >= n || !is_alpha(text[k])) return false;
     ++k;
     if (k >= n || !is_digit(text[k])) return false;
     while (k < n && is_digit(text[k])) ++k;
     return boundary_at(k);
   }
   // CK23A010
-  return i + 8 <= n && is_letter(text[i + 1]) && digits_at(i + 2, 2) && is_letter(text[i + 4]) && digits_at(i + 5, 3) &&
+  return i + 8 <= n && is_alpha(text[i + 1]) && digits_at(i + 2, 2) && is_alpha(text[i + 4]) && digits_at(i + 5, 3) &&
          boundary_at(i + 8);
 }
 
@@ -192,7 +183,7 @@ int comet_candidates_16(const char* at) {
 #endif
 
 bool comet_match_starts_at(std::string_view text, std::size_t i) {
-  const char c = upper(text[i]);
+  const char c = ascii::to_upper(text[i]);
   if (c != 'A' && c != 'C' && c != 'P' && c != 'D') return false;
   if (i > 0 && is_word_char(text[i - 1])) return false;
   return matches_comet_at(text, i);
@@ -230,12 +221,13 @@ std::vector<DiscoveryGroup> _find_discovery_groups(const std::vector<WamoMatchRo
   // follows row order.
   std::vector<std::string> keys(rows.size());
   split_pass(rows.size(), [&](std::size_t i) {
-    if (rows[i].source == "found") keys[i] = _discovery_group_key(rows[i]);
+    if (rows[i].source == "found" && !rows[i].without_astrometry) keys[i] = _discovery_group_key(rows[i]);
   });
   std::vector<DiscoveryGroup> groups;
   std::unordered_map<std::string, std::size_t> group_of_key;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].source != "found") continue;
+    // A record whose astrometry WAMO withholds has no time or place to compare.
+    if (rows[i].source != "found" || rows[i].without_astrometry) continue;
     std::string& key = keys[i];
     auto [it, inserted] = group_of_key.try_emplace(key, groups.size());
     if (inserted) groups.push_back(DiscoveryGroup{std::move(key), {}});

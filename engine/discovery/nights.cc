@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "engine/formats/geometry.h"
 #include "engine/stations/observatory_codes.h"
 
@@ -12,14 +13,7 @@ namespace vemora {
 namespace {
 
 std::string normalize_code(std::string_view code) {
-  auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!code.empty() && is_space(code.front())) code.remove_prefix(1);
-  while (!code.empty() && is_space(code.back())) code.remove_suffix(1);
-  std::string out(code);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
+  return ascii::upper(ascii::trim_space(code));
 }
 
 std::mutex& source_mutex() {

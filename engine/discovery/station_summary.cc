@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "base/ascii_text.h"
 #include "engine/discovery/loser_distance.h"
 #include "engine/discovery/nights.h"
 #include "engine/formats/obs80.h"
@@ -15,28 +16,22 @@
 namespace vemora {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using ascii::trim_space;
 
 std::vector<std::string> tokens_of(std::string_view line) {
   std::vector<std::string> tokens;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
+    while (i < line.size() && ascii::is_space(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
+    while (i < line.size() && !ascii::is_space(line[i])) ++i;
     if (i > start) tokens.emplace_back(line.substr(start, i - start));
   }
   return tokens;
 }
 
 std::string row_station(const WamoMatchRow& row) {
-  const std::string_view station = trim(row.station);
+  const std::string_view station = trim_space(row.station);
   if (!station.empty()) return std::string(station);
   const std::string from_line = _extract_station_from_obs80(row.input_line);
   return from_line.empty() ? std::string("-") : from_line;
@@ -44,7 +39,7 @@ std::string row_station(const WamoMatchRow& row) {
 
 std::string designation_of(const WamoMatchRow& row) {
   for (const std::string* field : {&row.identified_as, &row.iau_desig}) {
-    std::string_view value = trim(*field);
+    std::string_view value = trim_space(*field);
     while (!value.empty() && (value.front() == '(' || value.front() == ')')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == '(' || value.back() == ')')) value.remove_suffix(1);
     if (!value.empty() && value != "-") return std::string(value);

@@ -4,22 +4,19 @@
 #include <cstddef>
 #include <string>
 
+#include "base/ascii_text.h"
+
 namespace vemora {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_letter(char c) { return is_upper(c) || is_lower(c); }
-bool is_alnum(char c) { return is_digit(c) || is_letter(c); }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
+using ascii::is_alnum;
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_lower;
+using ascii::is_space;
+using ascii::is_upper;
+using ascii::to_upper;
+using ascii::upper;
 
 bool is_half_month_letter(char c) {
   c = to_upper(c);
@@ -73,7 +70,7 @@ std::size_t match_packed_mpec_code(std::string_view s, std::size_t i) {
   ++i;
   if (i + 2 > s.size() || !is_digit(s[i]) || !is_digit(s[i + 1])) return 0;
   i += 2;
-  if (i >= s.size() || !is_letter(s[i])) return 0;
+  if (i >= s.size() || !is_alpha(s[i])) return 0;
   ++i;
   std::size_t digits = 0;
   while (i < s.size() && is_digit(s[i]) && digits < 4) {
@@ -81,14 +78,8 @@ std::size_t match_packed_mpec_code(std::string_view s, std::size_t i) {
     ++digits;
   }
   if (digits < 2) return 0;
-  if (i < s.size() && is_letter(s[i])) ++i;
+  if (i < s.size() && is_alpha(s[i])) ++i;
   return i - start;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = to_upper(c);
-  return out;
 }
 
 bool starts_with_comet_designation(std::string_view s) {
@@ -107,7 +98,7 @@ bool starts_with_comet_designation(std::string_view s) {
   const std::size_t after_year = i;
   i = skip_blanks(s, i);
   if (i == after_year) return false;
-  if (i >= s.size() || !is_letter(s[i])) return false;
+  if (i >= s.size() || !is_alpha(s[i])) return false;
   ++i;
   return i < s.size() && is_digit(s[i]);
 }
@@ -149,7 +140,7 @@ std::string mpec_code_from_reference(std::string_view s) {
     } else if (j == i) {
       continue;
     }
-    if (j >= s.size() || !is_letter(s[j])) continue;
+    if (j >= s.size() || !is_alpha(s[j])) continue;
     const char letter = to_upper(s[j]);
     j = skip_blanks(s, j + 1);
     if (j < s.size() && s[j] == '-') j = skip_blanks(s, j + 1);
@@ -163,7 +154,7 @@ std::string mpec_code_from_reference(std::string_view s) {
     code += letter;
     if (number.size() < 2) code += '0';
     code += number;
-    if (j < s.size() && is_letter(s[j])) code += to_upper(s[j]);
+    if (j < s.size() && is_alpha(s[j])) code += to_upper(s[j]);
     return code;
   }
   return {};
@@ -172,9 +163,9 @@ std::string mpec_code_from_reference(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> _pack_ades_permanent_id(std::string_view value) {
-  std::string_view text = trim(value);
+  std::string_view text = ascii::trim_space(value);
   if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-    text = trim(text.substr(1, text.size() - 2));
+    text = ascii::trim_space(text.substr(1, text.size() - 2));
   }
   if (text.empty() || text.size() > 6) return std::nullopt;
   int number = 0;
@@ -197,7 +188,7 @@ std::optional<std::string> _pack_ades_permanent_id(std::string_view value) {
 }
 
 std::optional<std::string> _pack_ades_provisional_id(std::string_view value) {
-  const std::string_view text = trim(value);
+  const std::string_view text = ascii::trim_space(value);
   if (text.empty()) return std::nullopt;
   std::string compact;
   compact.reserve(text.size());

@@ -64,6 +64,15 @@ struct WamoMatchRow {
   // "pending", "queued", ..., "not_found", "malformed", "error", "other"),
   // read from the record's status letter and sentence.
   std::string status_category;
+  // The processing queue WAMO names for a "queued" row.
+  std::string queue_name;
+  // The acknowledgement message the identifier was read from: its
+  // submission ID and ACK line.
+  std::string ack_submission_id;
+  std::string ack_line;
+  // WAMO withholds the astrometry of unpublished observations: such a row
+  // shows its status but has no geometry and takes no part in discovery.
+  bool without_astrometry = false;
 
   // submitted_at as YYYY-MM-DD HH:MM:SS UTC, or empty.
   std::string submission_iso() const;

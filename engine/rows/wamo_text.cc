@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "engine/formats/obs80.h"
 
 namespace vemora {
@@ -13,11 +14,11 @@ namespace {
 
 using std::string_view;
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_space;
+using ascii::trim_space;
+
 // Bytes of multi-byte UTF-8 characters count as word characters: in WAMO's
 // texts they are letters of names, never punctuation.
 bool is_word(char c) {
@@ -27,32 +28,6 @@ bool is_code_char(char c) {
   return is_digit(c) || is_alpha(c) || c == '~' || c == '.' || c == '_' || c == '+' || c == '*' ||
          c == '/' || c == '-';
 }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-string_view trim(string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-string_view ltrim(string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  return s;
-}
-
-bool starts_with_ci(string_view text, string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (lower(text[i]) != lower(prefix[i])) return false;
-  }
-  return true;
-}
-
-std::string ascii_lower(string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 // Word boundary in the regular-expression sense, at position p of s.
 bool boundary_at(string_view s, std::size_t p) {
   bool before = p > 0 && is_word(s[p - 1]);
@@ -256,12 +231,12 @@ constexpr std::array<string_view, 6> IDENTIFIED_MARKERS = {" by ",   " via ",  "
 }  // namespace
 
 std::string _strip_input_prefix(std::string_view text, std::string_view obs80_line) {
-  string_view t = trim(text);
-  string_view line = trim(obs80_line);
+  string_view t = trim_space(text);
+  string_view line = trim_space(obs80_line);
   if (!t.empty() && !line.empty() && t.substr(0, line.size()) == line) {
-    t = trim(t.substr(line.size()));
+    t = trim_space(t.substr(line.size()));
   }
-  if (!t.empty() && t.front() == '|') t = trim(t.substr(1));
+  if (!t.empty() && t.front() == '|') t = trim_space(t.substr(1));
   return std::string(t);
 }
 
@@ -269,7 +244,7 @@ std::string _normalize_token_value(std::string_view value) {
   auto strip_char = [](char c) {
     return c == '(' || c == ')' || c == ' ' || c == ',' || c == '.' || c == ';' || c == ':';
   };
-  string_view t = trim(value);
+  string_view t = trim_space(value);
   while (!t.empty() && strip_char(t.front())) t.remove_prefix(1);
   while (!t.empty() && strip_char(t.back())) t.remove_suffix(1);
   return std::string(t);
@@ -277,11 +252,11 @@ std::string _normalize_token_value(std::string_view value) {
 
 std::string _normalize_identified_value(std::string_view value) {
   std::string v = _normalize_token_value(value);
-  std::string low = ascii_lower(v);
+  std::string low = ascii::lower(v);
   for (string_view marker : IDENTIFIED_MARKERS) {
     std::size_t at = low.find(marker);
     if (at != std::string::npos && at >= 1) {
-      return std::string(trim(string_view(v).substr(0, at)));
+      return std::string(trim_space(string_view(v).substr(0, at)));
     }
   }
   return v;
@@ -314,7 +289,7 @@ bool _looks_like_timetag(std::string_view text) {
     }
     i = end;
   }
-  string_view t = trim(text);
+  string_view t = trim_space(text);
   if (t.size() >= 14) {
     bool all_digits = true;
     for (char c : t) all_digits = all_digits && is_digit(c);
@@ -374,7 +349,7 @@ std::string _extract_raw_wamo_code_from_text(std::string_view text) {
 
 std::string _extract_identified_as_from_text(std::string_view text) {
   static constexpr string_view PHRASE = "identified as";
-  std::string low = ascii_lower(text);
+  std::string low = ascii::lower(text);
   string_view l(low);
   auto is_stop = [](char c) { return c == ')' || c == ';' || c == ',' || c == '\n'; };
   for (std::size_t at = l.find(PHRASE); at != string_view::npos; at = l.find(PHRASE, at + 1)) {
@@ -401,7 +376,7 @@ std::string _extract_identified_as_from_text(std::string_view text) {
 
 std::string _extract_mps_reference_from_text(std::string_view text) {
   auto is_ref_char = [](char c) { return is_alpha(c) || is_digit(c) || c == '-'; };
-  std::string low = ascii_lower(text);
+  std::string low = ascii::lower(text);
   string_view l(low);
   for (std::size_t at = l.find("mps"); at != string_view::npos; at = l.find("mps", at + 1)) {
     if (!boundary_at(text, at)) continue;
@@ -410,14 +385,14 @@ std::string _extract_mps_reference_from_text(std::string_view text) {
     std::size_t end = p;
     while (end < text.size() && is_ref_char(text[end])) ++end;
     for (std::size_t e = end; e > p; --e) {
-      if (boundary_at(text, e)) return std::string(trim(text.substr(at, e - at)));
+      if (boundary_at(text, e)) return std::string(trim_space(text.substr(at, e - at)));
     }
   }
   return {};
 }
 
 std::optional<UtcTime> _parse_submission_datetime(std::string_view value) {
-  string_view t = trim(value);
+  string_view t = trim_space(value);
   if (t.empty()) return std::nullopt;
   for (std::size_t i = 0; i + 19 <= t.size(); ++i) {
     if (stamp_at(t, i, 'T', ' ')) {
@@ -429,11 +404,11 @@ std::optional<UtcTime> _parse_submission_datetime(std::string_view value) {
   // Parenthesized layers are peeled one after the other rather than by
   // recursion, so that deep nesting costs no stack.
   while (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-    t = trim(t.substr(1, t.size() - 2));
+    t = trim_space(t.substr(1, t.size() - 2));
     if (auto time = parse_iso(t)) return time;
   }
-  if (t.size() >= 3 && starts_with_ci(t.substr(t.size() - 3), "utc")) {
-    if (auto time = parse_iso(trim(t.substr(0, t.size() - 3)))) return time;
+  if (t.size() >= 3 && ascii::starts_with_ignoring_case(t.substr(t.size() - 3), "utc")) {
+    if (auto time = parse_iso(trim_space(t.substr(0, t.size() - 3)))) return time;
   }
   std::size_t run = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -444,7 +419,7 @@ std::optional<UtcTime> _parse_submission_datetime(std::string_view value) {
 }
 
 bool _looks_like_timetag_token(std::string_view text) {
-  string_view t = trim(text);
+  string_view t = trim_space(text);
   if (t.empty()) return false;
   if (_parse_submission_datetime(t)) return true;
   if (digits_at(t, 0, 14) && fourteen_digit_time(t, 0)) return true;
@@ -452,11 +427,11 @@ bool _looks_like_timetag_token(std::string_view text) {
 }
 
 std::string _strip_timetag_prefix(std::string_view value) {
-  string_view t = trim(value);
+  string_view t = trim_space(value);
   auto drop_bar = [&]() {
-    t = ltrim(t);
+    t = ascii::trim_space_left(t);
     if (!t.empty() && t.front() == '|') t.remove_prefix(1);
-    t = trim(t);
+    t = trim_space(t);
   };
   while (!t.empty()) {
     if (t.front() == '(') {
@@ -485,12 +460,12 @@ std::string _status_decoded_last_tab(std::string_view value) {
   while (true) {
     std::size_t tab = end == 0 ? string_view::npos : value.rfind('\t', end - 1);
     std::size_t start = tab == string_view::npos ? 0 : tab + 1;
-    string_view part = trim(value.substr(start, end - start));
+    string_view part = trim_space(value.substr(start, end - start));
     if (!part.empty()) return std::string(part);
     if (tab == string_view::npos) break;
     end = tab;
   }
-  return std::string(trim(value));
+  return std::string(trim_space(value));
 }
 
 std::string _extract_station_from_submission_id(std::string_view submission_id) {

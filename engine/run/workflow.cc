@@ -9,11 +9,16 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/ascii_text.h"
 #include "base/prefault.h"
 #include "base/split_pass.h"
 #include "base/time.h"
 #include "engine/discovery/nights.h"
 #include "engine/formats/ades.h"
+#include "engine/rows/status_category.h"
+#include "engine/run/ades_identifiers.h"
+#include "engine/run/identifier_queries.h"
+#include "engine/run/identifier_set.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
@@ -34,13 +39,6 @@ constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 std::string strip_line_end(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return std::string(line);
-}
-
-std::string trim(std::string_view text) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return std::string(text);
 }
 
 long long as_count(std::size_t n) { return static_cast<long long>(n); }
@@ -121,7 +119,7 @@ std::string entry_line_text(const nlohmann::json& entry) {
   }
   std::string status = _payload_text(entry, "status_decoded");
   if (status.empty()) status = _payload_text(entry, "status");
-  return trim(_strip_timetag_prefix(status));
+  return std::string(ascii::trim_space(_strip_timetag_prefix(status)));
 }
 
 bool has_line_key(const nlohmann::json& object, const BatchLineLookup& lookup) {
@@ -136,7 +134,8 @@ class WorkflowRun {
  public:
   explicit WorkflowRun(const WorkflowOptions& options) : options_(options) {}
 
-  WamoRunResult run(const std::vector<std::string>& raw_lines);
+  WamoRunResult run(const std::vector<std::string>& raw_lines, std::vector<WamoIdentifier>&& identifiers,
+                    const std::vector<std::string>& input_warnings);
 
  private:
   struct Segment {
@@ -195,6 +194,12 @@ class WorkflowRun {
   // The steps of a run, in order.
   std::vector<std::string> read_source_lines(const std::vector<std::string>& raw_lines,
                                              std::vector<std::string>& warnings);
+  // ADES records asked by their own identifiers; the lines of the others.
+  std::vector<std::string> read_ades_by_identifiers(std::string_view joined, std::vector<std::string>& warnings);
+  IdentifierQueries& identifier_queries();
+  // Asks the obs80 lines of identifiers WAMO has no record for; their rows
+  // keep the acknowledgement the identifiers came with.
+  void ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line);
   std::vector<ParsedObs80> parse_uploadable_lines(std::vector<std::string>&& source_lines,
                                                   std::vector<std::string>& warnings);
   void drop_lines_not_to_send(std::vector<ParsedObs80>& parsed, std::vector<std::string>& warnings);
@@ -249,7 +254,39 @@ class WorkflowRun {
   std::set<std::string> unsent_keys_;
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
+  // What is asked by identifier, after the lines.
+  IdentifierSet identifiers_;
+  std::optional<IdentifierQueries> identifier_queries_;
+  std::size_t asked_by_lines_instead_ = 0;
+  OneRowPerRecord one_row_per_record_;
 };
+
+void WorkflowRun::ask_lines_instead(const std::vector<const WamoIdentifier*>& unanswered, std::size_t first_line) {
+  if (unanswered.empty()) return;
+  asked_by_lines_instead_ += unanswered.size();
+  const LinesInstead asked = lines_instead(unanswered);
+  std::vector<ParsedObs80> parsed = parse_obs80_lines_without_tokens(filter_uploadable_obs80_lines(asked.lines).first);
+  Segment segment;
+  segment.first_line = first_line;
+  for (const ParsedObs80& line : parsed) segment.lines.push_back(&line);
+  const std::size_t before = rows_.size();
+  process_segment(std::move(segment));
+  keep_acknowledgements(rows_, before, asked);
+}
+
+IdentifierQueries& WorkflowRun::identifier_queries() {
+  if (!identifier_queries_) {
+    identifier_queries_.emplace(options_, IdentifierQueries::Hooks{
+                                              [this](ProgressEvent event) { notify(std::move(event)); },
+                                              [this](WamoMatchRow&& row) {
+                                                if (one_row_per_record_.admit(row, rows_)) add_row(std::move(row));
+                                              },
+                                              [this](nlohmann::json&& payload) { keep_payload(std::move(payload)); },
+                                              [this] { return rows_.size(); },
+                                          });
+  }
+  return *identifier_queries_;
+}
 
 void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines) {
   for (const ParsedObs80* line : lines) {
@@ -264,7 +301,7 @@ std::vector<WamoMatchRow> WorkflowRun::rows_of_line(const ParsedObs80& line, std
   std::size_t kept = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!belongs(rows[i])) {
-      unsent_keys_.insert(trim(rows[i].input_line));
+      unsent_keys_.insert(std::string(ascii::trim_space(rows[i].input_line)));
       continue;
     }
     if (kept != i) rows[kept] = std::move(rows[i]);
@@ -495,11 +532,23 @@ void WorkflowRun::split_segment(Segment&& segment, const std::string& reason) {
   process_segment(std::move(right));
 }
 
-WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
-  std::vector<std::string> warnings;
-  std::vector<ParsedObs80> parsed = parse_uploadable_lines(read_source_lines(raw_lines, warnings), warnings);
+WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::vector<WamoIdentifier>&& identifiers,
+                               const std::vector<std::string>& input_warnings) {
+  std::vector<std::string> warnings = input_warnings;
+  std::vector<std::string> source_lines = read_source_lines(raw_lines, warnings);
+  std::vector<WamoIdentifier> asked;
+  for (WamoIdentifier& identifier : identifiers) {
+    if (identifier.kind == IDENTIFIER_OBS80) {
+      source_lines.push_back(strip_line_end(identifier.text));
+    } else {
+      asked.push_back(std::move(identifier));
+    }
+  }
+  std::vector<WamoIdentifier>().swap(identifiers);
+  identifiers_.add(std::move(asked));
+  std::vector<ParsedObs80> parsed = parse_uploadable_lines(std::move(source_lines), warnings);
   drop_lines_not_to_send(parsed, warnings);
-  const std::size_t total = parsed.size();
+  const std::size_t total = parsed.size() + identifiers_.size();
   if (total > 0) {
     if (const std::string problem = wamo_cache_problem(); !problem.empty()) {
       warnings.push_back("WAMO cache unusable / WAMO-Cache unbrauchbar: " + get_wamo_cache_db_path().string() + ": " +
@@ -507,6 +556,10 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines) {
     }
   }
   query_in_batches(parsed);
+  if (std::string shown_once = one_row_per_record_.warning(); !shown_once.empty()) {
+    warnings.push_back(std::move(shown_once));
+  }
+  if (asked_by_lines_instead_ > 0) warnings.push_back(lines_instead_warning(asked_by_lines_instead_));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
   if (!unsent_keys_.empty()) warnings.push_back(unsent_lines_warning(unsent_keys_.size()));
@@ -544,6 +597,7 @@ std::vector<std::string> WorkflowRun::read_source_lines(const std::vector<std::s
       if (i > 0) joined += '\n';
       joined += source_lines[i];
     }
+    if (may_name_ades_identifiers(joined)) return read_ades_by_identifiers(joined, warnings);
     AdesConversion ades = convert_ades_text_to_obs80(joined);
     if (ades.converted > 0) {
       source_lines = split_lf(ades.text);
@@ -551,6 +605,15 @@ std::vector<std::string> WorkflowRun::read_source_lines(const std::vector<std::s
     }
   }
   return source_lines;
+}
+
+std::vector<std::string> WorkflowRun::read_ades_by_identifiers(std::string_view joined,
+                                                              std::vector<std::string>& warnings) {
+  AdesRequests ades = read_ades_requests(joined);
+  if (ades.converted == 0 && ades.identifiers.empty()) return split_lf(std::string(joined));
+  for (auto& note : ades.notes) warnings.push_back(std::move(note));
+  identifiers_.add(std::move(ades.identifiers));
+  return std::move(ades.lines);
 }
 
 std::vector<ParsedObs80> WorkflowRun::parse_uploadable_lines(std::vector<std::string>&& source_lines,
@@ -564,7 +627,7 @@ std::vector<ParsedObs80> WorkflowRun::parse_uploadable_lines(std::vector<std::st
   // every row again at each doubling. Its pages are brought in on another
   // thread while this one reads the lines; first touched while the rows are
   // stored, they took a good part of a large run.
-  rows_.reserve(upload_lines.size());
+  rows_.reserve(upload_lines.size() + identifiers_.size());
   row_memory_.emplace(rows_.data(), rows_.capacity() * sizeof(WamoMatchRow));
   ignored_ = refused;
   duplicates_ = count_duplicate_upload_obs80_lines(upload_lines);
@@ -626,7 +689,8 @@ void WorkflowRun::drop_lines_not_to_send(std::vector<ParsedObs80>& parsed, std::
 }
 
 void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
-  const std::size_t total = parsed.size();
+  // Batches run over the lines and then the identifiers, as one sequence.
+  const std::size_t total = parsed.size() + identifiers_.size();
   std::size_t size = options_.batch_size > 0 ? static_cast<std::size_t>(options_.batch_size)
                      : options_.batch_size < 0 ? 1
                      : total > 0               ? total
@@ -657,8 +721,14 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
 
     Segment segment;
     segment.first_line = begin + 1;
-    for (std::size_t i = begin; i < end; ++i) segment.lines.push_back(&parsed[i]);
+    for (std::size_t i = begin; i < std::min(end, parsed.size()); ++i) segment.lines.push_back(&parsed[i]);
     process_segment(std::move(segment));
+    if (end > parsed.size()) {
+      std::vector<const WamoIdentifier*> asked;
+      const std::size_t first = std::max(begin, parsed.size()) + 1;
+      for (std::size_t i = first - 1; i < end; ++i) asked.push_back(&identifiers_.items()[i - parsed.size()]);
+      ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first), first);
+    }
 
     ProgressEvent done = batch_event("batch_end");
     done["processed_lines"] = as_count(end);
@@ -683,8 +753,13 @@ void WorkflowRun::postprocess_rows() {
       }
     };
   };
-  split_pass(rows_.size(), true, [this](std::size_t i) { _check_wamo_id(rows_[i]); },
-                 postprocess_report("WAMO-IDs"));
+  split_pass(
+      rows_.size(), true,
+      [this](std::size_t i) {
+        _check_wamo_id(rows_[i]);
+        apply_status_category(rows_[i]);
+      },
+      postprocess_report("WAMO-IDs"));
   split_pass(rows_.size(), false, [this](std::size_t i) { _augment_observation_geometry(rows_[i]); },
                  postprocess_report("Geometrie"));
 }
@@ -715,7 +790,7 @@ WamoRunResult WorkflowRun::make_result(std::vector<std::string>&& warnings, std:
   }
   {
     std::vector<std::string> all = std::move(warnings);
-    for (const auto& row : rows_) all.push_back(trim(row.wamo_code_warning));
+    for (const auto& row : rows_) all.emplace_back(ascii::trim_space(row.wamo_code_warning));
     all.insert(all.end(), cleanup.begin(), cleanup.end());
     std::set<std::string> seen;
     for (auto& warning : all) {
@@ -779,7 +854,7 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
           // An answer for a line that was never sent says nothing about the
           // lines that were; it must not become a row, let alone a winner.
           if (target.known == nullptr) {
-            result.unsent_keys.push_back(trim(key));
+            result.unsent_keys.emplace_back(ascii::trim_space(key));
             continue;
           }
           std::size_t& count = returned[target.known];
@@ -797,7 +872,7 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
       keyed = true;
       BatchKeyTarget target = _target_line_for_batch_key(text, lookup);
       if (target.known == nullptr) {
-        result.unsent_keys.push_back(trim(text));
+        result.unsent_keys.emplace_back(ascii::trim_space(text));
         continue;
       }
       std::size_t& count = returned[target.known];
@@ -856,6 +931,7 @@ std::vector<WamoCacheEntry> _split_batch_payload_for_single_cache(const std::vec
 }
 
 void _augment_observation_geometry(WamoMatchRow& row) {
+  if (row.without_astrometry) return;
   std::optional<UtcTime> time = row.observation_datetime ? row.observation_datetime : row.submitted_at;
   if (!time) return;
   if (row.observed_elongation_deg) return;
@@ -882,7 +958,7 @@ std::optional<std::string> no_line_answered_text(const WamoRunResult& result) {
     if (row.source != "error") return std::nullopt;
   }
   const WamoMatchRow& first = result.rows.front();
-  std::string error = trim(first.reason.empty() ? first.status_decoded : first.reason);
+  std::string error(ascii::trim_space(first.reason.empty() ? first.status_decoded : first.reason));
   // One line: a multi-line error text (an HTTP body) keeps its first line.
   error = error.substr(0, error.find_first_of("\r\n"));
   return "WAMO answered no line: " + error;
@@ -890,7 +966,13 @@ std::optional<std::string> no_line_answered_text(const WamoRunResult& result) {
 
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options) {
   WorkflowRun run(options);
-  return run.run(raw_lines);
+  return run.run(raw_lines, std::vector<WamoIdentifier>(), {});
+}
+
+WamoRunResult run_wamo_request(const std::vector<std::string>& raw_lines, IdentifierList&& identifiers,
+                               const WorkflowOptions& options) {
+  WorkflowRun run(options);
+  return run.run(raw_lines, std::move(identifiers.identifiers), identifiers.warnings);
 }
 
 }  // namespace vemora

@@ -12,6 +12,7 @@
 
 #include "engine/discovery/discovery.h"
 #include "engine/rows/match_row.h"
+#include "engine/formats/identifiers.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/progress.h"
 #include "engine/cache/response_cache.h"
@@ -69,6 +70,11 @@ class WorkflowStopped : public std::runtime_error {
 // The one entry into the engine: raw text lines in, rows and counts out.
 // Network failures never abort a run; they end up as rows with source "error".
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options = {});
+// The same run for lines and identifiers of any kind (read_identifier_input):
+// identifiers of kind "obs80" join the lines, the others are asked after the
+// lines, each text once. The list's warnings lead the run's.
+WamoRunResult run_wamo_request(const std::vector<std::string>& raw_lines, IdentifierList&& identifiers,
+                               const WorkflowOptions& options = {});
 
 // "WAMO answered no line: {the first row's error}" when lines were sent and
 // every row is an error, so a front end can tell a failed run from a done

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/ascii_text.h"
 #include "base/atomic_file.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/wamo_text.h"
@@ -27,14 +28,6 @@ constexpr std::string_view LINE_SEPARATOR = "\n";
 #endif
 
 constexpr std::string_view CSV_RECORD_END = "\r\n";
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Writes what fill appends to a buffer, in pieces: a 100,000-row table held
 // whole would double the memory of a large run just before it ends. The
@@ -176,15 +169,42 @@ void write_table_start(ChunkedFile& file, const std::vector<WamoMatchRow>& rows,
 std::string row_to_text_line(const WamoMatchRow& row) {
   const std::string_view decoded = row.status_decoded.empty() ? std::string_view("-") : row.status_decoded;
   const std::string stripped = _strip_timetag_prefix(_status_decoded_last_tab(decoded));
-  const std::string_view text = trim(stripped);
+  const std::string_view text = ascii::trim_space(stripped);
   return text.empty() ? "-" : std::string(text);
 }
 
+bool rows_hold_identifiers(const std::vector<WamoMatchRow>& rows) {
+  for (const auto& row : rows) {
+    if (!row.identifier_kind.empty() && row.identifier_kind != "obs80") return true;
+  }
+  return false;
+}
+
+std::string detail_identifier_fields(const WamoMatchRow& row) {
+  std::string out;
+  auto field = [&out](std::string_view name, std::string_view value) {
+    out += '\t';
+    out += name;
+    out += '=';
+    for (char c : value) out += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+  };
+  field("category", row.status_category);
+  field("kind", row.identifier_kind);
+  field("identifier", row.identifier);
+  field("obsid", row.obs_id);
+  if (!row.queue_name.empty()) field("queue", row.queue_name);
+  if (!row.ack_submission_id.empty()) field("ack_submission_id", row.ack_submission_id);
+  if (!row.ack_line.empty()) field("ack_line", row.ack_line);
+  return out;
+}
+
 std::string result_text(const std::vector<WamoMatchRow>& rows, std::string_view trailer) {
+  const bool identifiers = rows_hold_identifiers(rows);
   std::string out;
   out.reserve(rows.size() * 96 + trailer.size());
   for (const auto& row : rows) {
     out += row_to_text_line(row);
+    if (identifiers) out += detail_identifier_fields(row);
     out += LINE_SEPARATOR;
   }
   out += trailer;
@@ -214,8 +234,10 @@ std::string table_csv(const std::vector<WamoMatchRow>& rows) {
 std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows,
                                         std::string_view trailer) {
   ChunkedFile file(path);
+  const bool identifiers = rows_hold_identifiers(rows);
   for (const auto& row : rows) {
     file.buffer() += row_to_text_line(row);
+    if (identifiers) file.buffer() += detail_identifier_fields(row);
     file.buffer() += LINE_SEPARATOR;
     file.flush_if_full();
   }
@@ -346,7 +368,7 @@ std::string _csv_field(std::string_view value) {
 
 std::string _table_reason(std::string_view reason) {
   if (reason.substr(0, MPC_CRITERION_PREFIX.size()) == MPC_CRITERION_PREFIX) {
-    return std::string(trim(reason.substr(MPC_CRITERION_PREFIX.size())));
+    return std::string(ascii::trim_space(reason.substr(MPC_CRITERION_PREFIX.size())));
   }
   return std::string(reason);
 }

@@ -27,6 +27,15 @@ inline constexpr std::string_view MPC_CRITERION_PREFIX = "MPC criterion:";
 // decoded status without leading time tags, or "-".
 std::string row_to_text_line(const WamoMatchRow& row);
 
+// Whether a run asked by anything but obs80 lines: then every line of its
+// detail file also names the row's status category, the identifier it was
+// asked by, its kind and the obsID (and queue and acknowledgement where
+// known), as tab-separated name=value fields after the status line. A run
+// of obs80 lines only keeps its plain status lines.
+bool rows_hold_identifiers(const std::vector<WamoMatchRow>& rows);
+// The fields that follow the status line, each starting with a tab.
+std::string detail_identifier_fields(const WamoMatchRow& row);
+
 // One status line per row, each followed by the platform's line separator.
 // Both writers replace the file only once the new one is complete (see
 // AtomicFile): on a failure the old file stays and the error, a

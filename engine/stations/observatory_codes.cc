@@ -11,12 +11,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_text.h"
 #include "base/atomic_file.h"
 #include "base/json_read.h"
 #include "base/service_urls.h"
 #include "base/time.h"
 #include "engine/cache/response_cache.h"
 #include "net/charset.h"
+#include "net/html_scan.h"
 #include "net/html_text.h"
 #include "net/http.h"
 
@@ -75,112 +77,28 @@ std::string_view rtrim(std::string_view s) {
 
 std::string_view trim(std::string_view s) { return rtrim(ltrim(s)); }
 
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
-bool starts_with_ci(std::string_view s, std::size_t pos, std::string_view prefix) {
-  if (pos > s.size() || s.size() - pos < prefix.size()) return false;
-  for (std::size_t k = 0; k < prefix.size(); ++k) {
-    char c = s[pos + k];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != prefix[k]) return false;
-  }
-  return true;
-}
-
-// `needle` starts with '<' and is short, so jumping from '<' to '<' keeps the
-// scan linear in practice.
-std::size_t find_ci(std::string_view s, std::string_view needle, std::size_t from) {
-  while (from < s.size()) {
-    std::size_t at = s.find(needle.front(), from);
-    if (at == std::string_view::npos) return at;
-    if (starts_with_ci(s, at, needle)) return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
-
-bool is_ascii_alnum(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-bool is_tag_name_end(std::string_view s, std::size_t pos) {
-  return pos >= s.size() || !is_ascii_alnum(static_cast<unsigned char>(s[pos]));
-}
-
 // The content of the first <pre> element, or the whole text when there is none.
 std::string_view preformatted_block(std::string_view text) {
-  std::size_t pos = 0;
-  while ((pos = find_ci(text, "<pre", pos)) != std::string_view::npos) {
-    if (is_tag_name_end(text, pos + 4)) break;
-    pos += 4;
+  net::HtmlScanner scanner(text, true);
+  net::HtmlPiece piece;
+  std::size_t at = 0;
+  std::size_t content = std::string_view::npos;
+  while (scanner.next(piece)) {
+    at += piece.text.size();
+    if (piece.kind != net::HtmlPiece::Kind::kTag || !piece.is("pre")) continue;
+    if (content == std::string_view::npos && !piece.closing) {
+      content = at;
+    } else if (content != std::string_view::npos && piece.closing) {
+      return text.substr(content, at - piece.text.size() - content);
+    }
   }
-  if (pos == std::string_view::npos) return text;
-  std::size_t open_end = text.find('>', pos);
-  if (open_end == std::string_view::npos) return text;
-  std::size_t close = find_ci(text, "</pre", open_end + 1);
-  if (close == std::string_view::npos) return text;
-  return text.substr(open_end + 1, close - open_end - 1);
+  return text;
 }
 
-// Drops script and style elements with their content and every other tag.
-// Each "not found" is remembered: a later search from further on cannot
-// succeed either, which keeps hostile input (thousands of '<') linear.
+// Drops script and style elements with their content, comments and every
+// other tag.
 std::string strip_tags(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool no_more_gt = false;
-  bool no_more_close[2] = {false, false};
-  static constexpr std::string_view ELEMENTS[2] = {"script", "style"};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t lt = text.find('<', i);
-    if (lt == std::string_view::npos) {
-      out.append(text.substr(i));
-      break;
-    }
-    out.append(text.substr(i, lt - i));
-    std::size_t resume = std::string_view::npos;
-    for (int e = 0; e < 2 && resume == std::string_view::npos; ++e) {
-      if (no_more_close[e] || !starts_with_ci(text, lt + 1, ELEMENTS[e]) ||
-          !is_tag_name_end(text, lt + 1 + ELEMENTS[e].size())) {
-        continue;
-      }
-      std::string closing = "</" + std::string(ELEMENTS[e]);
-      std::size_t close = find_ci(text, closing, lt + 1);
-      if (close == std::string_view::npos) {
-        no_more_close[e] = true;
-        continue;
-      }
-      std::size_t gt = text.find('>', close);
-      if (gt == std::string_view::npos) {
-        no_more_close[e] = true;
-        no_more_gt = true;
-        continue;
-      }
-      resume = gt + 1;
-    }
-    if (resume == std::string_view::npos && !no_more_gt && lt + 1 < text.size() && text[lt + 1] != '>') {
-      std::size_t gt = text.find('>', lt + 1);
-      if (gt == std::string_view::npos) {
-        no_more_gt = true;
-      } else {
-        resume = gt + 1;
-      }
-    }
-    if (resume == std::string_view::npos) {
-      out += '<';
-      i = lt + 1;
-    } else {
-      i = resume;
-    }
-  }
-  return out;
+  return net::replace_html_markup(text, true, [](const net::HtmlPiece&) { return std::string_view(); });
 }
 
 // Byte offset of the character with index `n`, or npos when the line is shorter.
@@ -229,7 +147,7 @@ void parse_line(std::string_view raw_line, ObservatoryMetadata& stations) {
   std::string code;
   std::string_view longitude_text;
   std::string_view name;
-  if (has_chars(line, 3)) code = upper_ascii(trim(line.substr(0, char_offset(line, 3))));
+  if (has_chars(line, 3)) code = ascii::upper(trim(line.substr(0, char_offset(line, 3))));
   if (has_chars(line, 13)) {
     std::size_t from = char_offset(line, 4);
     longitude_text = trim(line.substr(from, char_offset(line, 13) - from));
@@ -239,7 +157,7 @@ void parse_line(std::string_view raw_line, ObservatoryMetadata& stations) {
   if (code.empty() || name.empty()) {
     auto fields = split_fields(line, 5);
     if (fields.size() < 5) return;
-    code = upper_ascii(fields[0]);
+    code = ascii::upper(fields[0]);
     longitude_text = fields[1];
     name = trim(fields[4]);
   }
@@ -469,7 +387,7 @@ ObservatoryMetadata _load_metadata_cache(const std::filesystem::path& path) {
   auto it = doc->find("stations");
   if (it == doc->end() || !it->is_object()) return stations;
   for (const auto& [key, value] : it->items()) {
-    std::string code = upper_ascii(trim(key));
+    std::string code = ascii::upper(trim(key));
     std::string name;
     std::optional<double> longitude;
     if (value.is_object()) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "base/ascii_text.h"
+#include "engine/formats/identifiers.h"
 #include "engine/wamo/wamo_id.h"
 #include "engine/rows/wamo_text.h"
 
@@ -25,15 +27,8 @@ constexpr string_view NOT_FOUND = "not_found";
 // copying or printing it would recurse once per level.
 constexpr int MAX_KEPT_JSON_DEPTH = 64;
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-string_view trim(string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
+using ascii::is_space;
+using ascii::trim_space;
 
 json bounded_copy(const json& value, int depth_left) {
   if (value.is_array()) {
@@ -55,8 +50,8 @@ json bounded_copy(const json& value, int depth_left) {
 
 std::string value_text(const json& value) {
   if (value.is_null()) return {};
-  if (value.is_string()) return std::string(trim(value.get_ref<const std::string&>()));
-  return std::string(trim(_json_text_form(value)));
+  if (value.is_string()) return std::string(trim_space(value.get_ref<const std::string&>()));
+  return std::string(trim_space(_json_text_form(value)));
 }
 
 // Every key the decoder reads from an item.
@@ -149,8 +144,8 @@ bool is_text_pair(const json& item) {
 
 bool is_echo_of_line(const json& item, const ParsedObs80& line) {
   if (!item.is_string()) return false;
-  string_view echo = trim(item.get_ref<const std::string&>());
-  return !echo.empty() && (echo == trim(line.raw) || echo == trim(line.query_line));
+  string_view echo = trim_space(item.get_ref<const std::string&>());
+  return !echo.empty() && (echo == trim_space(line.raw) || echo == trim_space(line.query_line));
 }
 
 WamoMatchRow unstructured_row(const ParsedObs80& line, string_view source) {
@@ -181,7 +176,7 @@ WamoMatchRow refused_item_row(const ParsedObs80& line, const json& item, string_
   }
   if (is_text_pair(item)) {
     // The service's own shape: [what we sent, why it was refused].
-    std::string message(trim(item[1].get_ref<const std::string&>()));
+    std::string message(trim_space(item[1].get_ref<const std::string&>()));
     row.status_decoded = message;
     row.raw_status_decoded = message;
     row.reason = message;
@@ -243,6 +238,7 @@ WamoMatchRow found_item_row(const ParsedObs80& line, const json& item, RawPayloa
   row.ref = fields_of_item.text("ref");
   row.iau_desig = fields_of_item.text("iau_desig");
   row.reason = fields_of_item.text("reason");
+  row.obs_id = fields_of_item.text("obsid");
   row.raw_payload = kept_payload(item, kept);
   return row;
 }
@@ -252,9 +248,9 @@ class EchoTexts {
  public:
   explicit EchoTexts(const ParsedObs80& line) : canonical_(_canonical_query_obs80_line(line.raw)) {
     for (string_view text : {string_view(line.raw), string_view(line.query_line), string_view(canonical_)}) {
-      add(trim(text));
+      add(trim_space(text));
       // The cache's form: no byte-order mark, no CR/LF, trimmed.
-      if (text.substr(0, 3) == "\xEF\xBB\xBF") add(trim(text.substr(3)));
+      if (text.substr(0, 3) == "\xEF\xBB\xBF") add(trim_space(text.substr(3)));
     }
   }
   EchoTexts(const EchoTexts&) = delete;
@@ -299,10 +295,11 @@ bool is_plain_word(string_view text) {
 // comparisons, and the lookup is made only for a key that needs it.
 class LineKeyTest {
  public:
-  explicit LineKeyTest(const ParsedObs80& line) : line_(line), raw_(trim(line.raw)), query_(trim(line.query_line)) {}
+  explicit LineKeyTest(const ParsedObs80& line)
+      : line_(line), raw_(trim_space(line.raw)), query_(trim_space(line.query_line)) {}
 
   bool operator()(const std::string& key) {
-    const string_view trimmed = trim(key);
+    const string_view trimmed = trim_space(key);
     if (trimmed.empty()) return false;
     // WAMO keys its answers by the line as sent.
     if (trimmed == raw_ || trimmed == query_) return true;
@@ -333,11 +330,11 @@ std::vector<std::string> tokens_of(string_view text) {
 }
 
 const ParsedObs80* lookup_key(string_view key, const BatchLineLookup& lookup) {
-  string_view trimmed = trim(key);
+  string_view trimmed = trim_space(key);
   if (trimmed.empty()) return nullptr;
   auto hit = lookup.find(std::string(trimmed));
   if (hit != lookup.end()) return hit->second;
-  std::string canonical(trim(_canonical_query_obs80_line(trimmed)));
+  std::string canonical(trim_space(_canonical_query_obs80_line(trimmed)));
   hit = lookup.find(canonical);
   return hit != lookup.end() ? hit->second : nullptr;
 }
@@ -357,11 +354,11 @@ void append_keyed_rows(std::vector<WamoMatchRow>& rows, const ParsedObs80& queri
                        RawPayloadKept kept) {
   for (auto it = entry.begin(); it != entry.end(); ++it) {
     const std::string& key = it.key();
-    string_view trimmed = trim(key);
+    string_view trimmed = trim_space(key);
     std::optional<ParsedObs80> read;
     // The echo of our own line is our line; any other key is read as the
     // line WAMO says it answers.
-    if (!trimmed.empty() && trimmed != trim(queried.raw)) read = ParsedObs80::from_line(key);
+    if (!trimmed.empty() && trimmed != trim_space(queried.raw)) read = ParsedObs80::from_line(key);
     const ParsedObs80& target = read ? *read : queried;
     for (const json* item : _coerce_entries(it.value())) {
       WamoMatchRow row = found_item_row(target, *item, kept);
@@ -384,6 +381,9 @@ WamoMatchRow _row_for_line(const ParsedObs80& line) {
   row.opposition_time_jd = line.opposition_time_jd;
   row.observed_elongation_deg = line.observed_elongation_deg;
   row.station = line.station;
+  // Lines are asked for in their query form.
+  row.identifier = line.query_line;
+  row.identifier_kind = std::string(IDENTIFIER_OBS80);
   return row;
 }
 
@@ -504,6 +504,10 @@ std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, 
   return rows;
 }
 
+WamoMatchRow _found_item_row(const ParsedObs80& parsed_line, const json& item, RawPayloadKept kept) {
+  return found_item_row(parsed_line, item, kept);
+}
+
 BatchLineLookup _build_batch_line_lookup(const std::vector<ParsedObs80>& parsed_lines) {
   BatchLineLookup lookup;
   lookup.reserve(parsed_lines.size() * 2);
@@ -512,7 +516,7 @@ BatchLineLookup _build_batch_line_lookup(const std::vector<ParsedObs80>& parsed_
 }
 
 bool _looks_like_batch_obs80_key(std::string_view key, const BatchLineLookup& lookup) {
-  if (trim(key).empty()) return false;
+  if (trim_space(key).empty()) return false;
   if (lookup_key(key, lookup) != nullptr) return true;
   std::vector<std::string> tokens = tokens_of(key);
   return tokens.size() >= 6 && _parse_obs80_datetime(tokens, key).has_value();

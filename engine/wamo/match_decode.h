@@ -50,6 +50,9 @@ enum class RawPayloadKept { kWhole, kWamoIdFields };
 // All rows of one queried line's payload: found, then malformed, then not
 // found. Empty only when the payload holds nothing but keyed entries without
 // items.
+// The found row of one answer item for a line, keeping what `kept` says.
+WamoMatchRow _found_item_row(const ParsedObs80& parsed_line, const nlohmann::json& item, RawPayloadKept kept);
+
 std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const nlohmann::json& payload,
                                                 RawPayloadKept kept = RawPayloadKept::kWhole);
 

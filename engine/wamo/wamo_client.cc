@@ -68,7 +68,10 @@ nlohmann::json query_wamo_batch(const std::vector<std::string>& obs80_lines, con
   for (const auto& line : lines) {
     if (!is_likely_upload_obs80_line(line)) throw WamoApiError(REFUSAL_TEXT);
   }
+  return _send_wamo_request(lines, api_url, timeout);
+}
 
+nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const std::string& api_url, int timeout) {
   const char* kind = lines.size() == 1 ? "single" : "batch";
   if (auto cached = load_wamo_cache_payload(kind, api_url, lines)) return std::move(*cached);
   if (is_wamo_cache_only()) require_wamo_cache_or_raise(kind, api_url, lines);

@@ -61,6 +61,11 @@ nlohmann::json query_wamo(std::string_view obs80_line, const std::string& api_ur
 nlohmann::json query_wamo_batch(const std::vector<std::string>& obs80_lines, const std::string& api_url = wamo_api_url(),
                                 int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS);
 
+// Sends request lines already checked by the caller, through the cache:
+// cached answers come back without the network, good answers are stored
+// ("single" for one line, else "batch"). Errors as query_wamo_batch.
+nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const std::string& api_url, int timeout);
+
 // The request body: a JSON array with ", " between the strings and non-ASCII
 // characters written as themselves.
 std::string _encode_wamo_request_body(const std::vector<std::string>& lines);

@@ -96,6 +96,39 @@ TEST_F(CliStationSummary, DetailFileListsEveryStationAfterTheStatusLines) {
   EXPECT_EQ(rest.find("more stations"), std::string::npos);
 }
 
+// The rows file carries the same stations as JSON: after the rows, before
+// the summary, every station of both oppositions once.
+TEST_F(CliStationSummary, RowsFileHoldsTheStationsBetweenRowsAndSummary) {
+  const CliRun r = run({"--number", "2024 PT5", "--station-summary", "--quiet", "--rows-json", "-"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<nlohmann::json> objects;
+  std::size_t at = 0;
+  while (at < r.out.size()) {
+    const std::size_t end = r.out.find('\n', at);
+    objects.push_back(nlohmann::json::parse(r.out.substr(at, end - at)));
+    at = end + 1;
+  }
+  ASSERT_EQ(objects.size(), 410u + 47u + 1u);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const std::string expected = i < 410 ? "row" : i < 457 ? "station" : "summary";
+    ASSERT_EQ(objects[i]["type"], expected) << i;
+  }
+  const nlohmann::json& m22 = objects[410];
+  EXPECT_EQ(m22["station"], "M22");
+  EXPECT_EQ(m22["designation"], "2024 PT5");
+  EXPECT_EQ(m22["opposition_no"], 1);
+  EXPECT_EQ(m22["observations"], 7);
+  EXPECT_EQ(m22["first_submission_utc"], "2024-08-07T22:40:04.000000Z");
+  EXPECT_EQ(m22["nights_before_ready"], 2);
+  EXPECT_EQ(m22["standing"], "won");
+  EXPECT_EQ(m22["result"], "won");
+  std::size_t out_for_elongation = 0;
+  for (std::size_t i = 410; i < 457; ++i) {
+    if (objects[i]["out_reasons"] == nlohmann::json::array({"elongation"})) ++out_for_elongation;
+  }
+  EXPECT_GE(out_for_elongation, 1u);
+}
+
 TEST_F(CliStationSummary, WithoutTheOptionNeitherOutputChanges) {
   const CliRun r = run({"--number", "2024 PT5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -48,6 +48,28 @@ TEST(HtmlText, SourceLinesFromPreformattedBlocks) {
   EXPECT_EQ(strip_html_tags("<b>Down</b>load &amp; more"), "Download & more");
 }
 
+// A '>' inside a comment, a quoted attribute or a CDATA section ends nothing,
+// so none of the three readings shows the rest of that markup as text.
+TEST(HtmlText, MarkupWithGreaterThanInsideLeaksNoText) {
+  struct Case {
+    std::string html, stripped, preserved;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"a<!-- x > y -->b", "ab", "ab", {"a b"}},
+      {"<a title=\"x>y\">t</a><br>", "t", "t\n", {" t "}},
+      {"<a title='x>y' href=x>t</a>", "t", "t", {" t "}},
+      {"a<![CDATA[ x > y ]]>b", "ab", "ab", {"a b"}},
+      {"<!DOCTYPE html><p>a</p>", "a", "a\n", {"  a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(strip_html_tags(c.html), c.stripped);
+    EXPECT_EQ(html_to_preserved_text(c.html), c.preserved);
+    EXPECT_EQ(strip_html_to_lines(c.html), c.lines);
+  }
+}
+
 TEST(HtmlText, HostileInputStaysLinear) {
   const std::string many_open(200000, '<');
   EXPECT_EQ(html_to_preserved_text(many_open), many_open);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "sources/mpc_discovery.h"
 #include "sources/mpc_page_text.h"
 #include "sources/mpc_site.h"
@@ -108,7 +109,7 @@ TEST_P(NumberedPages, DiscoveryIsReadAndPointsAtTheStarredStation) {
   EXPECT_EQ(station.basis_value, c.basis_value);
 
   // What the backward audit's existence test looks for.
-  const std::string text = lower_ascii_text(strip_tags(page));
+  const std::string text = ascii::lower(strip_tags(page));
   EXPECT_EQ(text.find("unknown object"), std::string::npos);
   EXPECT_NE(text.find("observations"), std::string::npos);
   EXPECT_NE(text.find("orbit"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "base/time.h"
@@ -50,6 +51,15 @@ TEST(MpcPageText, StripTagsKeepsLinesAndDropsScripts) {
   EXPECT_EQ(strip_tags("<b>bold</b>text<i>it</i>"), "bold text it");
   EXPECT_EQ(strip_tags("<script>never closed"), "never closed");
   EXPECT_EQ(strip_tags(""), "");
+}
+
+TEST(MpcPageText, StripTagsLeaksNothingOfMarkupWithGreaterThanInside) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Discovered<!-- by x > y --> at M22", "Discovered at M22"},
+      {"<a title=\"2014 > 2015\" href='x>y'>2014 UR</a>", "2014 UR"},
+      {"a<![CDATA[ x > y ]]>b<td>c</td>", "a b c"},
+  };
+  for (const auto& [html, text] : cases) EXPECT_EQ(strip_tags(html), text) << html;
 }
 
 TEST(MpcPageText, CellsOfARowAnyCaseAcrossLines) {

@@ -2,18 +2,20 @@
 #include "engine/run/row_json.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/run/key_tables.h"
+
 namespace vemora {
 namespace {
 
 using namespace std::chrono;
+using testing::manual_key_entries;
+using testing::readme_key_table;
 
 UtcTime at(int y, unsigned m, unsigned d, int hh, int mm, int ss, int us = 0) {
   return sys_days{year{y} / month{m} / day{d}} + hours{hh} + minutes{mm} + seconds{ss} + microseconds{us};
@@ -47,6 +49,8 @@ WamoMatchRow full_row() {
   row.identifier_kind = "obsid";
   row.obs_id = "nIvB";
   row.status_category = "published";
+  row.ack_submission_id = "2024-08-07T22:40:04.132_00004C9S";
+  row.ack_line = "ACK M22 20240807 batch 1";
   return row;
 }
 
@@ -59,10 +63,12 @@ TEST(RowJson, WritesEveryFieldOfARowInKeyOrder) {
             "\"identifier\":\"nIvB\",\"identifier_kind\":\"obsid\",\"station\":\"M22\","
             "\"observation_utc\":\"2024-08-07T21:11:57.292800Z\",\"submission_utc\":\"2024-08-07T22:40:04.000000Z\","
             "\"observation_night\":\"2024-08-07\",\"opposition_no\":1,\"elongation_deg\":143.625,"
-            "\"status\":\"found\",\"status_code\":\"P\",\"status_category\":\"published\","
+            "\"status\":\"found\",\"status_code\":\"P\",\"status_category\":\"published\",\"queue_name\":\"\","
             "\"status_text\":\"(nIvB) has been identified as (2024 PT5) and published in MPS   460840.\","
             "\"wamo_code\":\"nIvB\",\"designation\":\"2024 PT5\",\"published_in_mps\":\"MPS   460840\","
-            "\"obs_id\":\"nIvB\",\"submission_id\":\"2024-08-07T22:40:04.132_00004C9S\",\"is_satellite\":true,"
+            "\"obs_id\":\"nIvB\",\"submission_id\":\"2024-08-07T22:40:04.132_00004C9S\","
+            "\"ack_submission_id\":\"2024-08-07T22:40:04.132_00004C9S\",\"ack_line\":\"ACK M22 20240807 batch 1\","
+            "\"is_satellite\":true,\"without_astrometry\":false,"
             "\"is_discovery\":true,\"loser_distance_seconds\":0,\"discovery_ready_utc\":\"2024-08-13T06:17:36.000000Z\","
             "\"discovery_ready_nights\":\"2024-08-07 M22; 2024-08-12 Y05\","
             "\"discovery_ready_same_night_multi_station\":true,\"reason\":\"MPC criterion: winner \\\"first\\\"\"}");
@@ -76,9 +82,10 @@ TEST(RowJson, AbsentValuesAreNullAndTextsEmpty) {
             "{\"type\":\"row\",\"input_line\":\"\",\"input_origin\":\"\",\"input_source\":\"\","
             "\"input_line_number\":null,\"identifier\":\"\",\"identifier_kind\":\"\",\"station\":\"\","
             "\"observation_utc\":null,\"submission_utc\":null,\"observation_night\":null,\"opposition_no\":null,"
-            "\"elongation_deg\":null,\"status\":\"error\",\"status_code\":\"\",\"status_category\":\"\","
+            "\"elongation_deg\":null,\"status\":\"error\",\"status_code\":\"\",\"status_category\":\"\",\"queue_name\":\"\","
             "\"status_text\":\"\",\"wamo_code\":\"\",\"designation\":\"K24P05T\",\"published_in_mps\":\"\","
-            "\"obs_id\":\"\",\"submission_id\":\"\",\"is_satellite\":false,\"is_discovery\":false,"
+            "\"obs_id\":\"\",\"submission_id\":\"\",\"ack_submission_id\":\"\",\"ack_line\":\"\",\"is_satellite\":false,"
+            "\"without_astrometry\":false,\"is_discovery\":false,"
             "\"loser_distance_seconds\":null,\"discovery_ready_utc\":null,\"discovery_ready_nights\":\"\","
             "\"discovery_ready_same_night_multi_station\":false,\"reason\":\"\"}");
 }
@@ -123,11 +130,6 @@ TEST(FormatUtcInstant, AlwaysSixDecimalsAndZ) {
   for (const auto& c : cases) EXPECT_EQ(format_utc_instant(c.time), c.text);
 }
 
-std::string source_file(const std::string& relative) {
-  std::ifstream in(std::string(VEMORA_TEST_DATA_DIR) + "/../../" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The key names are an interface: the README's table and the manual page list
 // exactly the keys written, in order, with their types.
 std::vector<std::pair<std::string, std::string>> written_keys() {
@@ -137,42 +139,11 @@ std::vector<std::pair<std::string, std::string>> written_keys() {
 }
 
 TEST(RowJsonKeys, TheReadmeTableListsEveryKeyWithItsType) {
-  const std::string readme = source_file("README.md");
-  const std::size_t table = readme.find("<!-- row keys:");
-  ASSERT_NE(table, std::string::npos);
-  std::vector<std::pair<std::string, std::string>> listed;
-  std::size_t at_line = readme.find('\n', table) + 1;
-  while (at_line < readme.size()) {
-    const std::size_t end = readme.find('\n', at_line);
-    const std::string line = readme.substr(at_line, end - at_line);
-    at_line = end + 1;
-    if (line.rfind("| `", 0) != 0) {
-      if (line.rfind("|", 0) == 0) continue;  // the header and its rule
-      break;
-    }
-    const std::size_t name_end = line.find('`', 3);
-    const std::size_t type_start = line.find("| ", name_end) + 2;
-    const std::size_t type_end = line.find(" |", type_start);
-    listed.emplace_back(line.substr(3, name_end - 3), line.substr(type_start, type_end - type_start));
-  }
-  EXPECT_EQ(listed, written_keys());
+  EXPECT_EQ(readme_key_table("<!-- row keys:"), written_keys());
 }
 
 TEST(RowJsonKeys, TheManualPageListsEveryKeyWithItsType) {
-  const std::string page = source_file("packaging/man/vemora_cli.1.in");
-  const std::size_t section = page.find(".SH JSON ROWS\n");
-  ASSERT_NE(section, std::string::npos);
-  const std::size_t section_end = page.find("\n.SH ", section + 1);
-  std::vector<std::pair<std::string, std::string>> listed;
-  for (std::size_t at = page.find(".TP\n.B ", section); at < section_end; at = page.find(".TP\n.B ", at + 1)) {
-    const std::size_t name_start = at + 7;
-    const std::size_t name_end = page.find('\n', name_start);
-    const std::size_t type_end = page.find(": ", name_end);
-    std::string name = page.substr(name_start, name_end - name_start);
-    std::string type = page.substr(name_end + 1, type_end - name_end - 1);
-    listed.emplace_back(std::move(name), std::move(type));
-  }
-  EXPECT_EQ(listed, written_keys());
+  EXPECT_EQ(manual_key_entries(".SH JSON ROWS\n"), written_keys());
 }
 
 }  // namespace

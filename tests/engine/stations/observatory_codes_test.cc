@@ -182,6 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "<style>\n002 1 1 1 Styled\n</style>\n") +
                       "000   0.0000 0.62411 +0.77873 <b>Green</b>wich\n</pre>",
                   {{"000", "Greenwich", "0.000000"}}},
+        ParseCase{"markup_with_gt_inside_removed",
+                  "<!-- <pre>\n001   0.1542 0.62992 +0.77411 Commented\n</pre> --><pre>\n"
+                  "<!-- 002 > 1 1 1 Hidden -->\n000   0.0000 0.62411 +0.77873 <a title=\"x>y\">Green</a>wich"
+                  "<![CDATA[ 003 > Hidden ]]>\n</pre>",
+                  {{"000", "Greenwich", "0.000000"}}},
         ParseCase{"entities_decoded_after_tags",
                   "<pre>\n010   6.921240.723655+0.688135Caussols &amp; Obs&eacute;rvatoire &#233;&#xE9; &lt;b&gt;\n</pre>",
                   {{"010", "Caussols & Obs\xC3\xA9rvatoire \xC3\xA9\xC3\xA9 <b>", "6.921240"}}},
