@@ -136,7 +136,9 @@ class CliHostileServer : public ::testing::Test {
 
   std::string sim_wamo() const { return "http://127.0.0.1:" + std::to_string(sim_->port()) + "/api/wamo"; }
   std::map<std::string, std::string> env() const {
-    return {{"VEMORA_ROOT", (work_.path() / "root").string()}};
+    // The simulator's observatory list serves the runs that find lines.
+    return {{"VEMORA_ROOT", (work_.path() / "root").string()},
+            {"VEMORA_MPC_URL", "http://127.0.0.1:" + std::to_string(sim_->port())}};
   }
   CliRun run(const std::vector<std::string>& args) const { return run_cli(args, env(), work_.path()); }
   std::vector<std::vector<std::string>> table() const {
