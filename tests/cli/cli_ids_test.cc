@@ -310,7 +310,8 @@ TEST_F(CliIds, ColdAndWarmCacheWriteTheSameFilesAndIdentifierRowsTheElongationsO
     EXPECT_EQ(row["elongation_deg"], rows_by_line["lines"][line]["elongation_deg"]) << line;
   }
   EXPECT_EQ(with_elongation, 11);
-  // The second 23662 line copies the first's; on its own it would say 176.2690.
+  // The second 23662 line copies the first's; anchored by the third, as a
+  // cache read in key order once had it, it said 176.2690.
   const std::string first = "23662         C2025 11 13.58896302 54 32.05 +22 24 23.0          17.6 RV~9KD2D29";
   const std::string second = "23662         C2025 11 13.60310502 54 31.13 +22 24 18.5          17.3 RV~9KD2D29";
   EXPECT_EQ(rows_by_line["ids"][second]["elongation_deg"], rows_by_line["ids"][first]["elongation_deg"]);
