@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/formats/obs80.h"
-#include "engine/rows/wamo_text.h"
 #include "engine/wamo/match_decode.h"
+#include "engine/formats/obs80.h"
 #include "engine/wamo/wamo_id.h"
+#include "engine/rows/wamo_text.h"
 
 namespace {
 
