@@ -128,8 +128,10 @@ void WindowLayout::apply_layout(int attempt) {
   }
   workspace_._update_workspace_scrollregion();
 
-  nlohmann::json columns =
-      data.contains("display_columns") ? migrate_display_columns(data["display_columns"]) : nlohmann::json();
+  nlohmann::json columns = data.contains("display_columns")
+                               ? migrate_display_columns(data["display_columns"],
+                                                         data.contains("column_widths") ? data["column_widths"] : nullptr)
+                               : nlohmann::json();
   table_.columns()._apply_table_column_layout(columns,
                                               data.contains("column_widths") ? data["column_widths"] : nlohmann::json());
   workspace_._fit_workspace_to_viewport(false);

@@ -103,6 +103,10 @@ TextRecord english() {
       {"is_discovery", "Discovery"},
       {"discovery_margin", "Loser distance"},
       {"reason", "Reason"},
+      {"status_category", "MPC status"},
+      {"identifier", "Identifier"},
+      {"identifier_kind", "Identifier kind"},
+      {"obs_id", "obsID"},
   };
   r.sections["tooltips"] = Section{
       {"object_marker",
@@ -134,6 +138,15 @@ TextRecord english() {
       {"discovery_margin",
        "Time distance to the next decisive candidate; !!!/!!/! mark close losers; click to sort this column."},
       {"reason", "Reason text for MPC criterion."},
+      {"status_category",
+       "Where the observation stands at the MPC, read from WAMO's status: published, publication pending, in a "
+       "processing queue (named), on the NEOCP/PCCP, in the ITF, unidentified, near-duplicate, rejected, deleted, "
+       "not found, malformed or error."},
+      {"identifier",
+       "What WAMO was asked for this row: the obs80 line, an obsID, a trkSub with its station or a submission ID. A "
+       "trkSub or a submission ID can give many rows."},
+      {"identifier_kind", "The kind of what WAMO was asked for this row."},
+      {"obs_id", "The MPC's observation ID of the record WAMO returned."},
   };
   r.sections["widget_tooltips"] = Section{
       {"number_label", "Enter number, designation, comet designation, object name, or MPEC."},
@@ -294,6 +307,10 @@ TextRecord german() {
       {"is_discovery", "Entdeckung"},
       {"discovery_margin", "Verliererdistanz"},
       {"reason", "Grund"},
+      {"status_category", "MPC-Status"},
+      {"identifier", "Kennung"},
+      {"identifier_kind", "Kennungsart"},
+      {"obs_id", "obsID"},
   };
   r.sections["tooltips"] = Section{
       {"object_marker",
@@ -329,6 +346,15 @@ TextRecord german() {
        "Abstand zum nächsten entscheidenden Kandidaten; !!!/!!/! markieren knappe Verlierer; Klick sortiert die "
        "Spalte."},
       {"reason", "Begründung für das MPC-Kriterium."},
+      {"status_category",
+       "Wo die Beobachtung beim MPC steht, gelesen aus dem WAMO-Status: veröffentlicht, Veröffentlichung "
+       "ausstehend, in einer (benannten) Verarbeitungswarteschlange, auf der NEOCP/PCCP, in der ITF, nicht "
+       "identifiziert, Beinahe-Duplikat, abgelehnt, gelöscht, nicht gefunden, fehlerhaft oder Fehler."},
+      {"identifier",
+       "Wonach WAMO für diese Zeile gefragt wurde: die obs80-Zeile, eine obsID, ein trkSub mit Station oder eine "
+       "Submission-ID. Ein trkSub oder eine Submission-ID kann viele Zeilen ergeben."},
+      {"identifier_kind", "Die Art dessen, wonach WAMO für diese Zeile gefragt wurde."},
+      {"obs_id", "Die Beobachtungs-ID des MPC für den Datensatz, den WAMO geliefert hat."},
   };
   r.sections["widget_tooltips"] = Section{
       {"number_label", "Nummer, Bezeichnung, Kometenbezeichnung, Objektname oder MPEC eingeben."},

@@ -263,16 +263,15 @@ class RunControlTest : public QObject {
 
   void engine_error_with_an_empty_trace() {
     SimWindow w;
-    w.run().workflow = [](const std::vector<std::string>&, const vemora::WorkflowOptions&) -> vemora::WamoRunResult {
-      throw std::runtime_error("");
-    };
+    w.run().workflow = [](const std::vector<std::string>&, vemora::IdentifierList&&,
+                          const vemora::WorkflowOptions&) -> vemora::WamoRunResult { throw std::runtime_error(""); };
     QVERIFY(w.start_and_wait(joined(demo_lines())));
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].title, QString("WAMO error"));
     QCOMPARE(w.dialogs->shown[0].text, QString("Unknown WAMO error."));
     QCOMPARE(w.result_text(), QString("Unknown WAMO error.\n"));
     // The window stays usable: the next run works.
-    w.run().workflow = vemora::run_wamo_workflow;
+    w.run().workflow = vemora::run_wamo_request;
     QVERIFY(w.start_and_wait(joined(demo_lines())));
     QCOMPARE(w.table().held_count(), 410);
   }

@@ -355,7 +355,7 @@ class LayoutFileTest : public QObject {
     QCOMPARE(resolve_display_columns(json::array({"reason", "delta"}), mpec),
              (std::vector<std::string>{"reason", "delta", "mpec_diff"}));
     std::vector<std::string> defaults = resolve_display_columns(json(), plain);
-    QCOMPARE(defaults.size(), size_t(17));
+    QCOMPARE(defaults.size(), size_t(21));
     QCOMPARE(defaults.front(), std::string("observation_utc"));
     QVERIFY(std::find(defaults.begin(), defaults.end(), "object") == defaults.end());
     ColumnContext several{true, false};
