@@ -69,17 +69,6 @@ void note_lines(RunRequest& request, const std::vector<int>& numbers) {
 
 }  // namespace
 
-void AdesLineIdentifiers::add(const AdesRequests& requests) {
-  for (const WamoIdentifier& identifier : requests.identifiers) {
-    for (const std::string& line : identifier.fallback_lines) {
-      std::vector<WamoIdentifier>& known = by_line[line];
-      bool present = false;
-      for (const WamoIdentifier& other : known) present = present || other.text == identifier.text;
-      if (!present) known.push_back({identifier.text, identifier.kind, 0, {}, {}, {}});
-    }
-  }
-}
-
 RunRequest read_run_request(const RunLines& lines, const AdesLineIdentifiers* ades) {
   RunRequest request;
   const std::vector<std::string_view> all = lines.input_lines();

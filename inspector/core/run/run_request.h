@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "engine/formats/identifiers.h"
-#include "engine/run/ades_identifiers.h"
+#include "inspector/core/input/ades_line_identifiers.h"
 #include "inspector/core/run/result_lines.h"
 #include "inspector/core/run/run_job.h"
 
 namespace vemora::inspector {
-
-// The records of loaded ADES files that WAMO knows by their own identifiers:
-// each converted line the input shows, with the obsID or "trkSub stn" of the
-// records that gave it. A line of the input that is one of these is asked by
-// its identifiers, so what the user edits or removes is not asked.
-struct AdesLineIdentifiers {
-  std::unordered_map<std::string, std::vector<WamoIdentifier>> by_line;
-
-  bool empty() const { return by_line.empty(); }
-  // Every converted line of `requests` that came with an identifier.
-  void add(const AdesRequests& requests);
-};
 
 // What a run asks WAMO about the input: the lines it sends as they are, the
 // identifiers, and the input lines each identifier was named on.
