@@ -129,6 +129,9 @@ constexpr TableText TEXTS[] = {
     {"kind_submission_id", "submission ID", "Submission-ID"},
     {"kind_submission_block_id", "submission block ID", "Submission-Block-ID"},
     {"kind_from_acknowledgement", "{kind} from an acknowledgement", "{kind} aus einer Bestätigung"},
+    {"acknowledged_in",
+     "From the acknowledgement of submission {submission}: {ack}",
+     "Aus der Bestätigung der Submission {submission}: {ack}"},
     {"discoverer_mismatch",
      "MPC and WAMO do not agree on the discoverer.\nMPC: date {mpc_day}, station {mpc_station}.\nWAMO: "
       "date {wamo_day}, code {wamo_code}.\nMPC basis: {basis_label}: {basis_value}.\nThe footer therefore "
