@@ -119,6 +119,9 @@ struct DigestHash {
 // The database file
 Database open_cache(const std::filesystem::path& path, bool for_write);
 void create_schema(Database& db);
+// What later versions added: the final flag and the status history.
+void upgrade_schema(Database& db);
+void create_status_history_schema(Database& db);
 
 // Drive type
 struct DriveType {

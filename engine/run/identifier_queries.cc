@@ -121,6 +121,7 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
         IdentifierRows decoded =
             _extract_identifier_payload_rows({identifiers[start + group]}, payload, kept_of(options_));
         if (!decoded.keyed) throw std::runtime_error("cached answer is not keyed");
+        for (WamoMatchRow& row : decoded.rows) row.answered_from_cache = true;
         rows[group] = std::move(decoded.rows);
         if (options_.keep_raw_payloads) payloads[group] = std::move(payload);
       });

@@ -18,6 +18,7 @@
 #include "engine/run/ades_identifiers.h"
 #include "engine/run/identifier_queries.h"
 #include "engine/run/identifier_set.h"
+#include "engine/run/status_history_pass.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
@@ -326,7 +327,10 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
-          for (auto& row : piece_rows[i - start]) rows_.push_back(std::move(row));
+          for (auto& row : piece_rows[i - start]) {
+            row.answered_from_cache = true;
+            rows_.push_back(std::move(row));
+          }
           if (options_.keep_raw_payloads) keep_payload(std::move(piece_payloads[i - start]));
         } else {
           if (missing.empty()) first_missing = i;
@@ -475,6 +479,7 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
   std::vector<ParsedObs80>().swap(parsed);
 
   postprocess_rows();
+  apply_status_history(rows_, options_.api_url, utc_now());
   std::vector<std::string> summary = evaluate_discovery_credit();
   std::vector<std::string> cleanup = _enforce_single_discovery_winner(rows_);
   summary.insert(summary.end(), cleanup.begin(), cleanup.end());

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+
+// When a stored answer may still be served. A published observation's answer
+// never changes again, but one that is pending, queued, on the NEOCP, in the
+// ITF or not yet found changes within hours or days: serving it forever told
+// observers "pending" long after the MPC had published their lines.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/time.h"
+
+namespace vemora {
+
+// How long an answer that may still change is served from the cache.
+inline constexpr std::chrono::hours DEFAULT_MAX_CACHE_AGE{12};
+// An answer about observations made this long before it was given is final,
+// whatever it says: the MPC settles a line within weeks, and what is still
+// unsettled after a year stays so. The batch tools ask thousands of old lines
+// on every walk; without this their few unpublished ones would cost a request
+// per object each time.
+inline constexpr std::chrono::days FINAL_OBSERVATION_AGE{366};
+
+// Whether an answer can no longer change: every record it holds is published
+// (status "P" with a reference), or malformed, or it is about observations
+// made more than FINAL_OBSERVATION_AGE before answered_at. An error, an empty
+// answer, a not-found identifier and any other state may still change.
+bool is_final_answer(const nlohmann::json& payload, std::optional<UtcTime> observed_at, UtcTime answered_at);
+
+// The latest observation time of the request lines, read from the date
+// columns of each (day precision is plenty for a limit of a year); none when
+// any of them is no obs80 line (an obsID, a trkSub, a submission ID).
+std::optional<UtcTime> request_observation_time(const std::vector<std::string>& lines);
+
+enum class CacheFreshness { kFinal, kFresh, kStale };
+
+// Final answers are always served; others only while younger than max_age.
+// An entry without a readable storing time is stale.
+CacheFreshness cache_freshness(bool final, std::optional<UtcTime> stored_at, UtcTime now, std::chrono::seconds max_age);
+
+// Process-wide, like the other cache settings; zero: every answer that may
+// still change is asked again. Negative values count as zero.
+void configure_wamo_cache_max_age(std::chrono::seconds max_age);
+std::chrono::seconds wamo_cache_max_age();
+
+// Times as the cache writes them, UTC with whole seconds and the offset:
+// 2024-01-15T12:34:56+00:00. Reading also takes "Z", no zone (UTC), a
+// fraction and other offsets; anything else is none.
+std::string format_cache_time(UtcTime time);
+std::optional<UtcTime> parse_cache_time(std::string_view text);
+
+}  // namespace vemora
