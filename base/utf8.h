@@ -13,6 +13,10 @@ inline constexpr char32_t UTF8_REPLACEMENT_CHARACTER = 0xFFFD;
 // working on the bytes, decoding only the rare line with other characters.
 bool is_ascii(std::string_view text);
 
+// Whether the text is well-formed UTF-8 by the rules of utf8_decode, so
+// that utf8_sanitize would leave it as it is; without copying it.
+bool is_valid_utf8(std::string_view text);
+
 // Strict decoding (no overlong forms, no surrogates, nothing above U+10FFFF).
 // Every byte that does not belong to a well-formed sequence becomes one
 // U+FFFD, so a damaged line keeps its length in characters.

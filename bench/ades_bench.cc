@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include "engine/formats/ades.h"
 
@@ -128,10 +127,11 @@ std::string t12_psv_input(std::size_t records, std::size_t& actual) {
   return text;
 }
 
-void run(benchmark::State& state, const std::string& text, std::size_t records) {
+void run(benchmark::State& state, const std::string& text, std::size_t records,
+         vemora::AdesLineStyle style = vemora::AdesLineStyle::WAMO_QUERY) {
   std::size_t converted = 0;
   for (auto _ : state) {
-    const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
+    const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text, style);
     converted = result.converted;
     benchmark::DoNotOptimize(result.text.data());
   }
@@ -143,7 +143,7 @@ void run(benchmark::State& state, const std::string& text, std::size_t records) 
   peak_bytes = 0;
   counting = true;
   {
-    const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text);
+    const vemora::AdesConversion result = vemora::convert_ades_text_to_obs80(text, style);
     benchmark::DoNotOptimize(result.text.data());
   }
   counting = false;
@@ -171,17 +171,20 @@ void BM_AdesT12XmlToObs80(benchmark::State& state) {
 }
 BENCHMARK(BM_AdesT12XmlToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The same file in the columns `vemora_cli --convert-ades` writes.
+void BM_AdesT12XmlToMpcObs80(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string text = t12_xml_input(static_cast<std::size_t>(state.range(0)), records);
+  run(state, text, records, vemora::AdesLineStyle::MPC_TOOLS);
+}
+BENCHMARK(BM_AdesT12XmlToMpcObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 void BM_AdesT12PsvToObs80(benchmark::State& state) {
   std::size_t records = 0;
   const std::string text = t12_psv_input(static_cast<std::size_t>(state.range(0)), records);
   run(state, text, records);
 }
 BENCHMARK(BM_AdesT12PsvToObs80)->Arg(20000)->Unit(benchmark::kMillisecond);
-
-const bool pugixml_counted = [] {
-  pugi::set_memory_management_functions(counted_malloc, counted_free);
-  return true;
-}();
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #   (c) --cache-info from start to exit
 # The data is generated: the lines of examples/demo/NEOs.jl_2024PT5.txt with
 # their times shifted, so every line is distinct. Figures go to stdout.
+# scripts/bench_ratios.sh measures the same runs as ratios against their pairs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "sim/loopback_server.h"
 
+#include "sim/answer_encoding.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -77,6 +79,7 @@ class ConnectionStream : public httplib::Stream {
 };
 
 thread_local ConnectionStream* current_stream = nullptr;
+thread_local std::string current_accept_encoding;
 
 std::optional<std::size_t> parse_length(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -127,6 +130,13 @@ void read_get_body(httplib::Stream& strm, httplib::Request& req) {
 
 }  // namespace
 
+LoopbackServer::LoopbackServer() {
+  set_post_routing_handler(
+      [](const httplib::Request&, httplib::Response& res) { encode_answer(current_accept_encoding, res); });
+}
+
+std::string LoopbackServer::accept_encoding_of_current_request() { return current_accept_encoding; }
+
 int LoopbackServer::bind_loopback(const std::string& address, int port) {
   if (address != LOOPBACK_ADDRESS) {
     throw SimError("refusing to listen on " + address + ": vemora_sim serves only " + LOOPBACK_ADDRESS);
@@ -150,9 +160,13 @@ void LoopbackServer::drop_current_connection() {
 bool LoopbackServer::process_and_close_socket(socket_t sock) {
   ConnectionStream strm(sock);
   current_stream = &strm;
+  current_accept_encoding.clear();
   bool connection_closed = false;
-  bool ok = process_request(strm, /*close_connection=*/true, connection_closed,
-                            [&strm](httplib::Request& req) { read_get_body(strm, req); });
+  bool ok = process_request(strm, /*close_connection=*/true, connection_closed, [&strm](httplib::Request& req) {
+    current_accept_encoding = req.get_header_value("Accept-Encoding");
+    req.headers.erase("Accept-Encoding");
+    read_get_body(strm, req);
+  });
   current_stream = nullptr;
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);

@@ -25,8 +25,21 @@ class SimError : public std::runtime_error {
 // GET that carries a JSON body. This server reads such bodies itself, serves
 // one request per connection and can drop a connection without answering.
 // It only ever listens on the loopback address.
+//
+// It also answers in its own encoding: the library would compress every text
+// answer with brotli at its slowest level (0.8 s for one 1000-line WAMO
+// answer) whenever the client accepts brotli, so a timed run would measure the
+// simulator. The library never sees the request's Accept-Encoding; answers go
+// out gzip-compressed at the fastest level where the client accepts gzip,
+// uncompressed otherwise.
 class LoopbackServer : public httplib::Server {
  public:
+  LoopbackServer();
+
+  // Inside a handler: the Accept-Encoding the client sent, which the request
+  // itself no longer carries.
+  static std::string accept_encoding_of_current_request();
+
   // Throws SimError for any address other than 127.0.0.1 or when the port
   // cannot be bound. Port 0 picks a free port. Returns the bound port.
   int bind_loopback(const std::string& address, int port);

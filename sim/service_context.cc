@@ -38,6 +38,9 @@ RequestRecord record_request(const httplib::Request& req, std::vector<std::strin
     if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
     record.headers[name] = value;
   }
+  if (std::string sent = LoopbackServer::accept_encoding_of_current_request(); !sent.empty()) {
+    record.headers["Accept-Encoding"] = std::move(sent);
+  }
   record.lines = std::move(lines);
   return record;
 }

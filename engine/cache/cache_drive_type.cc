@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "engine/cache/cache_internal.h"
@@ -59,8 +60,17 @@ DriveType drive_type_of(const std::filesystem::path& path) {
 // kernel's cache, without a read call and a copy each. Only on local disks:
 // a read error in a mapping is a signal, not an error code, and network file
 // systems have those.
-void read_through_mapping_if_local(Database& db, const DriveType& drive) {
-  if (drive.local) db.exec("PRAGMA mmap_size=1073741824");
+bool read_through_mapping_if_local(Database& db, const DriveType& drive) {
+  if (!drive.local) return false;
+  db.exec(("PRAGMA mmap_size=" + std::to_string(MAPPED_BYTES)).c_str());
+  return true;
+}
+
+void let_go_of_mapped_pages(Database& db) {
+  // Unmapped by the first call, mapped again at the next read.
+  for (sqlite3_int64 size : {sqlite3_int64{0}, MAPPED_BYTES}) {
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_MMAP_SIZE, &size);
+  }
 }
 }  // namespace cache_detail
 

@@ -130,6 +130,11 @@ struct DriveType {
 };
 
 DriveType drive_type_of(const std::filesystem::path& path);
-void read_through_mapping_if_local(Database& db, const DriveType& drive);
+inline constexpr sqlite3_int64 MAPPED_BYTES = sqlite3_int64{1} << 30;
+// True when it does.
+bool read_through_mapping_if_local(Database& db, const DriveType& drive);
+// The pages read through the mapping count as the process's memory until the
+// file is unmapped: this unmaps it, and the next read maps it afresh.
+void let_go_of_mapped_pages(Database& db);
 
 }  // namespace vemora::cache_detail

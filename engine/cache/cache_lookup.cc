@@ -39,6 +39,7 @@ std::string lookup_sql(std::string_view column, std::size_t key_count) {
 // What one load_each call decodes into.
 struct LookupCall {
   const std::vector<GroupRequest>* groups;
+  const WamoCacheLookup::TextSink* take_text;  // may be null
   const WamoCacheLookup::PayloadSink* take;
   std::vector<char>* found;  // one byte per group: threads never share one
 };
@@ -241,12 +242,36 @@ class RowDecoder {
         }
       }
       if (first_match == SIZE_MAX) return;
-      nlohmann::json response = parse_packed_text(scratch.inflater.unpack(response_z, scratch.response_buffer));
+      const std::string_view text = scratch.inflater.unpack(response_z, scratch.response_buffer);
+      if (call.take_text != nullptr) {
+        // Groups whose text the caller takes need no tree.
+        std::size_t kept = 0;
+        for (std::size_t index : more) {
+          if (!hand_over_text(call, index, text)) more[kept++] = index;
+        }
+        more.resize(kept);
+        if (hand_over_text(call, first_match, text)) {
+          if (more.empty()) return;
+          first_match = more.back();
+          more.pop_back();
+        }
+      }
+      nlohmann::json response = parse_packed_text(text);
       if (!response.is_object()) return;
       for (std::size_t index : more) hand_over_payload(call, index, nlohmann::json(response));
       hand_over_payload(call, first_match, std::move(response));
     } catch (const std::exception&) {
       // a damaged row costs only its own groups
+    }
+  }
+
+  static bool hand_over_text(const LookupCall& call, std::size_t group, std::string_view text) {
+    try {
+      if (!(*call.take_text)(group, text)) return false;
+      (*call.found)[group] = 1;
+      return true;
+    } catch (const std::exception&) {
+      return false;
     }
   }
 
@@ -284,21 +309,28 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
 struct WamoCacheLookup::State {
   std::string kind;
   std::string api_url;
-  bool failed = false;
+  std::size_t expected_groups = 0;
+  std::filesystem::path path;
   std::optional<Database> db;
+  bool mapped = false;
   std::optional<Transaction> snapshot;
   std::optional<RowDirectory> directory;
-  std::size_t expected_groups = 0;
-  // One statement per chunk size, prepared when first needed: a shorter chunk
-  // leaves its spare slots NULL, which matches no key, but its IN list is
-  // still built in full, and parsing 500 placeholders per chunk cost as much
-  // as reading the rows.
-  std::array<Statement, LOOKUP_SIZES.size()> queries;
+  // Whether the directory was made in the present snapshot. Only then is a
+  // key it lacks surely not in the table; a directory from an earlier
+  // snapshot misses what was stored since, so what it cannot place is asked
+  // for by key.
+  bool directory_current = false;
+  // One statement per chunk size and column, prepared when first needed: a
+  // shorter chunk leaves its spare slots NULL, which matches no key, but its
+  // IN list is still built in full, and parsing 500 placeholders per chunk
+  // cost as much as reading the rows.
+  std::array<Statement, LOOKUP_SIZES.size()> by_key;
+  std::array<Statement, LOOKUP_SIZES.size()> by_rowid;
 
-  // The connection, its read snapshot and, where it pays, the row directory:
-  // made by the first piece for all of them.
-  void open(std::size_t groups) {
-    const std::filesystem::path path = get_wamo_cache_db_path();
+  // The connection and, for a large lookup, the mapping: made by the first
+  // piece for all of them.
+  void connect(std::size_t groups) {
+    path = get_wamo_cache_db_path();
     db.emplace(open_cache(path, false));
     // Keys are spread evenly over the key index, so every piece of a large
     // lookup touches most of its pages: kept in memory, they are read once.
@@ -307,19 +339,44 @@ struct WamoCacheLookup::State {
     // of its pages; a small one would spend more on setting up the mapping
     // than it saves.
     if (std::max(expected_groups, groups) >= CACHE_MAP_MIN_GROUPS) {
-      read_through_mapping_if_local(*db, drive_type_of(path));
-    }
-    snapshot.emplace(*db, Transaction::Kind::kDeferred);
-    if (RowDirectory::pays_off(*db, std::max(expected_groups, groups))) {
-      directory.emplace(*db);
+      mapped = read_through_mapping_if_local(*db, drive_type_of(path));
     }
   }
 
-  Statement& query_for(std::size_t keys) {
+  // The read snapshot and, where it pays and none is kept from an earlier
+  // snapshot, the row directory.
+  void begin_snapshot(std::size_t groups) {
+    snapshot.emplace(*db, Transaction::Kind::kDeferred);
+    if (!directory && RowDirectory::pays_off(*db, std::max(expected_groups, groups))) {
+      directory.emplace(*db);
+      directory_current = true;
+    }
+  }
+
+  void end_snapshot() {
+    if (!snapshot) return;
+    snapshot->commit();
+    snapshot.reset();
+    directory_current = false;
+  }
+
+  // After a failure: the next piece starts from nothing.
+  void disconnect() noexcept {
+    for (auto* family : {&by_key, &by_rowid}) {
+      for (auto& query : *family) query = Statement();
+    }
+    snapshot.reset();
+    directory.reset();
+    directory_current = false;
+    db.reset();
+    mapped = false;
+  }
+
+  Statement& query_for(bool rowids, std::size_t keys) {
     std::size_t size = 0;
     while (LOOKUP_SIZES[size] < keys) ++size;
-    Statement& query = queries[size];
-    if (query.get() == nullptr) query = db->prepare(lookup_sql(directory ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
+    Statement& query = (rowids ? by_rowid : by_key)[size];
+    if (query.get() == nullptr) query = db->prepare(lookup_sql(rowids ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
     return query;
   }
   // Last, so its workers stop before anything they could touch goes away.
@@ -336,14 +393,25 @@ WamoCacheLookup::WamoCacheLookup(std::string_view kind, std::string_view api_url
 WamoCacheLookup::~WamoCacheLookup() {
   if (!state_) return;
   try {
-    for (auto& query : state_->queries) query = Statement();
-    if (state_->snapshot) state_->snapshot->commit();
+    for (auto* family : {&state_->by_key, &state_->by_rowid}) {
+      for (auto& query : *family) query = Statement();
+    }
+    state_->end_snapshot();
   } catch (const std::exception&) {
     // a read snapshot that cannot end cleanly is rolled back with its connection
   }
 }
 
 WamoCacheLookup::WamoCacheLookup(WamoCacheLookup&&) noexcept = default;
+
+void WamoCacheLookup::release_snapshot() {
+  if (!state_) return;
+  try {
+    state_->end_snapshot();
+  } catch (const std::exception&) {
+    state_->disconnect();
+  }
+}
 
 std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
     const std::vector<std::vector<std::string>>& line_groups) {
@@ -354,14 +422,22 @@ std::vector<std::optional<nlohmann::json>> WamoCacheLookup::load(
 
 std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::string>>& line_groups,
                                              const PayloadSink& take) {
+  return load_each(line_groups, TextSink(), take);
+}
+
+std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::string>>& line_groups,
+                                             const TextSink& take_text, const PayloadSink& take) {
   std::vector<char> found(line_groups.size(), 0);
   State& state = *state_;
-  if (line_groups.empty() || state.failed || !is_wamo_cache_enabled()) return found;
+  if (line_groups.empty() || !is_wamo_cache_enabled()) return found;
   try {
-    if (!state.db) state.open(line_groups.size());
+    // The settings may name another database by now.
+    if (state.db && get_wamo_cache_db_path() != state.path) state.disconnect();
+    if (!state.db) state.connect(line_groups.size());
+    if (!state.snapshot) state.begin_snapshot(line_groups.size());
     if (!state.decoder) state.decoder = std::make_unique<RowDecoder>();
     RowDecoder& decoder = *state.decoder;
-    decoder.prepare(line_groups.size());
+    decoder.prepare(std::max(state.expected_groups, line_groups.size()));
 
     // Reserved in full, so it never moves: the maps hold views of its keys.
     std::vector<GroupRequest> groups;
@@ -371,6 +447,9 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     struct KeyGroups {
       std::vector<std::size_t> groups;
       bool asked = false;
+      // The query that asks for the key's row and has not yet read it: a
+      // row is taken only by a query that asked for it, once.
+      std::uint32_t waiting_for = 0;
     };
     using KeyMap = std::unordered_map<std::string_view, KeyGroups, DigestHash>;
     KeyMap by_key;
@@ -379,7 +458,7 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     std::vector<std::string_view> chunk;
     std::vector<std::string_view> repeat_keys;
     chunk.reserve(CACHE_LOOKUP_CHUNK);
-    const LookupCall call{&groups, &take, &found};
+    const LookupCall call{&groups, take_text ? &take_text : nullptr, &take, &found};
     // Rows handed to the workers point into this call's locals: the call is
     // finished on every way out, a failed read included.
     struct CallEnd {
@@ -388,31 +467,66 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     } call_end{decoder};
 
     std::vector<std::optional<std::int64_t>> rowids;
-    auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
-      Statement& query = state.query_for(keys.size());
+    std::vector<std::string_view> by_rowid_keys;
+    std::vector<std::string_view> by_key_keys;
+    std::uint32_t queries = 0;
+    // Reads the rows of keys with one query; answers how many came back.
+    auto read_rows = [&](KeyMap& keyed, bool use_rowids, std::span<const std::string_view> keys) {
+      const std::uint32_t query_number = ++queries;
+      Statement& query = state.query_for(use_rowids, keys.size());
       query.reset();
       query.bind(1, std::int64_t{SCHEMA_VERSION})
           .bind(2, std::string_view(API_VERSION))
           .bind(3, std::string_view(state.api_url))
           .bind(4, std::string_view(state.kind));
-      if (state.directory) state.directory->find_all(keys, rowids);
       int slot = 5;
       for (std::size_t i = 0; i < keys.size(); ++i) {
-        keyed.find(keys[i])->second.asked = true;
-        if (!state.directory) {
-          query.bind_blob_static(slot++, keys[i]);
-        } else if (rowids[i]) {
+        keyed.find(keys[i])->second.waiting_for = query_number;
+        if (use_rowids) {
           query.bind(slot++, *rowids[i]);
+        } else {
+          query.bind_blob_static(slot++, keys[i]);
         }
-        // else: not in the table, nothing to ask
       }
-      if (slot == 5) return;
+      std::size_t came_back = 0;
       while (query.step()) {
         auto hit = keyed.find(query.column_blob(0));
-        if (hit == keyed.end()) continue;
+        if (hit == keyed.end() || hit->second.waiting_for != query_number) continue;
+        hit->second.waiting_for = 0;
+        ++came_back;
         decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2));
       }
       query.reset();
+      return came_back;
+    };
+    auto ask = [&](KeyMap& keyed, std::span<const std::string_view> keys) {
+      for (std::string_view key : keys) keyed.find(key)->second.asked = true;
+      if (!state.directory) {
+        read_rows(keyed, false, keys);
+      } else {
+        state.directory->find_all(keys, rowids);
+        by_rowid_keys.clear();
+        by_key_keys.clear();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+          if (rowids[i]) {
+            rowids[kept++] = rowids[i];
+            by_rowid_keys.push_back(keys[i]);
+          } else if (!state.directory_current) {
+            by_key_keys.push_back(keys[i]);
+          }
+          // else: not in the table, nothing to ask
+        }
+        rowids.resize(kept);
+        // A rowid may be another key's row, or a row that has moved since
+        // the directory was made: such keys are asked for by key.
+        if (!by_rowid_keys.empty() && read_rows(keyed, true, by_rowid_keys) < by_rowid_keys.size()) {
+          for (std::string_view key : by_rowid_keys) {
+            if (keyed.find(key)->second.waiting_for != 0) by_key_keys.push_back(key);
+          }
+        }
+        if (!by_key_keys.empty()) read_rows(keyed, false, by_key_keys);
+      }
       // The workers get this chunk's last rows while the next keys are made.
       decoder.flush();
     };
@@ -447,9 +561,12 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
       std::size_t count = std::min(CACHE_LOOKUP_CHUNK, repeat_keys.size() - start);
       ask(repeats_by_key, std::span<const std::string_view>(repeat_keys).subspan(start, count));
     }
+    // A large lookup reads most of the file, piece by piece; its pages stay
+    // the process's memory only for the piece that read them.
+    if (state.mapped) let_go_of_mapped_pages(*state.db);
   } catch (const std::exception&) {
-    // an unreadable cache answers as far as it got, now and for later pieces
-    state.failed = true;
+    // an unreadable cache answers as far as it got; the next piece tries again
+    state.disconnect();
   }
   return found;
 }

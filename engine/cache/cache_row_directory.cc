@@ -5,20 +5,22 @@ namespace vemora::cache_detail {
 
 RowDirectory::RowDirectory(Database& db) {
   Statement scan = db.prepare("SELECT key_hash, rowid FROM wamo_cache");
+  // Each row's hash and tag, until the number of slots is known.
+  std::vector<std::pair<std::size_t, std::uint32_t>> hashes;
   while (scan.step()) {
     const std::string_view key = scan.column_blob(0);
     // No key of ours has another length.
     if (key.size() != KEY_BYTES) continue;
-    keys_.append(key);
     rowids_.push_back(scan.column_int64(1));
+    hashes.emplace_back(DigestHash{}(key), tag_of(key));
   }
   std::size_t slots = 16;
   while (slots < 2 * rowids_.size()) slots *= 2;
   slots_.assign(slots, Slot{});
   for (std::size_t i = 0; i < rowids_.size(); ++i) {
-    std::size_t at = slot_of(key_at(i));
+    std::size_t at = hashes[i].first & (slots - 1);
     while (slots_[at].entry != 0) at = next(at);
-    slots_[at] = {static_cast<std::uint32_t>(i + 1), tag_of(key_at(i))};
+    slots_[at] = {static_cast<std::uint32_t>(i + 1), hashes[i].second};
   }
 }
 
@@ -30,20 +32,17 @@ void RowDirectory::find_all(std::span<const std::string_view> keys, std::vector<
     slot_at_[i] = keys[i].size() == KEY_BYTES ? slot_of(keys[i]) : NO_SLOT;
     if (slot_at_[i] != NO_SLOT) __builtin_prefetch(&slots_[slot_at_[i]]);
   }
-  // The first slot whose tag fits; its key is fetched ahead of the check.
+  // The first slot whose tag fits; its rowid is fetched ahead of the read.
   for (std::size_t i = 0; i < count; ++i) {
     if (slot_at_[i] == NO_SLOT) continue;
-    slot_at_[i] = probe(slot_at_[i], tag_of(keys[i]));
-    if (slot_at_[i] == NO_SLOT) continue;
-    const std::size_t entry = slots_[slot_at_[i]].entry - 1;
-    __builtin_prefetch(keys_.data() + entry * KEY_BYTES);
-    __builtin_prefetch(&rowids_[entry]);
+    const std::uint32_t tag = tag_of(keys[i]);
+    std::size_t at = slot_at_[i];
+    while (slots_[at].entry != 0 && slots_[at].tag != tag) at = next(at);
+    slot_at_[i] = slots_[at].entry != 0 ? at : NO_SLOT;
+    if (slot_at_[i] != NO_SLOT) __builtin_prefetch(&rowids_[slots_[at].entry - 1]);
   }
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t at = slot_at_[i];
-    // Tags of different keys can be equal: then the probe goes on.
-    while (at != NO_SLOT && key_at(slots_[at].entry - 1) != keys[i]) at = probe(next(at), tag_of(keys[i]));
-    if (at != NO_SLOT) rowids[i] = rowids_[slots_[at].entry - 1];
+    if (slot_at_[i] != NO_SLOT) rowids[i] = rowids_[slots_[slot_at_[i]].entry - 1];
   }
 }
 

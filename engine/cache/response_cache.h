@@ -55,10 +55,12 @@ std::optional<nlohmann::json> load_wamo_cache_payload(std::string_view kind, std
 std::vector<std::optional<nlohmann::json>> load_wamo_cache_payloads(
     std::string_view kind, std::string_view api_url, const std::vector<std::vector<std::string>>& line_groups);
 
-// One lookup consumed in pieces: the pieces share one read-only connection
-// and snapshot (opened by the first), so a large lookup reads the key index
-// once instead of once per piece. load() answers like load_wamo_cache_payloads;
-// after a failure of the connection, later pieces find nothing.
+// One lookup consumed in pieces: the pieces share one read-only connection,
+// its mapping of the file, its row directory and its decoder threads (all set
+// up by the first piece), so a large lookup reads the key index once instead
+// of once per piece. load() answers like load_wamo_cache_payloads. A failure
+// of the connection ends the piece it happened in; the next piece opens the
+// database anew.
 class WamoCacheLookup {
  public:
   // expected_groups: how many groups all pieces together will ask for, if
@@ -79,6 +81,22 @@ class WamoCacheLookup {
   // have returned when this does. Answers which groups were found (1) or not
   // (0); a group whose `take` threw counts as not found.
   std::vector<char> load_each(const std::vector<std::vector<std::string>>& line_groups, const PayloadSink& take);
+
+  // Offered a found answer's JSON text (valid only during the call) before it
+  // is parsed; answers whether it took the answer from the text. One that
+  // throws counts as not taking it.
+  using TextSink = std::function<bool(std::size_t group, std::string_view answer)>;
+  // Like load_each, but each answer goes to `take_text` first; only those it
+  // declines are parsed and go to `take`. A caller that can read the usual
+  // answers from their text spares building and freeing their trees.
+  std::vector<char> load_each(const std::vector<std::vector<std::string>>& line_groups, const TextSink& take_text,
+                              const PayloadSink& take);
+
+  // The pieces read one snapshot of the database, whose read lock would keep
+  // every store into it waiting, this process's own included. Call this
+  // before storing while the lookup lives: it lets the snapshot go, and the
+  // next piece reads a new one that sees what was stored meanwhile.
+  void release_snapshot();
 
  private:
   struct State;

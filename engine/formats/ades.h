@@ -31,8 +31,24 @@ inline constexpr std::string_view ADES_NOTHING_CONVERTED_NOTE =
 inline constexpr std::string_view ADES_SKIPPED_NOTE_PREFIX =
     "ADES-Zeilen ohne vollständige oder OBS80-kompatible Zeit/RA/DEC/Station/Objektkennung übersprungen: ";
 
+// Which obs80 columns a converted line fills.
+enum class AdesLineStyle {
+  // The fixed columns the workflow queries WAMO with and the inspector shows:
+  // note 2 "C", the day to five decimals, right ascension to 0.01 s,
+  // declination to 0.1", magnitude to 0.1 mag; notes, catalogue and
+  // reference blank, a tracklet left-aligned in columns 1 to 12.
+  WAMO_QUERY,
+  // The columns the MPC's own ADES tools write for the record, so that the
+  // line is the one the MPC holds: discovery asterisk, note 1 (program code
+  // or first note), note 2 from the mode, time and coordinates to the
+  // precision given (precTime, precRA, precDec; full obs80 precision without
+  // them), magnitude to the decimals given (at most two), catalogue code,
+  // packed reference, a tracklet in columns 6 to 12.
+  MPC_TOOLS,
+};
+
 // Never fails: text without ADES records comes back unchanged with no notes.
-AdesConversion convert_ades_text_to_obs80(std::string_view text);
+AdesConversion convert_ades_text_to_obs80(std::string_view text, AdesLineStyle style = AdesLineStyle::WAMO_QUERY);
 
 // Whether a line of a text can give that text ADES records: it holds a '<'
 // (XML), or it or a part of it between CRs is a PSV header. A text none of
@@ -49,7 +65,8 @@ std::vector<AdesRecord> _ades_xml_rows(std::string_view text);
 
 // The obs80 line of one record, or none when the record lacks a readable
 // time, coordinates, station or object, or the line would not upload.
-std::optional<std::string> _format_ades_obs80_line(const AdesRecord& record);
+std::optional<std::string> _format_ades_obs80_line(const AdesRecord& record,
+                                                   AdesLineStyle style = AdesLineStyle::WAMO_QUERY);
 
 std::optional<UtcTime> _parse_ades_time(std::string_view value);
 std::string _format_ades_ra(std::string_view value);

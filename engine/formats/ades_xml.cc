@@ -1,19 +1,28 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// XML records without holding the whole document as a tree: a light scanner
-// checks the markup and finds the elements too large to parse at once; every
-// run of smaller sibling elements is parsed by pugixml on its own. Memory
-// stays at a few chunks however large the document, and a document nested
-// deeper than any ADES file is refused before a parser sees it.
+// ADES XML records in one pass over the text, without a document tree: a
+// stack of the open elements holds what their children gave so far, and an
+// element's record is reported when it closes. Memory stays at the open
+// elements and their fields however large the document; nesting deeper than
+// any ADES file is refused, and nothing here recurses.
+//
+// What counts as well-formed, and the text of an element, follow pugixml
+// with escapes and CDATA read (the parser the converter used before), so
+// that documents read as they always did: an element's text is its first
+// text node, a run of character data that is not only blanks or a CDATA
+// section, with the five named and the numeric character references
+// replaced. Beyond that, a document type declaration, text outside the root
+// element, a second root element, any NUL byte and elements nested more
+// than MAX_XML_DEPTH deep are refused.
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
-#include "base/ascii_text.h"
 #include "engine/formats/ades_fields.h"
 
 namespace vemora::ades_detail {
@@ -21,15 +30,7 @@ namespace {
 
 // ADES documents nest five or six levels; anything near this is hostile.
 constexpr std::size_t MAX_XML_DEPTH = 256;
-// Elements up to this size are parsed whole, several siblings at a time.
-constexpr std::size_t CHUNK_BYTES = 64 * 1024;
-// Scanning goes back into each element that outgrows a chunk, at most this
-// many levels deep (ADES has three such levels at most); a deeper one is
-// parsed whole, so that no text is scanned more than this many times.
-constexpr std::size_t MAX_LARGE_NESTING = 16;
 
-// An ADES document is mostly short tags, so the scanner's per-byte tests are
-// table look-ups.
 enum CharClass : unsigned char { BLANK = 1, NAME_START = 2, NAME = 4 };
 
 constexpr std::array<unsigned char, 256> CHAR_CLASSES = [] {
@@ -37,7 +38,7 @@ constexpr std::array<unsigned char, 256> CHAR_CLASSES = [] {
   for (int c = 0; c < 256; ++c) {
     const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     const bool name_start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-    const bool name = !blank && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' && c != 0;
+    const bool name = name_start || (c >= '0' && c <= '9') || c == '-' || c == '.';
     classes[static_cast<std::size_t>(c)] =
         static_cast<unsigned char>((blank ? BLANK : 0) | (name_start ? NAME_START : 0) | (name ? NAME : 0));
   }
@@ -46,330 +47,424 @@ constexpr std::array<unsigned char, 256> CHAR_CLASSES = [] {
 
 inline bool has_class(char c, CharClass kind) { return (CHAR_CLASSES[static_cast<unsigned char>(c)] & kind) != 0; }
 inline bool is_blank(char c) { return has_class(c, BLANK); }
-inline bool is_name_start(char c) { return has_class(c, NAME_START); }
-inline bool is_name_char(char c) { return has_class(c, NAME); }
 
 std::string_view local_name(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+  for (std::size_t i = name.size(); i > 0; --i) {
+    if (name[i - 1] == ':') return name.substr(i);
+  }
+  return name;
 }
 
-enum class Markup { START, END, EMPTY, OTHER, ERROR, END_OF_TEXT };
-
-struct Token {
-  Markup kind = Markup::END_OF_TEXT;
-  std::size_t begin = 0;  // offset of '<'
-  std::size_t end = 0;    // offset after '>'
-  std::string_view name;
-};
-
-class Scanner {
- public:
-  explicit Scanner(std::string_view text) : text_(text) {}
-
-  // Text between the previous token and the next one is left to the caller
-  // through text_before().
-  Token next() {
-    previous_end_ = pos_;
-    Token token;
-    const void* found = pos_ < text_.size() ? std::memchr(text_.data() + pos_, '<', text_.size() - pos_) : nullptr;
-    if (found == nullptr) {
-      token.begin = token.end = pos_ = text_.size();
-      return token;
-    }
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-    token.begin = at;
-    token.kind = Markup::ERROR;
-    std::size_t i = at + 1;
-    const char kind = i < text_.size() ? text_[i] : '\0';
-    if (kind == '!' && starts_with(i, "!--")) {
-      token = until(token, i + 3, "-->");
-    } else if (kind == '!' && starts_with(i, "![CDATA[")) {
-      token = until(token, i + 8, "]]>");
-    } else if (kind == '?') {
-      token = until(token, i + 1, "?>");
-    } else if (kind == '/') {
-      ++i;
-      const std::size_t name_start = i;
-      while (i < text_.size() && is_name_char(text_[i])) ++i;
-      token.name = text_.substr(name_start, i - name_start);
-      while (i < text_.size() && is_blank(text_[i])) ++i;
-      if (!token.name.empty() && i < text_.size() && text_[i] == '>') {
-        token.kind = Markup::END;
-        token.end = i + 1;
-      }
-    } else if (i < text_.size() && is_name_start(text_[i])) {
-      token = start_tag(token, i);
-    }
-    // Anything else, a document type declaration included, is refused.
-    pos_ = token.kind == Markup::ERROR ? text_.size() : token.end;
-    return token;
+// A code point as UTF-8 the way pugixml writes it, surrogates and values
+// past U+10FFFF included.
+void append_code_point(std::string& out, std::uint32_t c) {
+  auto byte = [&out](std::uint32_t b) { out += static_cast<char>(static_cast<unsigned char>(b)); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | (c >> 6));
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | (c >> 12));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | (c >> 18));
+    byte(0x80 | ((c >> 12) & 0x3F));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
   }
+}
 
-  // Scanning goes on at `offset`, a token's end.
-  void seek(std::size_t offset) { pos_ = offset; }
+// Character data with its references replaced. A reference that does not
+// read stays as written; a number wraps at 32 bits, as pugixml reads it.
+std::string decode_references(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    const std::size_t amp = raw.find('&', i);
+    if (amp == std::string_view::npos) {
+      out.append(raw.substr(i));
+      break;
+    }
+    out.append(raw.substr(i, amp - i));
+    i = amp + 1;
+    const std::string_view rest = raw.substr(i);
+    struct Named {
+      std::string_view name;
+      char c;
+    };
+    static constexpr Named NAMED[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+    bool done = false;
+    for (const Named& named : NAMED) {
+      if (rest.substr(0, named.name.size()) == named.name) {
+        out += named.c;
+        i += named.name.size();
+        done = true;
+        break;
+      }
+    }
+    if (done) continue;
+    out += '&';
+    if (rest.empty() || rest[0] != '#') continue;
+    const bool hex = rest.size() > 1 && rest[1] == 'x';
+    std::size_t k = hex ? 2 : 1;
+    std::uint32_t value = 0;
+    bool digits = false;
+    for (; k < rest.size(); ++k) {
+      const char c = rest[k];
+      const unsigned lower = static_cast<unsigned char>(c) | 0x20u;
+      if (c >= '0' && c <= '9') {
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(c - '0');
+      } else if (hex && lower >= 'a' && lower <= 'f') {
+        value = value * 16 + (lower - 'a' + 10);
+      } else {
+        break;
+      }
+      digits = true;
+    }
+    if (!digits || k == rest.size() || rest[k] != ';') continue;
+    out.pop_back();
+    append_code_point(out, value);
+    i += k + 1;
+  }
+  // The text ends at a NUL, as the C string pugixml hands out does.
+  const std::size_t nul = out.find('\0');
+  if (nul != std::string::npos) out.resize(nul);
+  return out;
+}
 
-  std::string_view text_before(const Token& token) const {
-    return text_.substr(previous_end_, token.begin - previous_end_);
+// The first "<" or NUL at or after p, or end; a word at a time, since most
+// text between tags is short.
+const char* next_markup(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+    constexpr std::uint64_t LESS_THANS = ONES * '<';
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t lt = word ^ LESS_THANS;
+      // The lowest byte flagged is the first zero byte of word or lt.
+      const std::uint64_t flags = (((lt - ONES) & ~lt) | ((word - ONES) & ~word)) & HIGHS;
+      if (flags != 0) return p + (std::countr_zero(flags) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p != '<' && *p != '\0') ++p;
+  return p;
+}
+
+// Indentation runs eight blanks at a time.
+const char* skip_blanks(const char* p, const char* end) {
+  constexpr std::uint64_t SPACES = 0x2020202020202020ULL;
+  while (true) {
+    std::uint64_t word;
+    if (end - p >= 8 && (std::memcpy(&word, p, 8), word == SPACES)) {
+      p += 8;
+    } else if (p < end && is_blank(*p)) {
+      ++p;
+    } else {
+      return p;
+    }
+  }
+}
+
+// Field names repeat in every record; each is cleaned and looked up once.
+// A name is known by its first eight bytes and its length (and, past eight
+// bytes, by the rest of it); names point into the document, which outlives
+// the reader.
+class SlotCache {
+ public:
+  explicit SlotCache(const char* text_end) : text_end_(text_end) {}
+
+  int find(std::string_view name) {
+    const std::size_t n = name.size();
+    if (n == 0 || text_end_ - name.data() < 8) return slot_for_name(name);
+    std::uint64_t key;
+    std::memcpy(&key, name.data(), 8);
+    if (n < 8) key &= (std::uint64_t{1} << (8 * n)) - 1;
+    // Two names to a set, so that two busy names that share a set do not
+    // keep pushing each other out; a new name replaces the older one.
+    const auto index = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
+    Entry* set = &entries_[2 * index];
+    auto holds = [&](const Entry& entry) {
+      return entry.size == n && entry.key == key && (n <= 8 || same_text(entry.name.substr(8), name.substr(8)));
+    };
+    if (holds(set[0])) return set[0].slot;
+    if (holds(set[1])) return set[1].slot;
+    Entry& entry = set[older_[index]];
+    older_[index] ^= 1;
+    entry = {key, n, name, slot_for_name(name)};
+    return entry.slot;
   }
 
  private:
-  bool starts_with(std::size_t i, std::string_view s) const { return text_.substr(i, s.size()) == s; }
-
-  Token until(Token token, std::size_t from, std::string_view terminator) const {
-    const std::size_t stop = text_.find(terminator, from);
-    if (stop == std::string_view::npos) return token;
-    token.kind = Markup::OTHER;
-    token.end = stop + terminator.size();
-    return token;
-  }
-
-  Token start_tag(Token token, std::size_t i) const {
-    const std::size_t name_start = i;
-    while (i < text_.size() && is_name_char(text_[i])) ++i;
-    token.name = text_.substr(name_start, i - name_start);
-    while (i < text_.size()) {
-      const std::size_t before_blanks = i;
-      while (i < text_.size() && is_blank(text_[i])) ++i;
-      if (i >= text_.size()) break;
-      if (text_[i] == '>') {
-        token.kind = Markup::START;
-        token.end = i + 1;
-        return token;
-      }
-      if (text_[i] == '/' && i + 1 < text_.size() && text_[i + 1] == '>') {
-        token.kind = Markup::EMPTY;
-        token.end = i + 2;
-        return token;
-      }
-      if (i == before_blanks || !is_name_start(text_[i])) return token;
-      while (i < text_.size() && is_name_char(text_[i])) ++i;
-      while (i < text_.size() && is_blank(text_[i])) ++i;
-      if (i >= text_.size() || text_[i] != '=') return token;
-      ++i;
-      while (i < text_.size() && is_blank(text_[i])) ++i;
-      if (i >= text_.size() || (text_[i] != '"' && text_[i] != '\'')) return token;
-      const std::size_t close = text_.find(text_[i], i + 1);
-      if (close == std::string_view::npos) return token;
-      i = close + 1;
-    }
-    return token;
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::size_t previous_end_ = 0;
+  struct Entry {
+    std::uint64_t key = 0;
+    std::size_t size = 0;  // 0: empty
+    std::string_view name;
+    int slot = -1;
+  };
+  const char* text_end_;
+  std::array<Entry, 512> entries_{};
+  std::array<unsigned char, 256> older_{};
 };
 
-bool only_blanks(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), is_blank);
+// The name at a equals the n bytes at b, which stand before it in a text
+// ending at end; names are short, so a word at a time.
+inline bool same_name(const char* a, const char* b, std::size_t n, const char* end) {
+  if (n <= 8 && end - a >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    const std::uint64_t mask = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    return ((x ^ y) & mask) == 0;
+  }
+  return end - a >= static_cast<std::ptrdiff_t>(n) && same_text(std::string_view(a, n), std::string_view(b, n));
 }
 
-// An element too large to parse whole: its record, if it is one, is built
-// from what the chunks of its children report.
-struct LargeElement {
-  std::string name;
-  std::string text;
-  bool text_done = false;
+struct Frame {
+  std::string_view name;           // as written, for matching the end tag
+  std::size_t fields_begin = 0;    // where its children's fields start
+  std::size_t records_before = 0;  // the records reported before it opened
+  std::size_t decoded_begin = 0;   // the decoded texts made since it opened
   bool has_element_child = false;
-  std::vector<std::pair<std::string, std::string>> fields;
-
-  void add_child(std::string_view child_name, std::string_view child_text) {
-    has_element_child = true;
-    if (!child_text.empty()) fields.emplace_back(std::string(local_name(child_name)), std::string(child_text));
-  }
+  bool text_seen = false;
+  bool text_decoded = false;
+  std::size_t text_index = 0;  // of its own decoded text
+  std::string_view text;       // trimmed
 };
 
-class RecordWalker {
+class XmlReader {
  public:
-  explicit RecordWalker(const std::function<void(const std::vector<FieldView>&)>& on_record)
-      : on_record_(on_record) {}
+  XmlReader(std::string_view text, const XmlVisitor& on_record)
+      : text_(text), on_record_(on_record), slots_(text.data() + text.size()) {}
 
-  // Parses one run of sibling elements and reports the records inside.
-  bool parse_chunk(std::string_view chunk, LargeElement* parent) {
-    void* buffer = pugi::get_memory_allocation_function()(chunk.size() == 0 ? 1 : chunk.size());
-    if (buffer == nullptr) return false;
-    std::memcpy(buffer, chunk.data(), chunk.size());
-    pugi::xml_document document;
-    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_fragment;
-    if (!document.load_buffer_inplace_own(buffer, chunk.size(), options, pugi::encoding_utf8)) return false;
-    if (parent != nullptr) {
-      for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) parent->add_child(child.name(), ascii::trim_space(child.text().get()));
+  bool read() {
+    const char* p = text_.data();
+    const char* const end = p + text_.size();
+    while (true) {
+      p = character_data(p, end);
+      if (p == nullptr) return false;
+      if (p == end) return stack_.empty() && root_seen_;
+      if (++p == end) return false;
+      switch (*p) {
+        case '/':
+          p = end_tag(p + 1, end);
+          break;
+        case '!':
+          p = bang(p, end);
+          break;
+        case '?':
+          p = processing_instruction(p, end);
+          break;
+        default:
+          p = has_class(*p, NAME_START) ? start_tag(p, end) : nullptr;
+          break;
       }
+      if (p == nullptr) return false;
     }
-    walk(document);
-    return true;
-  }
-
-  void report(const LargeElement& element) {
-    if (!element.has_element_child) return;
-    fields_.clear();
-    for (const auto& [name, value] : element.fields) fields_.push_back({name, value, slot_for_name(name)});
-    report_if_record();
   }
 
  private:
-  // Document order without recursion: an element's record comes before
-  // those of its descendants. Only nodes with children are visited, since no
-  // other can hold a record; the others are read as their parent's fields.
-  void walk(const pugi::xml_document& document) {
-    pending_.assign(1, document);
-    while (!pending_.empty()) {
-      const pugi::xml_node node = pending_.back();
-      pending_.pop_back();
-      const bool element = node.type() == pugi::node_element;
-      fields_.clear();
-      inner_.clear();
-      bool has_element_child = false;
-      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.first_child()) inner_.push_back(child);
-        if (!element || child.type() != pugi::node_element) continue;
-        has_element_child = true;
-        const std::string_view value = ascii::trim_space(child.text().get());
-        if (value.empty()) continue;
-        const std::string_view name = local_name(child.name());
-        fields_.push_back({name, value, slot_for_name(name)});
+  // The text from p to the next markup, which is returned (or end); none
+  // when the text is refused. Only text that may be an element's first
+  // text node, or stands outside the root, is looked at closely.
+  const char* character_data(const char* p, const char* end) {
+    const char* const start = p;
+    const bool wanted = stack_.empty() || !stack_.back().text_seen;
+    if (wanted) p = skip_blanks(p, end);
+    const char* const markup = next_markup(p, end);
+    if (markup < end && *markup == '\0') return nullptr;
+    if (wanted && markup != p) {
+      if (stack_.empty()) return nullptr;
+      set_text(stack_.back(), std::string_view(start, static_cast<std::size_t>(markup - start)), true);
+    }
+    return markup;
+  }
+
+  void set_text(Frame& frame, std::string_view raw, bool references) {
+    frame.text_seen = true;
+    frame.text_index = decoded_.size();
+    frame.text = text_value(raw, references);
+    frame.text_decoded = decoded_.size() > frame.text_index;
+  }
+
+  // The trimmed text of a text node; one with references is decoded into
+  // storage that lasts until the enclosing element closes.
+  std::string_view text_value(std::string_view raw, bool references) {
+    if (!references || std::find(raw.begin(), raw.end(), '&') == raw.end()) return trim_space(raw);
+    decoded_.push_back(decode_references(raw));
+    return trim_space(decoded_.back());
+  }
+
+  // "<!--", "<![CDATA[" and nothing else; p is at the "!".
+  const char* bang(const char* p, const char* end) {
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    if (rest.substr(0, 3) == "!--") return past(rest.substr(3), "-->");
+    if (rest.substr(0, 8) != "![CDATA[") return nullptr;
+    const std::string_view body = rest.substr(8);
+    const std::size_t stop = body.find("]]>");
+    if (stop == std::string_view::npos || body.substr(0, stop).find('\0') != std::string_view::npos) return nullptr;
+    if (!stack_.empty() && !stack_.back().text_seen) set_text(stack_.back(), body.substr(0, stop), false);
+    return body.data() + stop + 3;
+  }
+
+  // p is at the "?"; the instruction needs a target.
+  const char* processing_instruction(const char* p, const char* end) {
+    const std::string_view rest(p + 1, static_cast<std::size_t>(end - p - 1));
+    if (rest.empty() || !has_class(rest[0], NAME_START)) return nullptr;
+    return past(rest, "?>");
+  }
+
+  // Past the terminator, which must come and must not be preceded by a NUL.
+  static const char* past(std::string_view rest, std::string_view terminator) {
+    const std::size_t stop = rest.find(terminator);
+    if (stop == std::string_view::npos || rest.substr(0, stop).find('\0') != std::string_view::npos) return nullptr;
+    return rest.data() + stop + terminator.size();
+  }
+
+  const char* start_tag(const char* p, const char* end) {
+    const char* name_start = p;
+    while (p < end && has_class(*p, NAME)) ++p;
+    const std::string_view name(name_start, static_cast<std::size_t>(p - name_start));
+    bool empty = false;
+    while (true) {
+      if (p == end) return nullptr;
+      if (*p == '>') {
+        ++p;
+        break;
       }
-      if (has_element_child) report_if_record();
-      pending_.insert(pending_.end(), inner_.rbegin(), inner_.rend());
+      if (*p == '/') {
+        if (p + 1 == end || p[1] != '>') return nullptr;
+        p += 2;
+        empty = true;
+        break;
+      }
+      if (!is_blank(*p)) return nullptr;
+      while (p < end && is_blank(*p)) ++p;
+      if (p == end || !has_class(*p, NAME_START)) continue;
+      while (p < end && has_class(*p, NAME)) ++p;
+      while (p < end && is_blank(*p)) ++p;
+      if (p == end || *p != '=') return nullptr;
+      ++p;
+      while (p < end && is_blank(*p)) ++p;
+      if (p == end || (*p != '"' && *p != '\'')) return nullptr;
+      const auto* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<std::size_t>(end - p - 1)));
+      if (close == nullptr || std::memchr(p + 1, '\0', static_cast<std::size_t>(close - p - 1)) != nullptr) {
+        return nullptr;
+      }
+      p = close + 1;
+      if (p < end && has_class(*p, NAME_START)) return nullptr;
+    }
+    if (stack_.empty()) {
+      if (root_seen_) return nullptr;
+      root_seen_ = true;
+    } else {
+      stack_.back().has_element_child = true;
+    }
+    if (stack_.size() == MAX_XML_DEPTH) return nullptr;
+    if (empty) return p;
+    if (!stack_.empty()) {
+      if (const char* after = leaf(name, p, end)) return after;
+    }
+    Frame frame;
+    frame.name = name;
+    frame.fields_begin = fields_.size();
+    frame.records_before = records_;
+    frame.decoded_begin = decoded_.size();
+    stack_.push_back(frame);
+    return p;
+  }
+
+  // Most elements are "<name>text</name>": read at once, the text (if not
+  // only blanks) is the element's field in its parent. None, and nothing
+  // read, when the element is not that simple.
+  const char* leaf(std::string_view name, const char* p, const char* end) {
+    const char* const markup = next_markup(p, end);
+    if (static_cast<std::size_t>(end - markup) < name.size() + 3 || markup[0] != '<' || markup[1] != '/' ||
+        !same_name(markup + 2, name.data(), name.size(), end) || markup[2 + name.size()] != '>') {
+      return nullptr;
+    }
+    const std::string_view raw(p, static_cast<std::size_t>(markup - p));
+    if (skip_blanks(p, markup) != markup) {
+      const std::string_view value = text_value(raw, true);
+      if (!value.empty()) {
+        const std::string_view field = local_name(name);
+        fields_.push_back({field, value, slots_.find(field)});
+      }
+    }
+    return markup + 3 + name.size();
+  }
+
+  // p is past "</"; the name must be the open element's.
+  const char* end_tag(const char* p, const char* end) {
+    if (stack_.empty()) return nullptr;
+    const std::string_view name = stack_.back().name;
+    if (!same_name(p, name.data(), name.size(), end)) {
+      return nullptr;
+    }
+    p += name.size();
+    if (p < end && has_class(*p, NAME)) return nullptr;
+    while (p < end && is_blank(*p)) ++p;
+    if (p == end || *p != '>') return nullptr;
+    close_element();
+    return p + 1;
+  }
+
+  void close_element() {
+    Frame frame = stack_.back();
+    stack_.pop_back();
+    if (frame.has_element_child) report_if_record(frame);
+    fields_.resize(frame.fields_begin);
+    // The texts decoded inside the element are no longer needed, save its own.
+    if (decoded_.size() > frame.decoded_begin) {
+      std::string own;
+      if (frame.text_decoded) own = std::move(decoded_[frame.text_index]);
+      decoded_.resize(frame.decoded_begin);
+      if (frame.text_decoded) {
+        decoded_.push_back(std::move(own));
+        frame.text = trim_space(decoded_.back());
+      }
+    }
+    if (!stack_.empty() && !frame.text.empty()) {
+      const std::string_view field = local_name(frame.name);
+      fields_.push_back({field, frame.text, slots_.find(field)});
     }
   }
 
-  void report_if_record() {
+  void report_if_record(const Frame& frame) {
+    const std::span<const FieldView> fields(fields_.data() + frame.fields_begin, fields_.size() - frame.fields_begin);
     bool time = false, ra = false, dec = false;
-    for (const FieldView& field : fields_) {
+    for (const FieldView& field : fields) {
       time = time || field.slot == SLOT_OBSTIME;
       ra = ra || field.slot == SLOT_RA;
       dec = dec || field.slot == SLOT_DEC;
     }
-    if (time && ra && dec) on_record_(fields_);
+    if (!time || !ra || !dec) return;
+    on_record_(fields, frame.records_before);
+    ++records_;
   }
 
-  const std::function<void(const std::vector<FieldView>&)>& on_record_;
+  std::string_view text_;
+  const XmlVisitor& on_record_;
+  std::vector<Frame> stack_;
   std::vector<FieldView> fields_;
-  std::vector<pugi::xml_node> pending_;
-  std::vector<pugi::xml_node> inner_;
+  std::deque<std::string> decoded_;
+  SlotCache slots_;
+  std::size_t records_ = 0;
+  bool root_seen_ = false;
 };
 
 }  // namespace
 
-// One pass over the markup checks that it nests properly under one root
-// element and cuts it into runs of sibling elements for the parser. An element
-// is parsed whole unless it outgrows a chunk; then scanning goes back into it,
-// and its children are parsed run by run instead.
-bool visit_xml_records(std::string_view text, const std::function<void(const std::vector<FieldView>&)>& on_record) {
-  text = ascii::trim_space(text);
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = ascii::trim_space(text.substr(3));
+bool visit_xml_records(std::string_view text, const XmlVisitor& on_record) {
+  text = trim_space(text);
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text = trim_space(text.substr(3));
   if (text.empty() || text.front() != '<') return false;
-
-  RecordWalker walker(on_record);
-  std::vector<LargeElement> open_large;
-  bool root_seen = false;
-  // The run of siblings being gathered, and the element of that run now open.
-  std::size_t depth_in_chunk = 0;
-  std::size_t chunk_begin = 0;
-  std::size_t chunk_end = 0;
-  bool chunk_open = false;
-  std::size_t element_begin = 0;
-  std::size_t element_content = 0;
-  std::string_view element_name;
-  bool chunk_before_element = false;
-  std::size_t chunk_end_before_element = 0;
-
-  auto flush = [&]() {
-    if (!chunk_open) return true;
-    chunk_open = false;
-    return walker.parse_chunk(text.substr(chunk_begin, chunk_end - chunk_begin),
-                              open_large.empty() ? nullptr : &open_large.back());
-  };
-  auto extend_chunk = [&](const Token& token) {
-    if (!chunk_open) {
-      chunk_open = true;
-      chunk_begin = token.begin;
-    }
-    chunk_end = token.end;
-  };
-  auto at_top = [&]() { return open_large.empty() && depth_in_chunk == 0; };
-  auto starts_root = [&]() {
-    if (!at_top()) return true;
-    if (root_seen) return false;
-    root_seen = true;
-    return true;
-  };
-
-  Scanner scanner(text);
-  while (true) {
-    const Token token = scanner.next();
-    if (at_top() && !only_blanks(scanner.text_before(token))) return false;
-    // The text of a large element is what stands before its first child.
-    if (!open_large.empty() && !open_large.back().text_done && depth_in_chunk == 0) {
-      open_large.back().text += scanner.text_before(token);
-      open_large.back().text_done = token.kind == Markup::START || token.kind == Markup::EMPTY;
-    }
-    if (depth_in_chunk > 0 && token.kind != Markup::END_OF_TEXT && token.end - element_begin > CHUNK_BYTES &&
-        open_large.size() < MAX_LARGE_NESTING) {
-      // The open element is too large to parse whole: what came before it
-      // is parsed, and its children are gathered anew.
-      chunk_open = chunk_before_element;
-      chunk_end = chunk_end_before_element;
-      if (!flush()) return false;
-      if (!open_large.empty()) open_large.back().has_element_child = true;
-      LargeElement element;
-      element.name = std::string(element_name);
-      open_large.push_back(std::move(element));
-      depth_in_chunk = 0;
-      scanner.seek(element_content);
-      continue;
-    }
-    switch (token.kind) {
-      case Markup::ERROR:
-        return false;
-      case Markup::END_OF_TEXT:
-        if (!open_large.empty() || depth_in_chunk > 0 || !root_seen) return false;
-        return flush();
-      case Markup::OTHER:
-        if (depth_in_chunk > 0) chunk_end = token.end;
-        break;
-      case Markup::EMPTY:
-        if (!starts_root()) return false;
-        if (depth_in_chunk > 0) break;
-        extend_chunk(token);
-        if (chunk_end - chunk_begin >= CHUNK_BYTES && !flush()) return false;
-        break;
-      case Markup::START:
-        if (!starts_root()) return false;
-        if (depth_in_chunk > 0) {
-          if (open_large.size() + ++depth_in_chunk > MAX_XML_DEPTH) return false;
-          break;
-        }
-        if (open_large.size() + 1 > MAX_XML_DEPTH) return false;
-        chunk_before_element = chunk_open;
-        chunk_end_before_element = chunk_end;
-        element_begin = token.begin;
-        element_content = token.end;
-        element_name = token.name;
-        extend_chunk(token);
-        depth_in_chunk = 1;
-        break;
-      case Markup::END:
-        if (depth_in_chunk > 0) {
-          chunk_end = token.end;
-          if (--depth_in_chunk == 0 && chunk_end - chunk_begin >= CHUNK_BYTES && !flush()) return false;
-          break;
-        }
-        if (open_large.empty() || open_large.back().name != token.name || !flush()) return false;
-        {
-          // Records of a large element come after those of its children;
-          // no ADES document has one.
-          LargeElement element = std::move(open_large.back());
-          open_large.pop_back();
-          walker.report(element);
-          if (!open_large.empty()) open_large.back().add_child(element.name, ascii::trim_space(element.text));
-        }
-        break;
-    }
-  }
+  return XmlReader(text, on_record).read();
 }
 
 }  // namespace vemora::ades_detail

@@ -22,6 +22,7 @@
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/plain_answer.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_id.h"
 #include "engine/rows/wamo_text.h"
@@ -107,26 +108,33 @@ class WorkflowRun {
     if (options_.stop_requested && options_.stop_requested()) throw WorkflowStopped();
   }
 
+  // A display thread that polls for events gets its turns from the system:
+  // a pause after each event only made the run slower, by a millisecond for
+  // every batch and every thousand rows.
   void notify(ProgressEvent event) {
     check_stop();
     if (!options_.progress_callback) return;
     notify_progress(options_.progress_callback, event);
-    // Gives a display thread a turn between events.
-    sleep_for(std::chrono::milliseconds(1));
   }
 
-  void add_counts(ProgressEvent& event) const {
-    long long matched = 0, malformed = 0, not_found = 0, errors = 0;
-    for (const auto& row : rows_) {
-      if (row.source == "found") ++matched;
-      else if (row.source == "malformed") ++malformed;
-      else if (row.source == "not_found") ++not_found;
-      else if (row.source == "error") ++errors;
+  // While the batches run, rows are only ever added, so each batch's event
+  // counts only the rows added since the last one: counting them all after
+  // every batch cost time quadratic in the number of batches. Once the
+  // batches are done, `from_start` counts them all again.
+  void add_counts(ProgressEvent& event, bool from_start = false) {
+    if (from_start || rows_.size() < counted_.rows) counted_ = {};
+    for (std::size_t i = counted_.rows; i < rows_.size(); ++i) {
+      const std::string& source = rows_[i].source;
+      if (source == "found") ++counted_.matched;
+      else if (source == "malformed") ++counted_.malformed;
+      else if (source == "not_found") ++counted_.not_found;
+      else if (source == "error") ++counted_.errors;
     }
-    event["matched_count"] = matched;
-    event["malformed_count"] = malformed;
-    event["not_found_count"] = not_found;
-    event["error_count"] = errors;
+    counted_.rows = rows_.size();
+    event["matched_count"] = counted_.matched;
+    event["malformed_count"] = counted_.malformed;
+    event["not_found_count"] = counted_.not_found;
+    event["error_count"] = counted_.errors;
     event["ignored_input_count"] = as_count(ignored_);
     event["duplicate_input_count"] = as_count(duplicates_);
   }
@@ -205,6 +213,13 @@ class WorkflowRun {
   std::size_t batch_count_ = 0;
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
+  // One lookup for all batches of the run: its connection, file mapping, row
+  // directory and decoder threads are set up once, not once per batch.
+  std::optional<WamoCacheLookup> cache_lookup_;
+  struct Counts {
+    std::size_t rows = 0;  // the first rows, which the counts are of
+    long long matched = 0, malformed = 0, not_found = 0, errors = 0;
+  } counted_;
   // What is asked by identifier, after the lines.
   IdentifierSet identifiers_;
   std::optional<IdentifierQueries> identifier_queries_;
@@ -277,6 +292,8 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
 
 void WorkflowRun::save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines,
                                                   const nlohmann::json& payload) {
+  // Splitting copies every item of the answer: not for a cache that stores nothing.
+  if (!is_wamo_cache_enabled()) return;
   std::vector<WamoCacheEntry> entries = _split_batch_payload_for_single_cache(lines, payload);
   if (entries.empty()) return;
   save_wamo_cache_payloads("single", options_.api_url, entries);
@@ -303,34 +320,71 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
   std::size_t first_missing = segment.lines.size();
   std::size_t hits = 0;
   {
-    // Scoped to the reading: its snapshot must not outlive it, or the answers
-    // stored below would wait for our own read lock.
-    WamoCacheLookup lookup("single", options_.api_url, segment.lines.size());
+    WamoCacheLookup& lookup = *cache_lookup_;
     for (std::size_t start = 0; start < segment.lines.size(); start += CACHE_DECODE_PIECE) {
       std::size_t end = std::min(segment.lines.size(), start + CACHE_DECODE_PIECE);
       std::vector<std::vector<std::string>> groups;
       groups.reserve(end - start);
       for (std::size_t i = start; i < end; ++i) groups.push_back({segment.lines[i]->query_line});
-      // Answers become rows on the threads that decode them; only the
-      // ordered hand-over into the run's lists stays on this thread.
-      std::vector<std::vector<WamoMatchRow>> piece_rows(groups.size());
-      std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? groups.size() : 0);
-      std::vector<char> found = lookup.load_each(groups, [&](std::size_t group, nlohmann::json&& payload) {
+      // Answers become rows on the threads that decode them. Nearly every
+      // answer gives one row, which goes straight into its place at the end
+      // of the run's rows; answers with another number of rows wait beside
+      // until the piece is done. Moving every row into place on this thread
+      // afterwards took a good part of a large run.
+      const std::size_t base = rows_.size();
+      const std::size_t count = end - start;
+      rows_.resize(base + count);
+      std::vector<std::vector<WamoMatchRow>> other_rows(count);
+      std::vector<char> placed(count, 0);
+      auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& rows) {
+        for (WamoMatchRow& row : rows) row.answered_from_cache = true;
+        if (rows.size() == 1) {
+          rows_[base + group] = std::move(rows.front());
+          placed[group] = 1;
+        } else {
+          other_rows[group] = std::move(rows);
+        }
+      };
+      std::vector<nlohmann::json> piece_payloads(options_.keep_raw_payloads ? count : 0);
+      auto from_tree = [&](std::size_t group, nlohmann::json&& payload) {
         if (options_.keep_raw_payloads) {
-          piece_rows[group] = _extract_payload_rows(*segment.lines[start + group], payload);
+          keep_rows(group, _extract_payload_rows(*segment.lines[start + group], payload));
           piece_payloads[group] = std::move(payload);
         } else {
-          piece_rows[group] =
-              _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields);
+          keep_rows(group,
+                    _extract_payload_rows(*segment.lines[start + group], payload, RawPayloadKept::kWamoIdFields));
         }
-      });
+      };
+      // A run that keeps no answers reads the usual ones from their text,
+      // without a tree; the others, and every answer of a run that keeps
+      // them, are parsed.
+      auto from_text = [&](std::size_t group, std::string_view text) {
+        thread_local PlainAnswer answer;
+        if (!answer.read(text)) return false;
+        auto rows = _extract_plain_answer_rows(*segment.lines[start + group], answer, RawPayloadKept::kWamoIdFields);
+        if (!rows) return false;
+        keep_rows(group, std::move(*rows));
+        return true;
+      };
+      std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
+                                                           : lookup.load_each(groups, from_text, from_tree);
+      if (std::any_of(placed.begin(), placed.end(), [](char one) { return one == 0; })) {
+        std::vector<WamoMatchRow> ordered;
+        ordered.reserve(count);
+        for (std::size_t group = 0; group < count; ++group) {
+          if (!found[group]) continue;
+          if (placed[group]) {
+            ordered.push_back(std::move(rows_[base + group]));
+          } else {
+            for (auto& row : other_rows[group]) ordered.push_back(std::move(row));
+          }
+        }
+        rows_.resize(base);
+        for (auto& row : ordered) rows_.push_back(std::move(row));
+      }
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
-          for (auto& row : piece_rows[i - start]) {
-            row.answered_from_cache = true;
-            rows_.push_back(std::move(row));
-          }
           if (options_.keep_raw_payloads) keep_payload(std::move(piece_payloads[i - start]));
         } else {
           if (missing.empty()) first_missing = i;
@@ -363,6 +417,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
     notify_segment_end(segment, 0);
     return true;
   }
+  // The lines go out to WAMO, and their answers are stored: the lookup's read
+  // lock would keep those stores waiting.
+  cache_lookup_->release_snapshot();
   return false;
 }
 
@@ -617,6 +674,7 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
 
   row_memory_->wait();
   if (options_.keep_raw_payloads) payloads_.reserve(total);
+  cache_lookup_.emplace("single", options_.api_url, total);
   for (std::size_t b = 0; b < batch_count_; ++b) {
     check_stop();
     batch_index_ = b + 1;
@@ -633,6 +691,9 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     for (std::size_t i = begin; i < std::min(end, parsed.size()); ++i) segment.lines.push_back(&parsed[i]);
     process_segment(std::move(segment));
     if (end > parsed.size()) {
+      // Identifier answers are stored by their own code: the lookup's read
+      // lock would keep those stores waiting.
+      cache_lookup_->release_snapshot();
       std::vector<const WamoIdentifier*> asked;
       const std::size_t first = std::max(begin, parsed.size()) + 1;
       for (std::size_t i = first - 1; i < end; ++i) asked.push_back(&identifiers_.items()[i - parsed.size()]);
@@ -649,6 +710,7 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     add_counts(done);
     notify(std::move(done));
   }
+  cache_lookup_.reset();
 }
 
 void WorkflowRun::postprocess_rows() {
@@ -716,7 +778,7 @@ WamoRunResult WorkflowRun::make_result(std::vector<std::string>&& warnings, std:
     ProgressEvent done{{"event", std::string("done")},
                        {"total_lines", as_count(total)},
                        {"rows", as_count(rows_.size())}};
-    add_counts(done);
+    add_counts(done, true);
     notify(std::move(done));
   }
   result.rows = std::move(rows_);

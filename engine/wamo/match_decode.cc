@@ -65,7 +65,8 @@ constexpr std::array<string_view, 28> READ_KEYS = {
 
 // The fields of one item, found in one walk over its keys: a decoder asks
 // for some thirty names, mostly absent, and each map search would compare
-// strings again.
+// strings again. The item is a JSON object or the fields of a plain cached
+// answer's item, read the same.
 class ItemFields {
  public:
   explicit ItemFields(const json& item) {
@@ -73,14 +74,24 @@ class ItemFields {
     for (auto it = item.begin(); it != item.end() && count_ < found_.size(); ++it) {
       string_view key = it.key();
       if (std::find(READ_KEYS.begin(), READ_KEYS.end(), key) != READ_KEYS.end()) {
-        found_[count_++] = {key, &it.value()};
+        found_[count_++] = {key, &it.value(), nullptr};
+      }
+    }
+  }
+
+  explicit ItemFields(std::span<const PlainAnswer::Field> item) {
+    for (std::size_t i = 0; i < item.size() && count_ < found_.size(); ++i) {
+      if (std::find(READ_KEYS.begin(), READ_KEYS.end(), item[i].key) != READ_KEYS.end()) {
+        found_[count_++] = {item[i].key, nullptr, &item[i]};
       }
     }
   }
 
   std::string text(string_view key) const {
     for (std::size_t i = 0; i < count_; ++i) {
-      if (found_[i].first == key) return value_text(*found_[i].second);
+      if (found_[i].key != key) continue;
+      if (found_[i].value != nullptr) return value_text(*found_[i].value);
+      return found_[i].plain->null ? std::string() : std::string(trim_space(found_[i].plain->text));
     }
     return {};
   }
@@ -94,7 +105,12 @@ class ItemFields {
   }
 
  private:
-  std::array<std::pair<string_view, const json*>, READ_KEYS.size()> found_{};
+  struct Found {
+    string_view key;
+    const json* value;                // of a JSON item
+    const PlainAnswer::Field* plain;  // of a plain item
+  };
+  std::array<Found, READ_KEYS.size()> found_{};
   std::size_t count_ = 0;
 };
 
@@ -202,15 +218,46 @@ json kept_payload(const json& item, RawPayloadKept kept) {
   return fields;
 }
 
+// What a plain item's answer keeps, as kept_payload keeps of the same item
+// as JSON.
+json kept_payload(std::span<const PlainAnswer::Field> item, RawPayloadKept kept) {
+  auto value = [](const PlainAnswer::Field& field) { return field.null ? json(nullptr) : json(std::string(field.text)); };
+  json fields = json::object();
+  if (kept == RawPayloadKept::kWhole) {
+    for (const auto& field : item) fields[std::string(field.key)] = value(field);
+    return fields;
+  }
+  for (string_view key : _wamo_id_payload_keys()) {
+    for (const auto& field : item) {
+      if (field.key == key) {
+        fields[std::string(key)] = value(field);
+        break;
+      }
+    }
+  }
+  return fields;
+}
+
+WamoMatchRow found_object_row(const ParsedObs80& line, const ItemFields& fields_of_item, json&& raw_payload);
+
 WamoMatchRow found_item_row(const ParsedObs80& line, const json& item, RawPayloadKept kept) {
-  WamoMatchRow row = unstructured_row(line, FOUND);
   if (!item.is_object()) {
+    WamoMatchRow row = unstructured_row(line, FOUND);
     row.status_decoded = _json_text_form(item);
     row.raw_status_decoded = row.status_decoded;
     row.reason = "WAMO data missing structure";
     return row;
   }
-  ItemFields fields_of_item(item);
+  return found_object_row(line, ItemFields(item), kept_payload(item, kept));
+}
+
+WamoMatchRow found_item_row(const ParsedObs80& line, std::span<const PlainAnswer::Field> item, RawPayloadKept kept) {
+  return found_object_row(line, ItemFields(item), kept_payload(item, kept));
+}
+
+// A found item that is an object, whichever way it was read.
+WamoMatchRow found_object_row(const ParsedObs80& line, const ItemFields& fields_of_item, json&& raw_payload) {
+  WamoMatchRow row = unstructured_row(line, FOUND);
   std::string status = fields_of_item.text("status");
   if (!status.empty()) row.status = status;
   std::string status_code = fields_of_item.text("status_code");
@@ -239,7 +286,7 @@ WamoMatchRow found_item_row(const ParsedObs80& line, const json& item, RawPayloa
   row.iau_desig = fields_of_item.text("iau_desig");
   row.reason = fields_of_item.text("reason");
   row.obs_id = fields_of_item.text("obsid");
-  row.raw_payload = kept_payload(item, kept);
+  row.raw_payload = std::move(raw_payload);
   return row;
 }
 
@@ -298,7 +345,7 @@ class LineKeyTest {
   explicit LineKeyTest(const ParsedObs80& line)
       : line_(line), raw_(trim_space(line.raw)), query_(trim_space(line.query_line)) {}
 
-  bool operator()(const std::string& key) {
+  bool operator()(string_view key) {
     const string_view trimmed = trim_space(key);
     if (trimmed.empty()) return false;
     // WAMO keys its answers by the line as sent.
@@ -506,6 +553,31 @@ std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, 
 
 WamoMatchRow _found_item_row(const ParsedObs80& parsed_line, const json& item, RawPayloadKept kept) {
   return found_item_row(parsed_line, item, kept);
+}
+
+std::optional<std::vector<WamoMatchRow>> _extract_plain_answer_rows(const ParsedObs80& parsed_line,
+                                                                    const PlainAnswer& answer, RawPayloadKept kept) {
+  std::vector<WamoMatchRow> rows;
+  LineKeyTest names_a_line(parsed_line);
+  const string_view own_line = trim_space(parsed_line.raw);
+  for (const PlainAnswer::Entry& entry : answer.found()) {
+    if (entry.keyed) {
+      // An entry keyed by another form of the line, or by a key that names
+      // no line, has rows of another shape.
+      if (own_line.empty() || trim_space(entry.line_key) != own_line) return std::nullopt;
+      for (std::size_t i = 0; i < entry.item_count; ++i) {
+        rows.push_back(found_item_row(parsed_line, answer.item(entry.first_item + i), kept));
+      }
+      continue;
+    }
+    const auto item = answer.item(entry.first_item);
+    // An item one of whose keys names a line would be read as keyed.
+    for (const auto& field : item) {
+      if (names_a_line(field.key)) return std::nullopt;
+    }
+    rows.push_back(found_item_row(parsed_line, item, kept));
+  }
+  return rows;
 }
 
 BatchLineLookup _build_batch_line_lookup(const std::vector<ParsedObs80>& parsed_lines) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cache/plain_answer.h"
 #include "engine/rows/match_row.h"
 #include "engine/formats/obs80.h"
 
@@ -55,6 +56,12 @@ WamoMatchRow _found_item_row(const ParsedObs80& parsed_line, const nlohmann::jso
 
 std::vector<WamoMatchRow> _extract_payload_rows(const ParsedObs80& parsed_line, const nlohmann::json& payload,
                                                 RawPayloadKept kept = RawPayloadKept::kWhole);
+
+// The same rows for a cached answer read without a tree: nothing when the
+// answer's rows need the full decoding (an entry keyed by another line, an
+// item one of whose keys names a line), which then parses it.
+std::optional<std::vector<WamoMatchRow>> _extract_plain_answer_rows(const ParsedObs80& parsed_line,
+                                                                    const PlainAnswer& answer, RawPayloadKept kept);
 
 // Echoed-line keys. The lookup maps the texts under which WAMO may echo a
 // sent line to that line; its pointers refer into the caller's list.

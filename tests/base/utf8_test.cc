@@ -58,6 +58,21 @@ TEST(Utf8, AsciiDetectionAcrossWordBoundaries) {
   }
 }
 
+// Valid exactly where sanitizing changes nothing, at every place in a word.
+TEST(Utf8, ValidityAgreesWithSanitizing) {
+  for (const std::string& piece : {std::string("\xC3\xA4"), std::string("\xE2\x82\xAC"), std::string("\xF0\x9F\x94\xAD"),
+                                   std::string("\xC0\xAF"), std::string("\xED\xA0\x80"), std::string("\xE2\x82"),
+                                   std::string("\xF4\x90\x80\x80"), std::string("\xFF"), std::string("\x80")}) {
+    for (std::size_t before = 0; before < 10; ++before) {
+      const std::string text = std::string(before, 'a') + piece + std::string(9 - before, 'b');
+      const std::string ending = text.substr(0, before + piece.size());
+      EXPECT_EQ(is_valid_utf8(text), utf8_sanitize(text) == text) << before;
+      EXPECT_EQ(is_valid_utf8(ending), utf8_sanitize(ending) == ending) << before;
+    }
+  }
+  EXPECT_TRUE(is_valid_utf8(""));
+}
+
 TEST(Utf8, EncodeReplacesWhatCannotBeEncoded) {
   EXPECT_EQ(utf8_encode(U"a\u00E4\u20AC\U0001F52D"), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x94\xAD");
   EXPECT_EQ(utf8_encode(std::u32string{0xD800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");

@@ -60,17 +60,19 @@ struct RealFileCase {
 TEST_F(CliConvertAdes, RealFilesGiveTheirLinesInInputOrder) {
   const std::vector<RealFileCase> cases = {
       {"G96_20131004_1A_N20016_01_0001.mpcd.xml.psv", 92,
-       "XJF32B7       C2013 10 04.33709 01 11 00.42 +20 13 08.2          17.9 V      G96"},
+       "     XJF32B7  C2013 10 04.33709001 11 00.418+20 13 08.18         17.9 Vq     G96"},
       {"T12_2022KW_obs.xml", 4,
-       "     K22K00W  C2023 06 15.57257 21 42 21.53 +00 33 37.6          22.5 G      T12"},
+       "     K22K00W  C2023 06 15.57257221 42 21.528+00 33 37.56         22.46GV     T12"},
+      // The MPC's own tools give the same line for this file.
       {"pairs/band_conversions.xml", 2,
-       "A10TlFw       C2023 03 07.39538 17 06 15.89 -19 00 27.7          14.3 V      XXX"},
+       "     A10TlFw  C2023 03 07.39538117 06 15.890-19 00 27.68         14.26VV     XXX"},
   };
   for (const auto& c : cases) {
     const CliRun r = run({"--convert-ades", ades_data(c.file)});
     EXPECT_EQ(r.exit_code, 0) << c.file << r.err;
     EXPECT_EQ(r.err, CONVERTED_NOTE) << c.file;
-    EXPECT_EQ(r.out, convert_ades_text_to_obs80(read_text(ades_data(c.file))).text + "\n") << c.file;
+    EXPECT_EQ(r.out, convert_ades_text_to_obs80(read_text(ades_data(c.file)), AdesLineStyle::MPC_TOOLS).text + "\n")
+        << c.file;
     EXPECT_EQ(line_count(r.out), c.lines) << c.file;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first_line) << c.file;
   }
@@ -85,8 +87,8 @@ TEST_F(CliConvertAdes, SkippedRecordsAreNotedOnStandardError) {
   const CliRun r = run({"--convert-ades", path});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "     K19A12B  C2019 12 25.12345 12 34 56.78 +12 34 56.7          18.5 g      F51\n"
-            "     K19A12B  C2019 12 25.16512 12 34 56.78 +12 34 56.7                      F51\n");
+            "     K19A12B  C2019 12 25.12345012 34 56.780+12 34 56.70         18.5 g      F51\n"
+            "     K19A12B  C2019 12 25.16511712 34 56.780+12 34 56.70                     F51\n");
   EXPECT_EQ(r.err, CONVERTED_NOTE + std::string(ADES_SKIPPED_NOTE_PREFIX) + "1.\n");
 }
 
@@ -95,7 +97,9 @@ TEST_F(CliConvertAdes, StandardInputIsReadForADash) {
   const CliRun r = run({"--convert-ades", "-"}, file);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, CONVERTED_NOTE);
-  EXPECT_EQ(r.out, convert_ades_text_to_obs80(read_text(file)).text + "\n");
+  // The lines the MPC's own tools give for the file, without its header.
+  const std::string theirs = read_text(ades_data("pairs/trksub_sub.obs"));
+  EXPECT_EQ(r.out, theirs.substr(theirs.find("     A10TlFw")));
   EXPECT_EQ(line_count(r.out), 3u);
   EXPECT_EQ(r.out[70], 'o');
 }
@@ -141,6 +145,20 @@ TEST_F(CliConvertAdes, UnreadableOrUnconvertibleInputWritesNothingToStandardOutp
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
   }
+}
+
+// The file is mapped rather than read, under the same bound as every input.
+TEST_F(CliConvertAdes, AFileOverTheInputLimitIsRefusedWithoutReadingIt) {
+  const std::string path = write("big.xml", "");
+  {
+    std::ofstream big(path, std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(std::size_t{128} << 20));
+    big.put('\n');
+  }
+  const CliRun r = run({"--convert-ades", path});
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Input error: input file is larger than 128 MiB: " + path + "\n");
 }
 
 TEST_F(CliConvertAdes, ExcludesTheSourceOptions) {

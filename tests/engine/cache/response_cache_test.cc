@@ -433,6 +433,53 @@ TEST_F(ResponseCacheTest, LookupAnnouncedAsLargeAnswersLikeASmallOne) {
   EXPECT_EQ(large.load({groups[1], groups[0]}), (std::vector<std::optional<json>>{small[1], std::nullopt}));
 }
 
+// A run keeps one lookup for all its batches and lets its snapshot go
+// whenever it stores answers. The next piece must see every row as it is now:
+// rows stored meanwhile (which the row directory of the first snapshot does
+// not know), a row moved to another rowid, a row removed.
+TEST_F(ResponseCacheTest, LookupReleasingItsSnapshotSeesWhatWasStoredMeanwhile) {
+  const std::vector<std::vector<std::string>> groups = store_lines(600, [](int i) { return i < 400; });
+  WamoCacheLookup lookup("single", URL, groups.size());
+  const std::vector<std::vector<std::string>> first(groups.begin(), groups.begin() + 300);
+  for (const auto& payload : lookup.load(first)) EXPECT_TRUE(payload.has_value());
+
+  lookup.release_snapshot();
+  // Another process would wait for the read lock just the same.
+  store_lines(500, [](int i) { return i >= 400; });
+  {
+    Database db = raw();
+    for (int line : {5, 6}) {
+      db.prepare("CREATE TEMP TABLE moved AS SELECT * FROM wamo_cache WHERE key_hash = ?1")
+          .bind_blob(1, make_cache_key(URL, {obs_line(line)}))
+          .step();
+      db.exec("DELETE FROM wamo_cache WHERE key_hash IN (SELECT key_hash FROM moved)");
+      if (line == 5) db.exec("INSERT INTO wamo_cache SELECT * FROM moved");
+      db.exec("DROP TABLE moved");
+    }
+  }
+
+  const auto found = lookup.load(groups);
+  ASSERT_EQ(found.size(), groups.size());
+  for (int i = 0; i < 600; ++i) {
+    if (i < 500 && i != 6) {
+      EXPECT_EQ(found[i], found_payload(obs_line(i))) << i;
+    } else {
+      EXPECT_FALSE(found[i].has_value()) << i;
+    }
+  }
+}
+
+TEST_F(ResponseCacheTest, LookupReadsTheDatabaseTheSettingsNameForEachPiece) {
+  store_lines(1, [](int) { return true; });
+  WamoCacheLookup lookup("single", URL);
+  EXPECT_TRUE(lookup.load({{obs_line(0)}}).front().has_value());
+
+  configure_wamo_cache((dir_ / "other.sqlite").string());
+  store_lines(2, [](int i) { return i == 1; });
+  EXPECT_EQ(lookup.load({{obs_line(0)}, {obs_line(1)}}),
+            (std::vector<std::optional<json>>{std::nullopt, found_payload(obs_line(1))}));
+}
+
 TEST_F(ResponseCacheTest, StreamsOfBothDeflateCodeKindsReadBackInAnyOrder) {
   // Short texts pack with deflate's built-in code, long ones with a code of
   // their own; one lookup unpacks both kinds alternately.

@@ -222,6 +222,20 @@ TEST_F(IdentifierWorkflowTest, AnsweredIdentifiersComeFromTheCacheNextTime) {
   EXPECT_EQ(third.rows[2].status_category, "error");
 }
 
+// The lines of a run are read from the cache under one read snapshot; the
+// identifiers after them are asked and stored with that snapshot let go, so
+// the next run finds them.
+TEST_F(IdentifierWorkflowTest, IdentifiersAfterCachedLinesStoreTheirAnswers) {
+  configure_wamo_cache(std::nullopt, true);
+  run(read_identifier_lines(LINE_A));
+  const std::size_t asked = wamo_->requests.size();
+  run(read_identifier_lines(LINE_A + "\nK21V32W D29"));
+  EXPECT_EQ(wamo_->requests.size(), asked + 1);
+  const WamoRunResult again = run(read_identifier_lines(LINE_A + "\nK21V32W D29"));
+  EXPECT_EQ(wamo_->requests.size(), asked + 1);
+  EXPECT_EQ(again.matched_count, 2);
+}
+
 TEST_F(IdentifierWorkflowTest, UnkeyedAnswersAreRetriedThenSplitDownToSingleIdentifiers) {
   wamo_->unkeyed = true;
   IdentifierList request;

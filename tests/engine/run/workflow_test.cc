@@ -17,6 +17,7 @@
 #include "base/time.h"
 #include "engine/cache/response_cache.h"
 #include "engine/run/writers.h"
+#include "engine/wamo/wamo_id.h"
 #include "net/http.h"
 
 namespace vemora {
@@ -103,7 +104,11 @@ class WorkflowTest : public ::testing::Test {
     reset_wamo_cache_settings();
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
     sleeper_ = std::make_unique<ScopedSleepOverride>([this](std::chrono::milliseconds d) {
-      if (d >= std::chrono::seconds(1)) waits.push_back(d);
+      if (d >= std::chrono::seconds(1)) {
+        waits.push_back(d);
+      } else {
+        short_pauses_after.push_back(events.empty() ? std::string() : progress_event_name(events.back()));
+      }
     });
   }
   void TearDown() override {
@@ -158,6 +163,8 @@ class WorkflowTest : public ::testing::Test {
   std::shared_ptr<ScriptedWamo> wamo_;
   std::unique_ptr<net::ScopedTransportOverride> transport_override_;
   std::vector<ProgressEvent> events;
+  // For each pause shorter than a second: the event that came before it.
+  std::vector<std::string> short_pauses_after;
   std::vector<std::chrono::milliseconds> waits;
 };
 
@@ -169,6 +176,28 @@ TEST_F(WorkflowTest, NoInputGivesAnEmptyResultAndTheBareEvents) {
   EXPECT_THAT(event_names(), ElementsAre("start", "analysis_start", "analysis_done", "done"));
   EXPECT_EQ(progress_int(events.front(), "batch_size"), 1);
   EXPECT_EQ(progress_int(events.front(), "batch_count"), 0);
+}
+
+// Each batch's event counts the rows so far by source, the earlier batches'
+// with them; so does the final event.
+TEST_F(WorkflowTest, BatchEventsCountAllRowsSoFarBySource) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 7; ++i) lines.push_back(obs_line(i));
+  serve(keyed_answer([&](const std::string& line) { return line == lines[1] || line == lines[4]; }));
+  // The two lines the batch answers leave out are asked singly: not found.
+  WamoRunResult result = run(lines, 3);
+  std::vector<std::vector<long long>> counts;
+  for (const auto& event : events_named("batch_end")) {
+    counts.push_back({*progress_int(event, "processed_lines"), *progress_int(event, "matched_count"),
+                      *progress_int(event, "not_found_count"), *progress_int(event, "error_count")});
+  }
+  EXPECT_THAT(counts, ElementsAre(std::vector<long long>{3, 2, 1, 0}, std::vector<long long>{6, 4, 2, 0},
+                                  std::vector<long long>{7, 5, 2, 0}));
+  const auto done = events_named("done");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(progress_int(done[0], "matched_count"), 5);
+  EXPECT_EQ(progress_int(done[0], "not_found_count"), 2);
+  EXPECT_EQ(result.matched_count, 5);
 }
 
 struct BatchingCase {
@@ -365,6 +394,54 @@ TEST_F(WorkflowTest, LargeSegmentReadsTheCacheInPiecesWithTheSameRowsAndCounts) 
   EXPECT_EQ(table_csv(again.rows).size(), table_csv(result.rows).size());
 }
 
+// All batches of a run read the cache through one lookup, which must let its
+// read lock go before a batch's answers are stored: a later batch then finds
+// them (here the third batch repeats the lines of the second).
+TEST_F(WorkflowTest, BatchesShareOneCacheLookupThatSeesWhatEarlierBatchesStored) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> cached;
+  std::vector<std::string> fresh;
+  for (int i = 0; i < 300; ++i) {
+    cached.push_back(obs_line(i, "       ", 7));
+    fresh.push_back(obs_line(i, "       ", 8));
+  }
+  auto& wamo = serve(keyed_answer());
+  run(cached);
+  ASSERT_EQ(wamo.requests.size(), 1u);
+  events.clear();
+
+  std::vector<std::string> lines = cached;
+  lines.insert(lines.end(), fresh.begin(), fresh.end());
+  lines.insert(lines.end(), fresh.begin(), fresh.end());
+  WamoRunResult result = run(lines, 300);
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  EXPECT_EQ(wamo.requests[1], fresh);
+  std::vector<std::pair<long long, long long>> hits;
+  for (const auto& event : events_named("cache_hit")) {
+    hits.emplace_back(*progress_int(event, "batch_index"), *progress_int(event, "hits"));
+  }
+  EXPECT_THAT(hits, ElementsAre(std::pair(1LL, 300LL), std::pair(3LL, 300LL)));
+  ASSERT_EQ(result.rows.size(), 900u);
+  for (std::size_t i = 0; i < 300; ++i) {
+    EXPECT_EQ(result.rows[600 + i].input_line, fresh[i]) << i;
+    EXPECT_EQ(result.rows[600 + i].submission_id, result.rows[300 + i].submission_id) << i;
+  }
+}
+
+// The display thread of a window gets its turns from the system; the run
+// pauses only where the discovery evaluation gives it one.
+TEST_F(WorkflowTest, EventsFollowEachOtherWithoutPauses) {
+  configure_wamo_cache(std::nullopt, true);
+  serve(keyed_answer());
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back(obs_line(i));
+  run(lines, 10);
+  run(lines, 10);  // from the cache
+  EXPECT_EQ(events_named("cache_hit").size(), 3u);
+  EXPECT_EQ(events_named("batch_end").size(), 6u);
+  EXPECT_THAT(short_pauses_after, ::testing::Each(std::string("analysis_progress")));
+}
+
 TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSameRows) {
   serve(keyed_answer());
   std::vector<std::string> lines;
@@ -385,6 +462,41 @@ TEST_F(WorkflowTest, RowsOnlyRunKeepsNeitherAnswersNorInterimCopiesAndGivesTheSa
   EXPECT_EQ(table_csv(lean.rows), table_csv(full.rows));
   EXPECT_EQ(result_text(lean.rows), result_text(full.rows));
   EXPECT_EQ(lean.discovery_summary, full.discovery_summary);
+}
+
+// A run that keeps no answers reads its cached answers from their text,
+// without a tree, except those of another shape; either way its rows are those
+// of a run that parses every answer, but for the answer fields it keeps.
+TEST_F(WorkflowTest, RowsOnlyRunReadsCachedAnswersFromTheirTextWithTheRowsOfAFullRun) {
+  configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 600; ++i) lines.push_back(obs_line(i, "       ", 7 + i / 200));
+  serve([](const std::vector<std::string>& sent) {
+    json found = json::array();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      json item = found_item(sent[i], static_cast<int>(i));
+      if (i % 50 == 7) item["priority"] = 3;  // a number: read by the full parser
+      if (i % 50 == 9) item["wamo_code"] = "(K24P05T2024080712345678Z)";
+      if (i % 50 == 11) item["status_decoded"] = sent[i] + " | (L0000000000000000000001) caf\u00e9\tP";
+      found.push_back({{sent[i], json::array({item, found_item(sent[i], 1000)})}});
+    }
+    return ok({{"found", found}, {"malformed", json::array()}, {"not_found", json::array()}});
+  });
+  run(lines, 250);  // stores every line's answer
+  const std::size_t requests = wamo_->requests.size();
+
+  WamoRunResult full = run(lines, 250);
+  WamoRunResult lean = run(lines, 250, [](WorkflowOptions& options) { options.keep_raw_payloads = false; });
+  EXPECT_EQ(wamo_->requests.size(), requests);
+  ASSERT_EQ(full.rows.size(), 1200u);
+  ASSERT_EQ(lean.rows.size(), full.rows.size());
+  for (std::size_t i = 0; i < full.rows.size(); ++i) {
+    WamoMatchRow expected = full.rows[i];
+    _keep_wamo_id_fields_only(expected);
+    ASSERT_EQ(lean.rows[i], expected) << i;
+  }
+  EXPECT_EQ(lean.discovery_summary, full.discovery_summary);
+  EXPECT_EQ(lean.warnings, full.warnings);
 }
 
 TEST_F(WorkflowTest, CacheOnlyWithNothingCachedSendsNothing) {
