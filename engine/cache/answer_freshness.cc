@@ -73,10 +73,14 @@ std::optional<UtcTime> day_of(int year, int month, int day) {
   return UtcTime(std::chrono::sys_days(date));
 }
 
-// Columns 16-25 of an obs80 line: "YYYY MM DD".
+// Columns 16-25 of an obs80 line: "YYYY MM DD". Request lines are stored
+// trimmed, and an unnumbered observation starts with blanks: the columns
+// are counted back from the station code at the end.
 std::optional<UtcTime> observation_day(std::string_view line) {
-  if (line.size() < 80) return std::nullopt;
-  const std::string_view date = line.substr(15, 10);
+  constexpr std::size_t WIDTH = 80;
+  if (line.size() > WIDTH || line.size() < WIDTH - 12) return std::nullopt;
+  const std::size_t blanks = WIDTH - line.size();
+  const std::string_view date = line.substr(15 - blanks, 10);
   if (date[4] != ' ' || date[7] != ' ') return std::nullopt;
   const int year = digits(date, 0, 4);
   const int month = digits(date, 5, 2);

@@ -69,17 +69,20 @@ void create_schema(Database& db) {
   upgrade_schema(db);
 }
 
+bool has_column(Database& db, std::string_view table, std::string_view column) {
+  Statement columns = db.prepare("PRAGMA table_info(" + std::string(table) + ")");
+  while (columns.step()) {
+    if (columns.column_text(1) == column) return true;
+  }
+  return false;
+}
+
 void upgrade_schema(Database& db) {
   // Added later, with a default, so files of either age serve both programs:
   // an older program names its columns when it inserts and leaves this one
   // NULL ("not judged yet"), and never reads it. 1: the answer is final,
   // 0: it may still change and is served only while young.
-  bool judged_column = false;
-  {
-    Statement columns = db.prepare("PRAGMA table_info(wamo_cache)");
-    while (columns.step()) judged_column = judged_column || columns.column_text(1) == "answer_final";
-  }
-  if (!judged_column) db.exec("ALTER TABLE wamo_cache ADD COLUMN answer_final INTEGER DEFAULT NULL");
+  if (!has_column(db, "wamo_cache", "answer_final")) db.exec("ALTER TABLE wamo_cache ADD COLUMN answer_final INTEGER DEFAULT NULL");
   // Only the entries that may change, which are few: the cache information
   // counts fresh and stale ones without reading the table.
   db.exec(

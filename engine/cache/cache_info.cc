@@ -27,14 +27,6 @@ bool is_truthy(const nlohmann::json& value) {
     default: return false;
   }
 }
-bool has_column(Database& db, const char* table, std::string_view column) {
-  Statement columns = db.prepare(std::string("PRAGMA table_info(") + table + ")");
-  while (columns.step()) {
-    if (columns.column_text(1) == column) return true;
-  }
-  return false;
-}
-
 // Final, fresh and stale as a lookup would judge them now; entries stored by
 // an older program are judged only when next read, and counted apart. The
 // history's size beside them.

@@ -68,6 +68,32 @@ void store_rows(std::string_view kind, std::string_view api_url, const std::vect
 }
 }  // namespace
 
+namespace cache_detail {
+
+void store_cache_judgments(const std::filesystem::path& path, const std::vector<CacheJudgment>& judgments) noexcept {
+  if (judgments.empty() || !is_wamo_cache_enabled()) return;
+  try {
+    Database db = open_cache(path, true);
+    Transaction transaction(db, Transaction::Kind::kImmediate);
+    create_schema(db);
+    Statement update = db.prepare(
+        "UPDATE wamo_cache SET answer_final = ?2 WHERE key_hash = ?1 AND answer_final IS NULL AND last_used_at = ?3");
+    for (const CacheJudgment& judgment : judgments) {
+      update.reset();
+      update.bind_blob_static(1, judgment.key)
+          .bind(2, std::int64_t{judgment.final ? 1 : 0})
+          .bind(3, std::string_view(judgment.stored_at));
+      update.step();
+    }
+    update.reset();
+    transaction.commit();
+  } catch (const std::exception&) {
+    // judged again next time
+  }
+}
+
+}  // namespace cache_detail
+
 void save_wamo_cache_payload(std::string_view kind, std::string_view api_url, const std::vector<std::string>& lines,
                              const nlohmann::json& payload) {
   if (!is_wamo_cache_enabled() || !payload.is_object()) return;

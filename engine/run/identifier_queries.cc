@@ -128,6 +128,7 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
+          if (found[i - start] == FOUND_IN_CACHE_STALE) stale_rows_ += rows[i - start].size();
           add_rows(std::move(rows[i - start]));
           if (options_.keep_raw_payloads) hooks_.keep_payload(std::move(payloads[i - start]));
         } else {

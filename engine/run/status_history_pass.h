@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +31,9 @@ bool is_recorded_answer(const WamoMatchRow& row);
 // previous_since, changed_at = now). Nothing happens with the cache off: the
 // history lives in the cache's database.
 void apply_status_history(std::vector<WamoMatchRow>& rows, std::string_view api_url, UtcTime now);
+
+// The warning of a cache-only run that served rows from answers older than
+// the freshness limit, which a run online would have asked again.
+std::string stale_cache_rows_warning(std::size_t rows, std::chrono::seconds max_age);
 
 }  // namespace vemora

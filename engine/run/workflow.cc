@@ -22,6 +22,7 @@
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/plain_answer.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_id.h"
@@ -224,6 +225,8 @@ class WorkflowRun {
   IdentifierSet identifiers_;
   std::optional<IdentifierQueries> identifier_queries_;
   std::size_t asked_by_lines_instead_ = 0;
+  // Rows served in cache-only mode from answers older than the freshness limit.
+  std::size_t stale_rows_ = 0;
   OneRowPerRecord one_row_per_record_;
 };
 
@@ -368,6 +371,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       };
       std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
                                                            : lookup.load_each(groups, from_text, from_tree);
+      for (std::size_t group = 0; group < count; ++group) {
+        if (found[group] == FOUND_IN_CACHE_STALE) stale_rows_ += placed[group] ? 1 : other_rows[group].size();
+      }
       if (std::any_of(placed.begin(), placed.end(), [](char one) { return one == 0; })) {
         std::vector<WamoMatchRow> ordered;
         ordered.reserve(count);
@@ -532,6 +538,8 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
     warnings.push_back(std::move(shown_once));
   }
   if (asked_by_lines_instead_ > 0) warnings.push_back(lines_instead_warning(asked_by_lines_instead_));
+  if (identifier_queries_) stale_rows_ += identifier_queries_->stale_rows();
+  if (stale_rows_ > 0) warnings.push_back(stale_cache_rows_warning(stale_rows_, wamo_cache_max_age()));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
 

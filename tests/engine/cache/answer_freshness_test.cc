@@ -107,11 +107,15 @@ TEST(AnswerFreshness, ObservationTimeOfARequestIsItsLatestLineOrNone) {
     std::optional<UtcTime> expected;
   };
   const std::vector<Case> cases = {
-      {{LINE}, at(2005, 10, 10)},           {{older, leap_day}, at(2024, 2, 29)},
+      {{LINE}, at(2005, 10, 10)},
+      // Stored trimmed: an unnumbered line has lost its leading blanks.
+      {{older.substr(5)}, at(2014, 1, 1)},
+      {{older}, at(2014, 1, 1)},           {{older, leap_day}, at(2024, 2, 29)},
       {{leap_day, older}, at(2024, 2, 29)}, {{OBSID}, std::nullopt},
       {{"5T0D452 703"}, std::nullopt},      {{"2025-11-13T20:31:07.318_0000Vm0a"}, std::nullopt},
       {{LINE, OBSID}, std::nullopt},        {{bad_day}, std::nullopt},
-      {{LINE.substr(0, 79)}, std::nullopt}, {{}, std::nullopt},
+      {{LINE + " "}, std::nullopt},
+      {{LINE.substr(13)}, std::nullopt}, {{}, std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(request_observation_time(c.lines), c.expected) << ::testing::PrintToString(c.lines);
