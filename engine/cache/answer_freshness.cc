@@ -134,6 +134,16 @@ CacheFreshness cache_freshness(bool final, std::optional<UtcTime> stored_at, Utc
   return CacheFreshness::kStale;
 }
 
+std::string hours_text(std::chrono::seconds duration) {
+  const long long minutes = std::chrono::duration_cast<std::chrono::minutes>(duration).count();
+  if (minutes % 60 == 0) return std::to_string(minutes / 60);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(minutes) / 60.0);
+  std::string hours = text;
+  while (hours.back() == '0') hours.pop_back();
+  return hours;
+}
+
 std::string format_cache_time(UtcTime time) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
   const auto day = std::chrono::floor<std::chrono::days>(seconds);

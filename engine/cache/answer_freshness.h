@@ -49,6 +49,10 @@ CacheFreshness cache_freshness(bool final, std::optional<UtcTime> stored_at, Utc
 void configure_wamo_cache_max_age(std::chrono::seconds max_age);
 std::chrono::seconds wamo_cache_max_age();
 
+// A limit in hours as texts show it: whole hours as such, others to the
+// minute ("12", "0.5", "1.25").
+std::string hours_text(std::chrono::seconds duration);
+
 // Times as the cache writes them, UTC with whole seconds and the offset:
 // 2024-01-15T12:34:56+00:00. Reading also takes "Z", no zone (UTC), a
 // fraction and other offsets; anything else is none.

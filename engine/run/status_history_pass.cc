@@ -2,9 +2,9 @@
 #include "engine/run/status_history_pass.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "base/ascii_text.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/response_cache.h"
 
 namespace vemora {
@@ -53,17 +53,7 @@ void apply_status_history(std::vector<WamoMatchRow>& rows, std::string_view api_
 }
 
 std::string stale_cache_rows_warning(std::size_t rows, std::chrono::seconds max_age) {
-  // Whole hours as such, anything else to the minute: 12, 0.5, 1.25.
-  const long long minutes = std::chrono::duration_cast<std::chrono::minutes>(max_age).count();
-  char hours[32];
-  if (minutes % 60 == 0) {
-    std::snprintf(hours, sizeof hours, "%lld", minutes / 60);
-  } else {
-    std::snprintf(hours, sizeof hours, "%.2f", static_cast<double>(minutes) / 60.0);
-    std::string trimmed = hours;
-    while (trimmed.back() == '0') trimmed.pop_back();
-    std::snprintf(hours, sizeof hours, "%s", trimmed.c_str());
-  }
+  const std::string hours = hours_text(max_age);
   const std::string count = std::to_string(rows);
   return "WAMO cache only: " + count + " rows from answers older than " + hours +
          " hours; their status may have changed since / Nur Cache: " + count + " Zeilen aus Antworten älter als " +
