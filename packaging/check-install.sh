@@ -32,6 +32,14 @@ if [ "$gui" = 1 ]; then
   for size in 16 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/vemora.png"); done
 fi
 
+# The Python package, when the build has it: every file of the build's own
+# package folder (the compiled part included) in Debian's dist-packages.
+if [ -d "$build/python/vemora" ]; then
+  for f in "$build"/python/vemora/*; do
+    [ -f "$f" ] && expected+=("lib/python3/dist-packages/vemora/$(basename "$f")")
+  done
+fi
+
 failed=0
 fail() {
   echo "check-install: $*" >&2
@@ -45,6 +53,11 @@ if [ "$actual" != "$wanted" ]; then
   diff <(echo "$wanted") <(echo "$actual") >&2 || true
 fi
 if [ -n "$(find "$dest" -mindepth 1 -maxdepth 1 ! -name usr)" ]; then fail "files outside the prefix"; fi
+if [ -d "$usr/lib/python3/dist-packages/vemora" ]; then
+  out=$(PYTHONPATH="$usr/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+    'import vemora; assert vemora.__file__.startswith("'"$usr"'"), vemora.__file__' 2>&1) ||
+    fail "the installed package vemora does not import: $out"
+fi
 
 for p in "${programs[@]}"; do
   [ -x "$usr/bin/$p" ] || fail "bin/$p is not executable"

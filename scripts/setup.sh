@@ -14,6 +14,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth fonts-dejavu-core
   python3 curl ca-certificates
+  # the Python module (python/) and its tests
+  python3-dev pybind11-dev python3-pytest
   # reads vemora_cli --rows-json as a notebook would (cli_tests)
   python3-pandas
   # runs the comparison report's sorting script in a real browser (compare_tests)

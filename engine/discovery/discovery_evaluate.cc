@@ -80,8 +80,8 @@ class DiscoveryEvaluator {
                                                     {"object_index", static_cast<long long>(index)},
                                                     {"object_count", static_cast<long long>(count)},
                                                     {"rows", static_cast<long long>(rows_.size())}});
-      // The window thread polls for these; give it a turn to draw them.
-      sleep_for(std::chrono::milliseconds(1));
+      // No pause after the event: the window polls its queue on its own
+      // thread, and a millisecond per 25 objects only made long runs longer.
     } else if (index % YIELD_EVERY_OBJECTS == 0) {
       std::this_thread::yield();
     }

@@ -374,7 +374,8 @@ TEST(DiscoveryEvaluate, ReportsProgressEveryTwentyFiveObjects) {
   EXPECT_THAT(seen, ElementsAre("start rows=61 objects=60", "analysis_progress 1/60 rows=61",
                                 "analysis_progress 25/60 rows=61", "analysis_progress 50/60 rows=61",
                                 "analysis_progress 60/60 rows=61"));
-  EXPECT_EQ(sleeps, 4);
+  // Events are not followed by pauses: the receiver's thread draws them on its own.
+  EXPECT_EQ(sleeps, 0);
   EXPECT_EQ(rows[59].reason,
             "MPC criterion: Opposition #1 has only 1 night observed, station-local (2023-02-27 22:00:00) by F51");
 }

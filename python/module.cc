@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include <pybind11/pybind11.h>
+
+#include "python/bindings.h"
+#include "python/py_errors.h"
+#include "python/py_values.h"
+#include "python/run_channel.h"
+#include "python/run_result.h"
+#include "sources/observatory_codes.h"
+
+PYBIND11_MODULE(_vemora, module) {
+  using namespace vemora::python;
+  namespace py = pybind11;
+  module.doc() = "The compiled part of the package vemora; use the package, not this module.";
+  import_datetime_api();
+  register_error_translators();
+  install_interruptible_sleep();
+  // As vemora_cli does before its run; the list is read on the first run
+  // that needs a station-local night, and then kept for the process.
+  vemora::install_observatory_longitudes();
+  bind_run_result(module);
+  // atexit handlers run before the interpreter drops what is left.
+  py::module_::import("atexit").attr("register")(py::cpp_function([] { results_outlive_the_process(); }));
+  bind_check(module);
+  bind_loaders(module);
+}
