@@ -89,17 +89,35 @@ std::optional<UtcTime> observation_day(std::string_view line) {
   return day_of(year, month, day);
 }
 
+// When a record was submitted, from the stamp its submission fields begin
+// with ("2005-10-10T11:25:48.001_0000566w"); none when none is readable.
+std::optional<UtcTime> submission_time(const json& record) {
+  if (!record.is_object()) return std::nullopt;
+  for (const char* key : {"submitted_at", "submitted", "submission_time", "submission_id", "submission_block_id"}) {
+    const std::string_view text = field(record, key);
+    if (text.size() < 19) continue;
+    if (const std::optional<UtcTime> time = parse_cache_time(text.substr(0, 19))) return time;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool is_final_answer(const json& payload, std::optional<UtcTime> observed_at, UtcTime answered_at) {
   if (!payload.is_object() || _response_status(payload) == "error") return false;
-  if (observed_at && answered_at - *observed_at > FINAL_OBSERVATION_AGE) return true;
+  // Submitted after this, a record may still be on its way through the MPC.
+  const UtcTime settled_before = answered_at - FINAL_OBSERVATION_AGE;
   std::size_t records = 0;
-  const auto published = [&records](const json& record) {
+  bool all_published = true;
+  bool recently_submitted = false;
+  const auto found = [&](const json& record) {
     ++records;
-    return is_published(record);
+    all_published = all_published && is_published(record);
+    const std::optional<UtcTime> submitted = submission_time(record);
+    recently_submitted = recently_submitted || (submitted && *submitted >= settled_before);
+    return true;
   };
-  const auto settled = [&records](const json&) {
+  const auto malformed = [&records](const json&) {
     ++records;
     return true;
   };
@@ -108,13 +126,18 @@ bool is_final_answer(const json& payload, std::optional<UtcTime> observed_at, Ut
     const auto it = payload.find(kind);
     return it == payload.end() || each_record(*it, leaf);
   };
-  if (!holds("found", published) || !holds("malformed", settled) || !holds("not_found", open)) return false;
-  if (records > 0) return true;
-  // An answer that is itself one record, as the decoder reads it.
-  for (const char* key : {"submission_id", "status", "status_code"}) {
-    if (payload.contains(key)) return is_published(payload);
+  if (!holds("found", found) || !holds("malformed", malformed) || !holds("not_found", open)) return false;
+  if (records == 0) {
+    // An answer that is itself one record, as the decoder reads it.
+    bool one_record = false;
+    for (const char* key : {"submission_id", "status", "status_code"}) one_record = one_record || payload.contains(key);
+    if (!one_record) return false;
+    found(payload);
   }
-  return false;
+  if (all_published) return true;
+  // Old observations submitted long ago: what the MPC has not settled by
+  // then stays as it is, whatever its letters say.
+  return observed_at && *observed_at < settled_before && !recently_submitted;
 }
 
 std::optional<UtcTime> request_observation_time(const std::vector<std::string>& lines) {

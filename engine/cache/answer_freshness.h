@@ -20,17 +20,19 @@ namespace vemora {
 
 // How long an answer that may still change is served from the cache.
 inline constexpr std::chrono::hours DEFAULT_MAX_CACHE_AGE{12};
-// An answer about observations made this long before it was given is final,
-// whatever it says: the MPC settles a line within weeks, and what is still
-// unsettled after a year stays so. The batch tools ask thousands of old lines
-// on every walk; without this their few unpublished ones would cost a request
-// per object each time.
+// The MPC settles a submission within weeks. An answer about observations
+// made this long before it, whose records were all submitted this long
+// before it too, is final whatever its records' letters say: the batch
+// tools ask thousands of such old lines on every walk. An observation
+// submitted late (a precovery measured years after) is not settled yet.
 inline constexpr std::chrono::days FINAL_OBSERVATION_AGE{366};
 
-// Whether an answer can no longer change: every record it holds is published
-// (status "P" with a reference), or malformed, or it is about observations
-// made more than FINAL_OBSERVATION_AGE before answered_at. An error, an empty
-// answer, a not-found identifier and any other state may still change.
+// Whether an answer can no longer change: it holds records, none of them
+// not found, and every record is published (status "P" with a reference) or
+// malformed; or it is about observations made more than FINAL_OBSERVATION_AGE
+// before answered_at and none of its records was submitted within that
+// time. An error, an empty answer, a not-found identifier and any other
+// state may still change.
 bool is_final_answer(const nlohmann::json& payload, std::optional<UtcTime> observed_at, UtcTime answered_at);
 
 // The latest observation time of the request lines, read from the date

@@ -114,6 +114,8 @@ std::vector<std::optional<StatusRecord>> record_status_sightings(std::string_vie
           .bind(6, std::string_view(record.reference));
       insert.step();
       insert.reset();
+      // A first record has nothing to make room for.
+      if (!own) continue;
       trim.reset();
       trim.bind_blob(1, key).bind(2, static_cast<std::int64_t>(STATUS_HISTORY_PER_SUBJECT - 1));
       trim.step();

@@ -77,25 +77,38 @@ TEST(AnswerFreshness, FinalOnlyWhenEveryRecordIsPublishedOrTheAnswerMalformed) {
   }
 }
 
-TEST(AnswerFreshness, AnswersAboutObservationsOlderThanAYearAreFinalUnlessErrors) {
+TEST(AnswerFreshness, AnswersAboutOldObservationsSubmittedLongAgoAreFinalWhateverTheirLetters) {
   struct Case {
+    const char* name;
     std::optional<UtcTime> observed;
     json payload;
     bool final;
   };
   const UtcTime answered = at(2027, 1, 3, 12);
-  const json pending = keyed({record("p", nullptr)});
-  const json not_found = {{"not_found", json::array({LINE})}};
-  const std::vector<Case> cases = {
-      {answered - FINAL_OBSERVATION_AGE - 1s, pending, true},
-      {answered - FINAL_OBSERVATION_AGE - 1s, not_found, true},
-      {answered - FINAL_OBSERVATION_AGE - 1s, json::object(), true},
-      {answered - FINAL_OBSERVATION_AGE - 1s, {{"error", "HTTP 503"}}, false},
-      {answered - FINAL_OBSERVATION_AGE, pending, false},
-      {answered - 300 * 24h, not_found, false},
-      {std::nullopt, pending, false},
+  const UtcTime old = answered - FINAL_OBSERVATION_AGE - 1s;
+  auto submitted = [](json item, const char* key, const char* value) {
+    item[key] = value;
+    return item;
   };
-  for (const Case& c : cases) EXPECT_EQ(is_final_answer(c.payload, c.observed, answered), c.final) << c.payload;
+  const json pending = record("p", nullptr);
+  const json itf_2005 = submitted(record("I", nullptr), "submission_id", "2005-10-10T11:25:48.001_0000566w");
+  const std::vector<Case> cases = {
+      {"pending, no submission time", old, keyed({pending}), true},
+      {"in the ITF since 2005", old, keyed({itf_2005}), true},
+      {"unknown letter, submitted a year and a day before", old,
+       keyed({submitted(record("X", nullptr), "submitted_at", "2026-01-02T11:00:00Z")}), true},
+      {"a precovery submitted last week", old,
+       keyed({submitted(pending, "submission_id", "2026-12-27T08:00:00.000_0000Vm0a")}), false},
+      {"its block submitted last week", old,
+       keyed({itf_2005, submitted(pending, "submission_block_id", "2026-12-27T08:00:00.000_0000Vm0a_01")}), false},
+      {"not found", old, {{"not_found", json::array({LINE})}}, false},
+      {"empty", old, json::object(), false},
+      {"an error", old, {{"error", "HTTP 503"}, {"found", json::array({itf_2005})}}, false},
+      {"observed exactly the age before", answered - FINAL_OBSERVATION_AGE, keyed({itf_2005}), false},
+      {"observed 300 days before", answered - 300 * 24h, keyed({itf_2005}), false},
+      {"observation time unknown", std::nullopt, keyed({itf_2005}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_final_answer(c.payload, c.observed, answered), c.final) << c.name;
 }
 
 TEST(AnswerFreshness, ObservationTimeOfARequestIsItsLatestLineOrNone) {
@@ -110,12 +123,17 @@ TEST(AnswerFreshness, ObservationTimeOfARequestIsItsLatestLineOrNone) {
       {{LINE}, at(2005, 10, 10)},
       // Stored trimmed: an unnumbered line has lost its leading blanks.
       {{older.substr(5)}, at(2014, 1, 1)},
-      {{older}, at(2014, 1, 1)},           {{older, leap_day}, at(2024, 2, 29)},
-      {{leap_day, older}, at(2024, 2, 29)}, {{OBSID}, std::nullopt},
-      {{"5T0D452 703"}, std::nullopt},      {{"2025-11-13T20:31:07.318_0000Vm0a"}, std::nullopt},
-      {{LINE, OBSID}, std::nullopt},        {{bad_day}, std::nullopt},
+      {{older}, at(2014, 1, 1)},
+      {{older, leap_day}, at(2024, 2, 29)},
+      {{leap_day, older}, at(2024, 2, 29)},
+      {{OBSID}, std::nullopt},
+      {{"5T0D452 703"}, std::nullopt},
+      {{"2025-11-13T20:31:07.318_0000Vm0a"}, std::nullopt},
+      {{LINE, OBSID}, std::nullopt},
+      {{bad_day}, std::nullopt},
       {{LINE + " "}, std::nullopt},
-      {{LINE.substr(13)}, std::nullopt}, {{}, std::nullopt},
+      {{LINE.substr(13)}, std::nullopt},
+      {{}, std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(request_observation_time(c.lines), c.expected) << ::testing::PrintToString(c.lines);

@@ -35,6 +35,7 @@ const std::string LINE = "     K26Y01A  C2026 12 29.58896302 57 02.96 +22 27 31.
 const std::string OTHER = "     K26Y01A  C2026 12 29.60310502 57 02.17 +22 27 31.0          20.5 RV~9JkpD29";
 // Observed in 2014: its answer is final whatever it says.
 const std::string OLD_LINE = "     K14A00A  C2014 01 01.26257 05 32 35.55 +13 59 45.0          19.1 Vq~0yn5G96";
+const std::string PRECOVERY = "     K14A00B  C2014 01 01.26257 05 32 35.55 +13 59 45.0          19.1 Vq~0yn5G96";
 const std::string OBSID = "D29aaa010000Vm0a0100000Ab";
 const std::string OTHER_OBSID = "D29aaa010000Vm0a0100000Ac";
 
@@ -196,12 +197,27 @@ TEST_F(FreshAnswersTest, ALimitOfZeroAsksEveryAnswerThatMayStillChangeEachTime) 
   EXPECT_EQ(described(again), (std::vector<std::string>{"published|cached|", "pending|asked|"}));
 }
 
-TEST_F(FreshAnswersTest, AnswersAboutObservationsOlderThanAYearStayCachedWhateverTheySay) {
-  run_at(T0, {OLD_LINE});  // not found
-  wamo_->records[OLD_LINE] = record(OLD_LINE, OTHER_OBSID, false);
-  const WamoRunResult later = run_at(T0 + 24h * 30, {OLD_LINE});
+TEST_F(FreshAnswersTest, OldObservationsSubmittedLongAgoStayCachedAndLateSubmissionsAreAskedAgain) {
+  // In the ITF since 2014: final, though not published.
+  json itf = record(OLD_LINE, OTHER_OBSID, false);
+  itf["status"] = "I";
+  itf["status_decoded"] = OLD_LINE + " (" + OTHER_OBSID + ") has been placed in the ITF (the Isolated Tracklet File).";
+  itf["submission_id"] = "2014-01-02T08:00:00.000_0000Ab12";
+  wamo_->records[OLD_LINE] = itf;
+  run_at(T0, {OLD_LINE});
+  EXPECT_EQ(described(run_at(T0 + 24h * 30, {OLD_LINE})), std::vector<std::string>{"itf|cached|"});
   EXPECT_EQ(wamo_->requests.size(), 1u);
-  EXPECT_EQ(described(later), std::vector<std::string>{"not_found|cached|"});
+
+  // A precovery of 2014 measured now: not found until WAMO has it, then
+  // pending while its submission is young; asked again each time.
+  EXPECT_EQ(described(run_at(T0, {PRECOVERY})), std::vector<std::string>{"not_found|asked|"});
+  json late = record(PRECOVERY, OBSID, false);
+  late["submission_id"] = "2027-01-03T06:00:00.000_0000Ab13";
+  wamo_->records[PRECOVERY] = late;
+  EXPECT_EQ(described(run_at(T0 + 13h, {PRECOVERY})),
+            std::vector<std::string>{"pending|asked|not found since 2027-01-02 21:10 -> pending"});
+  EXPECT_EQ(described(run_at(T0 + 26h, {PRECOVERY})), std::vector<std::string>{"pending|asked|"});
+  EXPECT_EQ(wamo_->requests.size(), 4u);
 }
 
 TEST_F(FreshAnswersTest, CacheOnlyServesOldAnswersAndCountsTheirRowsInTheWarnings) {
