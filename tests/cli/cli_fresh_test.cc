@@ -148,7 +148,11 @@ TEST_F(CliFresh, APendingLineThatIsPublishedMeanwhileIsReportedOnceTheCachedAnsw
 }
 
 TEST_F(CliFresh, MaxCacheAgeSetsTheLimitAndZeroAsksEveryAnswerThatMayChange) {
-  ASSERT_EQ(check_at(FIRST).exit_code, 0);
+  // With --quiet the changes are a note on standard error, like the station line.
+  const CliRun quiet = check_at(FIRST, {"--quiet"});
+  ASSERT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "Status changes since the last check: none\n");
   EXPECT_EQ(wamo_lines(), 4);
   ASSERT_EQ(check_at(WITHIN_LIMIT, {"--max-cache-age", "24"}).exit_code, 0);
   EXPECT_EQ(wamo_lines(), 4);
