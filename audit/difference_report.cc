@@ -2,13 +2,13 @@
 #include "audit/difference_report.h"
 
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
 #include "base/ascii_text.h"
+#include "base/atomic_file.h"
 #include "base/html_escape.h"
 #include "audit/runtime_paths.h"
 #include "audit/station_difference.h"
@@ -100,19 +100,14 @@ std::string difference_row_html(const ComparisonRow& row) {
 }
 
 // Written beside the target and renamed over it, so a reader (a browser left
-// open on the report) never sees half a file.
+// open on the report) never sees half a file, and a failed write keeps the
+// report of the last rewrite.
 void replace_file(const std::filesystem::path& path, const std::string& content) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) throw std::runtime_error("Could not write report file: " + temp.string());
+  try {
+    write_file_atomically(path, content);
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw std::runtime_error("Could not write report file: " + path.string() + ": " + e.code().message());
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) throw std::runtime_error("Could not write report file: " + path.string() + ": " + ec.message());
 }
 
 }  // namespace

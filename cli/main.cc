@@ -39,7 +39,6 @@
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
 #include "engine/run/writers.h"
-#include "sources/observatory_codes.h"
 #include "timeline/timeline_model.h"
 #include "timeline/timeline_svg.h"
 
@@ -91,6 +90,12 @@ ResultFilePaths write_detail_and_table(const CliArguments& args, const std::vect
   return write_result_files(args.output, args.table_output, rows, detail_trailer);
 }
 
+// After the rows: the station summary when asked for, then the run's
+// warnings, so the file says what the run said on standard error.
+std::string detail_trailer(const WamoRunResult& result, const StationSummaryOutput& station_summary) {
+  return station_summary.detail_section + detail_file_section("Warnings", result.warnings);
+}
+
 // A large run's input lines and rows are hundreds of thousands of small
 // strings. Freeing them one by one just before the process ends took longer
 // than writing the output files; the system takes the whole process back at
@@ -137,7 +142,6 @@ int run(const CliArguments& args) {
   if (args.show_query_normalization) print_query_normalization(input.lines, streams.notes());
   std::cout.flush();
 
-  install_observatory_longitudes();
 
   WorkflowOptions options;
   options.api_url = args.api_url;
@@ -165,7 +169,7 @@ int run(const CliArguments& args) {
     station_summary = station_summary_output(result, input.lines, options.max_submission_delay_years);
   }
   const ResultFilePaths written =
-      write_detail_and_table(args, result.rows, station_summary.detail_section, streams.data());
+      write_detail_and_table(args, result.rows, detail_trailer(result, station_summary), streams.data());
   if (!args.timeline.empty()) {
     timeline::TimelineOptions timeline_options;
     timeline_options.details = true;
@@ -203,6 +207,13 @@ int run(const CliArguments& args) {
   }
   if (args.json_summary) std::cout << dump_json_line(_build_json_summary(result, args.station)) << '\n';
   std::cout.flush();
+  // Both files are written; a script must still not take a run in which
+  // WAMO answered nothing for a finished one.
+  if (const std::optional<std::string> failed = no_line_answered_text(result)) {
+    std::cerr << *failed << '\n';
+    std::cerr.flush();
+    return EXIT_RUN_FAILED;
+  }
   std::cerr.flush();
   return EXIT_OK;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "compare/csv_report.h"
 
-#include <fstream>
 #include <stdexcept>
 
+#include "base/atomic_file.h"
 #include "engine/run/writers.h"
 
 namespace vemora::compare {
@@ -36,11 +36,11 @@ std::filesystem::path csv_report_path(const std::filesystem::path& html_report_p
 }
 
 void write_csv(const std::filesystem::path& path, const std::vector<ComparisonRow>& rows) {
-  const std::string text = csv_report_text(rows);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  try {
+    write_file_atomically(path, csv_report_text(rows));
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + e.code().message());
+  }
 }
 
 }  // namespace vemora::compare

@@ -4,10 +4,10 @@
 #include <time.h>
 
 #include <ctime>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "base/atomic_file.h"
 #include "base/html_escape.h"
 #include "base/time.h"
 #include "sources/sbx.h"
@@ -194,11 +194,11 @@ std::string local_time_text(const char* format) {
 void write_html(const std::filesystem::path& report_path, const std::vector<ComparisonRow>& rows, std::int64_t seed,
                 std::int64_t min_object, std::int64_t max_object) {
   const ReportRun run{min_object, max_object, seed, local_time_text("%Y-%m-%d %H:%M:%S")};
-  const std::string text = html_report_text(rows, run);
-  std::ofstream out(report_path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + report_path.string());
+  try {
+    write_file_atomically(report_path, html_report_text(rows, run));
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw std::runtime_error("cannot write " + report_path.string() + ": " + e.code().message());
+  }
 }
 
 }  // namespace vemora::compare

@@ -105,6 +105,10 @@ ComparisonRow run_one(const std::filesystem::path& cli_path, std::int64_t obj, c
     if (mpc_error.empty()) mpc_error = e.what();
   }
 
+  // A program that fails before writing must not leave the files of an
+  // earlier run of this number to be read as its own.
+  std::filesystem::remove(detail_path, ignored);
+  std::filesystem::remove(table_path, ignored);
   CliRunOutcome cli = run_cli(cli_path, obj, root, detail_path, table_path, timeout, object_timeout, batch_size);
   const std::string future_warning = extract_future_observation_warning(cli.output);
 

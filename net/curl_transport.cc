@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "base/ascii_text.h"
 #include "net/curl_handles.h"
 #include "net/http.h"
+#include "net/redirects.h"
 
 namespace vemora::net {
 namespace {
@@ -24,24 +26,38 @@ struct ReceiveState {
   HttpResponse* response;
   std::string reason;
   std::size_t max_body_bytes = 0;
+  std::size_t max_response_bytes = 0;
   bool body_cut = false;
+  bool too_large = false;
+  bool out_of_memory = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<ReceiveState*>(user);
   const size_t n = size * count;
-  if (state->max_body_bytes > 0) {
-    std::string& body = state->response->body;
-    const size_t room = state->max_body_bytes - std::min(body.size(), state->max_body_bytes);
-    body.append(data, std::min(n, room));
-    if (n >= room) {
-      // Ending the transfer here is the request's wish, not a failure.
-      state->body_cut = true;
-      return n == room ? n : 0;
+  std::string& body = state->response->body;
+  // An exception must not pass through curl's C frames: memory running out
+  // for a huge answer ends this transfer, not the program.
+  try {
+    if (state->max_response_bytes > 0 && n > state->max_response_bytes - std::min(body.size(), state->max_response_bytes)) {
+      state->too_large = true;
+      return 0;
     }
-    return n;
+    if (state->max_body_bytes > 0) {
+      const size_t room = state->max_body_bytes - std::min(body.size(), state->max_body_bytes);
+      body.append(data, std::min(n, room));
+      if (n >= room) {
+        // Ending the transfer here is the request's wish, not a failure.
+        state->body_cut = true;
+        return n == room ? n : 0;
+      }
+      return n;
+    }
+    body.append(data, n);
+  } catch (const std::bad_alloc&) {
+    state->out_of_memory = true;
+    return 0;
   }
-  state->response->body.append(data, n);
   return n;
 }
 
@@ -74,6 +90,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
                                           std::string(ascii::trim_space_or_tab(line.substr(colon + 1))));
   }
   return size * count;
+}
+
+// The host is not there: its name does not resolve or nothing listens.
+bool is_unreachable(CURLcode code) {
+  return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT;
 }
 
 bool is_connect_failure(CURLcode code) {
@@ -122,6 +143,7 @@ bool connection_was_established(CURL* curl) {
 struct SilenceWatch {
   CURL* curl;
   std::chrono::milliseconds limit;
+  ReceiveState* state;
   std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
   curl_off_t last_down = -1;
   curl_off_t last_up = -1;
@@ -131,6 +153,12 @@ struct SilenceWatch {
 
 int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
   auto* watch = static_cast<SilenceWatch*>(user);
+  // `down` counts the body as it came over the wire, before any inflating.
+  const std::size_t bound = watch->state->max_response_bytes;
+  if (bound > 0 && down > 0 && static_cast<std::size_t>(down) > bound) {
+    watch->state->too_large = true;
+    return 1;
+  }
   auto now = std::chrono::steady_clock::now();
   if (!watch->connected) {
     if (!connection_was_established(watch->curl)) return 0;
@@ -156,9 +184,6 @@ class CurlTransport final : public HttpTransport {
     CurlEasy easy;
     if (!easy) throw HttpError(HttpError::Kind::kOther, "Could not create an HTTP handle");
     CURL* curl = easy.get();
-    HttpResponse response;
-    ReceiveState state{&response, {}, request.max_body_bytes};
-    char error_text[CURL_ERROR_SIZE] = {0};
 
     CurlSlist header_list;
     for (const auto& [name, value] : request.headers) {
@@ -166,44 +191,81 @@ class CurlTransport final : public HttpTransport {
       if (value.empty()) line = name + ";";  // curl sends "Name:" only for this form
       if (!header_list.append(line.c_str())) throw HttpError(HttpError::Kind::kOther, "Out of memory for headers");
     }
-    bool has_body = !request.body.empty();
+    const bool has_body = !request.body.empty();
     // Large bodies would otherwise wait for a "100 Continue" that many servers never send.
     if (has_body && !header_list.append("Expect:")) throw HttpError(HttpError::Kind::kOther, "Out of memory for headers");
 
-    long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
-    long stall_seconds = std::max<long>(1, (timeout_ms + 999) / 1000);
+    const long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
+    const long stall_seconds = std::max<long>(1, (timeout_ms + 999) / 1000);
+    const std::chrono::milliseconds limit = overall_limit(request);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.allow_ftp ? "http,https,ftp" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
-    if (request.total_timeout.count() > 0)
-      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
-    SilenceWatch watch{curl, std::chrono::milliseconds(timeout_ms)};
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
-    if (request.max_redirects > 0) {
-      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.max_redirects));
+    // Redirects are followed below, by our rule, not by curl's.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.max_response_bytes > 0) {
+      curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_response_bytes));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const std::string& method = request.method.empty() ? std::string("GET") : request.method;
+    std::string url = request.url;
+    std::string method = request.method.empty() ? std::string("GET") : request.method;
+    bool send_body = has_body;
+    for (int redirects = 0;; ++redirects) {
+      HttpResponse response = perform(curl, request, url, method, send_body, timeout_ms, limit, deadline);
+      if (!is_redirect_status(response.status) || response.redirect_url.empty()) {
+        response.redirect_url.clear();
+        return response;
+      }
+      const RedirectStep step = redirect_step(response.status, url, response.redirect_url, send_body);
+      if (step == RedirectStep::kStop || request.max_redirects <= 0) return response;
+      if (redirects >= request.max_redirects) {
+        throw HttpError(HttpError::Kind::kOther,
+                        "Maximum (" + std::to_string(request.max_redirects) + ") redirects followed");
+      }
+      url = response.redirect_url;
+      if (step == RedirectStep::kFollowAsGet && method != "HEAD") method = "GET";
+    }
+  }
+
+ private:
+  // One exchange with one address. A redirect answer comes back with
+  // redirect_url set; the caller decides whether to follow it.
+  static HttpResponse perform(CURL* curl, const HttpRequest& request, const std::string& url,
+                              const std::string& method, bool send_body, long timeout_ms,
+                              std::chrono::milliseconds limit, std::chrono::steady_clock::time_point deadline) {
+    HttpResponse response;
+    ReceiveState state{&response, {}, request.max_body_bytes, request.max_response_bytes};
+    char error_text[CURL_ERROR_SIZE] = {0};
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) throw overall_limit_passed(limit);
+    const long remaining_ms = std::max<long>(
+        1, static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout_ms, remaining_ms));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remaining_ms);
+    SilenceWatch watch{curl, std::chrono::milliseconds(timeout_ms), &state};
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
     if (method == "HEAD") {
       curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    } else if (has_body) {
+    } else if (send_body) {
       curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
       // With a body curl would say POST; the custom method keeps e.g. a GET with a body.
@@ -213,6 +275,12 @@ class CurlTransport final : public HttpTransport {
     }
 
     CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (state.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+      throw HttpError(HttpError::Kind::kTooLarge,
+                      "Answer larger than " + std::to_string(request.max_response_bytes) + " bytes");
+    }
+    if (state.out_of_memory) throw HttpError(HttpError::Kind::kOther, "Out of memory for the answer");
     if (code == CURLE_ABORTED_BY_CALLBACK && watch.expired) {
       throw HttpError(HttpError::Kind::kTimeout, "Operation too slow. Nothing transferred in the last " +
                                                      std::to_string(timeout_ms) + " milliseconds");
@@ -224,9 +292,13 @@ class CurlTransport final : public HttpTransport {
       if (is_connect_failure(code)) {
         kind = HttpError::Kind::kConnect;
       } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        // curl's clock may end the transfer a hair before ours reaches the deadline.
+        if (std::chrono::steady_clock::now() + std::chrono::milliseconds(20) >= deadline) {
+          throw overall_limit_passed(limit);
+        }
         kind = connection_was_established(curl) ? HttpError::Kind::kTimeout : HttpError::Kind::kConnect;
       }
-      throw HttpError(kind, message);
+      throw HttpError(kind, message, is_unreachable(code));
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     char* effective = nullptr;
@@ -241,8 +313,16 @@ class CurlTransport final : public HttpTransport {
       response.reason = "OK";
       return response;
     }
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    if (location) response.redirect_url = location;
     response.reason = std::move(state.reason);
     return response;
+  }
+
+  static HttpError overall_limit_passed(std::chrono::milliseconds limit) {
+    return HttpError(HttpError::Kind::kTimeout,
+                     "Answer not complete within the overall limit of " + std::to_string(limit.count()) + " milliseconds");
   }
 };
 

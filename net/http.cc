@@ -50,6 +50,11 @@ std::string HttpResponse::declared_charset() const {
   return {};
 }
 
+std::chrono::milliseconds overall_limit(const HttpRequest& request) {
+  if (request.total_timeout.count() > 0) return request.total_timeout;
+  return std::max(request.timeout, std::chrono::milliseconds(1)) * DEFAULT_TOTAL_TIMEOUT_FACTOR;
+}
+
 HttpTransport& transport() {
   auto& s = slot();
   std::lock_guard lock(s.mutex);

@@ -19,19 +19,33 @@ struct HttpRequest {
   std::string url;
   HeaderList headers;
   std::string body;
-  // Bounds connecting and each wait for data, not the whole transfer: a large
-  // answer that keeps arriving is never cut off.
+  // Bounds connecting and each wait for data: silence in both directions for
+  // this long ends the request.
   std::chrono::milliseconds timeout{20000};
+  // Redirects are followed by the rule of redirect_step (net/redirects.h):
+  // never re-sent without the body, never from https to http. A redirect
+  // that is not followed comes back as the answer, with redirect_url set.
   int max_redirects = 10;
   // Plain downloads of observation files may come from FTP servers; service
   // calls never do. Redirects stay on HTTP(S) either way.
   bool allow_ftp = false;
   // For small texts from hosts we do not control: 0 means no limit. The body
-  // is cut at max_body_bytes and the transfer ends there without an error;
-  // total_timeout bounds the whole transfer, so a trickling answer ends too.
+  // is cut at max_body_bytes and the transfer ends there without an error.
   std::size_t max_body_bytes = 0;
+  // A bound on the answer: 0 means none. An answer whose body grows past it,
+  // counted both as received (compressed) and as handed over (inflated),
+  // ends with HttpError kTooLarge; so does one that announces a larger size.
+  std::size_t max_response_bytes = 0;
+  // The whole request (connecting, every redirect, the whole answer) ends
+  // at the latest after this long with HttpError kTimeout, so a server that
+  // keeps dripping cannot stretch it. 0: DEFAULT_TOTAL_TIMEOUT_FACTOR times
+  // the time-out.
   std::chrono::milliseconds total_timeout{0};
 };
+
+// A request that sets no overall limit gets this many of its time-outs.
+inline constexpr int DEFAULT_TOTAL_TIMEOUT_FACTOR = 15;
+std::chrono::milliseconds overall_limit(const HttpRequest& request);
 
 struct HttpResponse {
   long status = 0;
@@ -39,6 +53,9 @@ struct HttpResponse {
   HeaderList headers;        // of the final response, names as received
   std::string body;          // raw bytes
   std::string effective_url; // after redirects
+  // Where a redirect answer that was not followed points, as an absolute
+  // address; empty for every other answer.
+  std::string redirect_url{};
 
   // Case-insensitive header lookup; the last occurrence wins.
   std::optional<std::string> header(std::string_view name) const;
@@ -50,15 +67,21 @@ struct HttpResponse {
 class HttpError : public std::runtime_error {
  public:
   enum class Kind {
-    kConnect,  // name resolution, refusal, TLS failure, time-out while connecting
-    kTimeout,  // no data for longer than the time-out after connecting
+    kConnect,   // name resolution, refusal, TLS failure, time-out while connecting
+    kTimeout,   // no data for longer than the time-out after connecting, or the overall limit passed
+    kTooLarge,  // the answer grew past max_response_bytes
     kOther,
   };
-  HttpError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  HttpError(Kind kind, const std::string& message, bool host_unreachable = false)
+      : std::runtime_error(message), kind_(kind), host_unreachable_(host_unreachable) {}
   Kind kind() const { return kind_; }
+  // The host is not there at all (its name does not resolve, or it refuses
+  // the connection): asking again at once would meet the same.
+  bool host_unreachable() const { return host_unreachable_; }
 
  private:
   Kind kind_;
+  bool host_unreachable_;
 };
 
 // The one seam through which every outside request goes. Tests install a fake

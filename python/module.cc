@@ -6,7 +6,6 @@
 #include "python/py_values.h"
 #include "python/run_channel.h"
 #include "python/run_result.h"
-#include "sources/observatory_codes.h"
 
 PYBIND11_MODULE(_vemora, module) {
   using namespace vemora::python;
@@ -15,9 +14,6 @@ PYBIND11_MODULE(_vemora, module) {
   import_datetime_api();
   register_error_translators();
   install_interruptible_sleep();
-  // As vemora_cli does before its run; the list is read on the first run
-  // that needs a station-local night, and then kept for the process.
-  vemora::install_observatory_longitudes();
   bind_run_result(module);
   // atexit handlers run before the interpreter drops what is left.
   py::module_::import("atexit").attr("register")(py::cpp_function([] { results_outlive_the_process(); }));

@@ -95,7 +95,8 @@ void RunResult::write_csv(const std::string& path) const {
 
 void RunResult::write_detail(const std::string& path) const {
   py::gil_scoped_release released;
-  write_result_text(path, result_.rows);
+  // The command line's detail file: the rows, then the run's warnings.
+  write_result_text(path, result_.rows, detail_file_section("Warnings", result_.warnings));
 }
 
 std::string RunResult::timeline_svg() const {
@@ -112,7 +113,7 @@ py::object RunResult::failure() const {
     if (row.source != "error") return py::none();
     if (row.status_code != "cache_miss") all_cache_misses = false;
   }
-  return py::make_tuple(all_cache_misses ? "cache_only_miss" : "service", result_.rows.front().reason);
+  return py::make_tuple(all_cache_misses ? "cache_only_miss" : "service", *no_line_answered_text(result_));
 }
 
 void bind_run_result(py::module_& module) {

@@ -13,8 +13,9 @@ formats
 cache
 rows formats
 wamo rows formats cache
-discovery rows formats
-run discovery wamo rows formats cache
+stations cache
+discovery stations rows formats
+run discovery stations wamo rows formats cache
 '
 
 status=0

@@ -71,14 +71,8 @@ port=$(cat "$work/sim.port")
 base="http://127.0.0.1:$port"
 echo "demo: vemora_sim on $base (log: $work/sim.log)"
 
-export VEMORA_WAMO_URL="$base/api/wamo"
-export VEMORA_MPC_URL="$base"
-export VEMORA_MPC_ALT_URL="$base"
-export VEMORA_SBX_URL="$base"
-export VEMORA_NEOCP_MIRROR_URL="$base"
-export VEMORA_PROJECT_PLUTO_URL="$base"
-export VEMORA_UPDATE_INFO_URL="$base"
-export VEMORA_UPDATE_PAGE_URL="$base"
+# Every address one the simulator answers, the update check's version file included.
+eval "$(scripts/sim_addresses.sh "$base")"
 export VEMORA_ROOT="$work/root"
 unset WAMO_CACHE_DB WAMO_ENABLE_CACHE WAMO_DISABLE_CACHE
 mkdir -p "$VEMORA_ROOT"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Sets everything up and runs all tests: the normal build, then the unit tests
-# once more under AddressSanitizer + UndefinedBehaviorSanitizer.
+# once more under AddressSanitizer + UndefinedBehaviorSanitizer, then a short
+# smoke run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -38,3 +39,9 @@ else
   build-asan/bin/inspector_core_tests -silent
   echo "== sanitizer run done after $((SECONDS / 60)) min $((SECONDS % 60)) s"
 fi
+
+# Every fuzz target built with clang-14 and run for a few seconds, so one that
+# no longer builds, or that crashes on its seeds, fails here and not in the
+# next long fuzz session.
+VEMORA_FUZZ_JOBS="$jobs" scripts/fuzz.sh --smoke
+echo "== fuzz smoke run done after $((SECONDS / 60)) min $((SECONDS % 60)) s"

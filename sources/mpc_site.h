@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+// The observatory list's path lives with its reader in the engine.
+#include "engine/stations/observatory_codes.h"
+
 namespace vemora {
 
 // Paths on the MPC web site. Each is appended to the one configured base
 // address (Service::kMpc); nothing else about the site is assumed here.
-inline constexpr std::string_view MPC_OBS_CODES_PATH = "/iau/lists/ObsCodes.html";
 inline constexpr std::string_view MPC_OBJECT_PAGE_PATH = "/db_search/show_object?utf8=%E2%9C%93&object_id=";
 inline constexpr std::string_view MPC_MPEC_PATH = "/mpec/";
 inline constexpr std::string_view MPC_OBSERVATION_SCRIPT_PATH = "/cgi-bin/showobsorbs.cgi?Obj=";
@@ -59,8 +61,8 @@ std::string fetch_mpc_text(std::string_view path_and_query, std::chrono::millise
 // Every byte except the unreserved ones (letters, digits, "-._~") as %XX.
 std::string percent_encode(std::string_view text);
 
-// Bytes in the named character set to UTF-8. An empty or unknown name means
-// UTF-8; bytes that do not decode become U+FFFD, so any input gives valid text.
+// Bytes in the named character set to UTF-8 (net::decode_text): an empty or
+// unknown name means UTF-8, bytes that do not decode become U+FFFD.
 std::string decode_text(std::string_view bytes, std::string_view charset);
 
 // Numeric references and every HTML5 named one (net::decode_html_entities).

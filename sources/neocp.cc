@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii_text.h"
+#include "base/json_read.h"
 #include "base/program_root.h"
 #include "base/service_urls.h"
 #include "base/time.h"
@@ -100,7 +101,7 @@ std::string read_text_file(const fs::path& path) {
 }
 
 nlohmann::json read_json_file(const fs::path& path) {
-  auto json = nlohmann::json::parse(read_text_file(path), nullptr, false);
+  auto json = read_json_or_discarded(read_text_file(path));
   return json.is_object() ? json : nlohmann::json::object();
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii_text.h"
+#include "base/json_read.h"
 #include "sources/neocp.h"
 
 namespace vemora {
@@ -71,7 +72,7 @@ FirstTokenIndex FirstTokenIndex::load(const std::filesystem::path& path) {
   int n;
   while ((n = gzread(in.get(), buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
   if (n < 0) return result;
-  auto json = nlohmann::json::parse(data, nullptr, false);
+  auto json = read_json_or_discarded(data);
   if (!json.is_object() || json.value("cache_version", 0) != NEOCP_CACHE_VERSION) return result;
   auto index = json.find("index");
   if (index == json.end() || !index->is_object()) return result;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/json_read.h"
 #include "base/service_urls.h"
 #include "net/http.h"
 #include "sources/mpc_page_text.h"
@@ -189,7 +190,7 @@ SbxResult fetch_sbx_discovery(std::string_view object_identifier, std::chrono::m
     if (response.status < 200 || response.status > 299) {
       return {"", "SBX answered HTTP " + std::to_string(response.status) + " for " + request.url};
     }
-    Json answer = Json::parse(decode_text(response.body, response.declared_charset()), nullptr, false);
+    Json answer = read_json_or_discarded(decode_text(response.body, response.declared_charset()));
     if (answer.is_discarded()) return {"", "SBX answer is not valid JSON"};
     std::string credit = sbx_discovery_credit_from_rows(answer, identifier);
     if (!credit.empty()) return {credit, ""};

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
+#include "base/atomic_file.h"
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
 #include "timeline/palette.h"
@@ -534,9 +534,11 @@ std::string render_timeline_svg(const Timeline& timeline, std::span<const WamoMa
 void write_timeline_svg(const std::filesystem::path& path, const Timeline& timeline,
                         std::span<const WamoMatchRow> rows) {
   const std::string svg = render_timeline_svg(timeline, rows);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-  if (!file || !file.flush()) throw std::runtime_error("cannot write timeline: " + path.string());
+  try {
+    write_file_atomically(path, svg);
+  } catch (const std::filesystem::filesystem_error&) {
+    throw std::runtime_error("cannot write timeline: " + path.string());
+  }
 }
 
 }  // namespace vemora::timeline

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "base/json_read.h"
 #include "engine/cache/cache_internal.h"
 #include "engine/cache/cache_json_reader.h"
 
@@ -91,27 +92,7 @@ using namespace cache_detail;
 
 std::string _pack_cache_json(const nlohmann::json& value) { return pack_text(compact_dump(value)); }
 
-bool _json_nesting_within(std::string_view text, int max_depth) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > max_depth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
+bool _json_nesting_within(std::string_view text, int max_depth) { return json_nesting_within(text, max_depth); }
 
 nlohmann::json _unpack_cache_json(std::string_view blob) {
   Inflater inflater;

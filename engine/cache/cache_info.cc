@@ -131,6 +131,8 @@ nlohmann::json get_wamo_cache_info() {
       snapshot.commit();
     } catch (const std::exception& e) {
       info["error"] = e.what();
+      // Stores open the same file first; they fail as this reading did.
+      info["write_allowed"] = false;
     }
   }
   return info;

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_read.h"
+
 namespace vemora {
 
 inline constexpr int SCHEMA_VERSION = 1;
@@ -128,6 +130,12 @@ void require_wamo_cache_or_raise(std::string_view kind, std::string_view api_url
 
 nlohmann::json get_wamo_cache_info();
 
+// Why the enabled cache cannot be used (blocked, or a file that cannot be
+// read as the cache's database), or empty when it can, when it is disabled
+// or when there is no file yet. Lookups and stores stay silent; a run asks
+// this once so it can say why its lines all went online.
+std::string wamo_cache_problem();
+
 // Empty when the database may be used.
 std::string _cache_block_reason(const std::filesystem::path& db_path);
 std::vector<std::filesystem::path> _existing_sidecars(const std::filesystem::path& db_path);
@@ -136,7 +144,7 @@ std::string _response_status(const nlohmann::json& payload);
 // Whether arrays and objects in JSON text nest no deeper than max_depth. Deeper
 // documents are refused before parsing: copying or writing one recurses.
 bool _json_nesting_within(std::string_view text, int max_depth);
-inline constexpr int MAX_JSON_NESTING = 512;
+inline constexpr int MAX_JSON_NESTING = MAX_JSON_DEPTH;
 
 // Compact JSON with sorted keys, non-ASCII kept as UTF-8, zlib level 6.
 std::string _pack_cache_json(const nlohmann::json& value);

@@ -7,6 +7,7 @@
 
 #include "base/ascii_text.h"
 #include "engine/formats/geometry.h"
+#include "engine/stations/observatory_codes.h"
 
 namespace vemora {
 namespace {
@@ -54,6 +55,14 @@ const StationLongitudeMap& LazyStationLongitudeMap::get() {
   return map_;
 }
 
+StationLongitudeMap observatory_longitudes() {
+  StationLongitudeMap map;
+  for (const auto& [code, meta] : get_observatory_metadata(false, std::chrono::seconds(5))) {
+    if (meta.longitude_deg) map.emplace(code, *meta.longitude_deg);
+  }
+  return map;
+}
+
 const StationLongitudeMap& _station_longitude_map() {
   static LazyStationLongitudeMap map([]() -> StationLongitudeMap {
     StationLongitudeSource source;
@@ -61,10 +70,12 @@ const StationLongitudeMap& _station_longitude_map() {
       std::lock_guard lock(source_mutex());
       source = installed_source();
     }
-    return source ? source() : StationLongitudeMap{};
+    return source ? source() : observatory_longitudes();
   });
   return map.get();
 }
+
+bool station_nights_fell_back() { return _station_longitude_map().empty(); }
 
 std::optional<std::chrono::year_month_day> station_observation_night_with(
     const StationLongitudeMap& map, std::string_view station, const std::optional<UtcTime>& observation_time) {

@@ -16,14 +16,22 @@ namespace vemora {
 // Observatory code (trimmed, upper case) to east longitude in (-180, 180].
 using StationLongitudeMap = std::map<std::string, double, std::less<>>;
 
-// The engine cannot reach the observatory list itself (that lives with the
-// other MPC sources), so front ends install the source once at start-up. Without
-// one, or when it throws, the map is empty and every night is the UTC date.
+// Where the process-wide map comes from. By default the engine reads the
+// observatory list itself (the cached list, else a fetch; refresh off, 5 s),
+// so no front end can forget it. A test or a benchmark may install another
+// source before the first night is asked for. A source that throws, or a
+// list that cannot be had, leaves the map empty: every night is then the
+// UTC date, and the run says so (station_nights_fell_back).
 using StationLongitudeSource = std::function<StationLongitudeMap()>;
 void set_station_longitude_source(StationLongitudeSource source);
+// The longitudes of the observatory list, as the default source reads them.
+StationLongitudeMap observatory_longitudes();
 
 // Built exactly once per process, even when two threads ask at once.
 const StationLongitudeMap& _station_longitude_map();
+// Whether the process-wide map is empty, so that every station-local night
+// was the UTC date of its observation.
+bool station_nights_fell_back();
 
 // A map built from its source on the first get() and never again, however
 // many threads ask at once. Codes are trimmed and upper-cased, longitudes

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "base/atomic_file.h"
 #include "base/program_root.h"
 #include "base/time.h"
 #include "base/utf8.h"
@@ -18,15 +19,19 @@ constexpr const char* REPORTS_FOLDER = "reports";
 constexpr const char* FUTURE_LOG_NAME = "wamo_future_observations.txt";
 constexpr const char* XYYYY_LOG_NAME = "wamo_xyyyy_observations.txt";
 
-// The lines of an existing log as text; a missing or unreadable file reads as
-// empty, since the logs only ever serve to avoid writing a line twice.
-std::vector<std::string> read_log_lines(const std::filesystem::path& path) {
-  std::vector<std::string> lines;
+// An existing log's bytes; a missing or unreadable file reads as empty,
+// since the logs only ever serve to avoid writing a line twice.
+std::string read_log(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return lines;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in) return {};
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> log_lines(std::string_view stored) {
+  std::string content(stored);
   if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
   content = utf8_sanitize(content);
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
     std::size_t end = content.find('\n', start);
@@ -41,12 +46,14 @@ std::vector<std::string> read_log_lines(const std::filesystem::path& path) {
 
 bool is_blank(std::string_view s) { return obs80_detail::with_chars(s, [](auto c) { return obs80_detail::all_space(c); }); }
 
-std::optional<std::ofstream> open_for_append(const std::filesystem::path& path) {
+// The log with the new lines after the old ones, replaced as a whole: a run
+// that dies while writing leaves the log as it was before.
+void append_to_log(const std::filesystem::path& path, std::string stored, std::string_view added) {
+  if (added.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return std::nullopt;
-  return out;
+  stored += added;
+  write_file_atomically(path, stored);
 }
 
 }  // namespace
@@ -68,24 +75,25 @@ std::filesystem::path _record_future_observation_lines(const std::vector<ParsedO
     path = future_observation_log_path();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
+    std::string stored = read_log(path);
     std::unordered_set<std::string> logged;
-    for (const auto& line : read_log_lines(path)) {
+    for (const auto& line : log_lines(stored)) {
       if (auto tab = line.rfind('\t'); tab != std::string::npos) {
         logged.insert(line.substr(tab + 1));
       } else if (!is_blank(line)) {
         logged.insert(line);
       }
     }
-    std::optional<std::ofstream> out;
+    std::string added;
     for (const auto& parsed : parsed_lines) {
       if (parsed.raw.empty() || logged.contains(parsed.raw)) continue;
-      if (!out) {
-        out = open_for_append(path);
-        if (!out) break;
-      }
-      *out << _format_time_iso(parsed.observation_datetime) << '\t' << parsed.raw << '\n';
+      added += _format_time_iso(parsed.observation_datetime);
+      added += '\t';
+      added += parsed.raw;
+      added += '\n';
       logged.insert(parsed.raw);
     }
+    append_to_log(path, std::move(stored), added);
   } catch (...) {
     // A log that cannot be written must never stop a run.
   }
@@ -100,20 +108,19 @@ void _record_xyyyy_observation_lines(const std::vector<ParsedObs80>& parsed_line
     }
     if (candidates.empty()) return;
     const auto path = xyyyy_observation_log_path();
+    std::string stored = read_log(path);
     std::unordered_set<std::string> logged;
-    for (const auto& line : read_log_lines(path)) {
+    for (const auto& line : log_lines(stored)) {
       if (!is_blank(line)) logged.insert(line);
     }
-    std::optional<std::ofstream> out;
+    std::string added;
     for (const std::string* raw : candidates) {
       if (logged.contains(*raw)) continue;
-      if (!out) {
-        out = open_for_append(path);
-        if (!out) return;
-      }
-      *out << *raw << '\n';
+      added += *raw;
+      added += '\n';
       logged.insert(*raw);
     }
+    append_to_log(path, std::move(stored), added);
   } catch (...) {
     // As above: set-aside lines are reported on a best-effort basis.
   }

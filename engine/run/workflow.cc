@@ -13,6 +13,7 @@
 #include "base/prefault.h"
 #include "base/split_pass.h"
 #include "base/time.h"
+#include "engine/discovery/nights.h"
 #include "engine/formats/ades.h"
 #include "engine/rows/status_category.h"
 #include "engine/run/ades_identifiers.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr std::string_view KINDS[] = {"found", "malformed", "not_found"};
 constexpr std::string_view NOT_KEYED_REASON = "WAMO batch response was not keyed by obs80 lines";
 constexpr std::string_view MISSING_RETURN_REASON = "WAMO did not return this input line in the keyed batch response";
+constexpr std::string_view NOTHING_RETURNED_REASON = "WAMO returned nothing for this input line";
 // Cached answers decoded into rows per piece of a segment.
 constexpr std::size_t CACHE_DECODE_PIECE = 2000;
 
@@ -68,6 +70,68 @@ WamoMatchRow local_row(const ParsedObs80& line, std::string_view status, std::st
   row.status_decoded = text;
   row.reason = text;
   return row;
+}
+
+std::string utc_nights_warning(std::size_t rows) {
+  return "Observatory list unavailable: station-local nights are UTC dates / Sternwartenliste nicht verfügbar: "
+         "Stationsnächte sind UTC-Daten. Zeilen/Rows: " +
+         std::to_string(rows) + ". Nights and the discovery winner may differ from a run with the list.";
+}
+
+std::string unsent_lines_warning(std::size_t count) {
+  return "WAMO answers for lines that were not sent left out / WAMO-Antworten für nicht gesendete Zeilen "
+         "verworfen: " +
+         std::to_string(count) + ". They give no rows and no discovery winner.";
+}
+
+// A line WAMO named without a single item for it still gets a row.
+WamoMatchRow nothing_returned_row(const ParsedObs80& line) {
+  WamoMatchRow row = _row_for_line(line);
+  row.source = "not_found";
+  row.status = "not_found";
+  row.status_code = "not_found";
+  row.status_decoded = NOTHING_RETURNED_REASON;
+  row.reason = NOTHING_RETURNED_REASON;
+  return row;
+}
+
+// Whether a row decoded from one line's answer belongs to that line: built
+// for it, or for its echo in a form the line lookup knows (trimmed, the
+// query form, the canonical form).
+class RowsOfLine {
+ public:
+  explicit RowsOfLine(const ParsedObs80& line) : line_(line) {}
+  bool operator()(const WamoMatchRow& row) {
+    if (row.input_line == line_.raw) return true;
+    if (!lookup_) lookup_ = _build_batch_line_lookup({line_});
+    return _target_line_for_batch_key(row.input_line, *lookup_).known != nullptr;
+  }
+
+ private:
+  const ParsedObs80& line_;
+  std::optional<BatchLineLookup> lookup_;
+};
+
+// The rows of one line's answer without those keyed by lines never sent,
+// whose keys go to `unsent`; a line left without any row gets the
+// nothing-returned row. Touches nothing else, so decoding threads may call it.
+std::vector<WamoMatchRow> keep_line_rows(const ParsedObs80& line, std::vector<WamoMatchRow>&& rows,
+                                         std::vector<std::string>& unsent) {
+  // Nearly every answer is rows built for the line itself.
+  if (rows.size() == 1 && rows.front().input_line == line.raw) return std::move(rows);
+  RowsOfLine belongs(line);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!belongs(rows[i])) {
+      unsent.emplace_back(ascii::trim_space(rows[i].input_line));
+      continue;
+    }
+    if (kept != i) rows[kept] = std::move(rows[i]);
+    ++kept;
+  }
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+  if (rows.empty()) rows.push_back(nothing_returned_row(line));
+  return std::move(rows);
 }
 
 // The text under which a non-keyed batch entry names its line.
@@ -188,6 +252,12 @@ class WorkflowRun {
   bool query_batch_with_retries(const Segment& segment, std::string& reason);
   void split_segment(Segment&& segment, const std::string& reason);
   void append_single_query_rows(const ParsedObs80& line);
+  // The rows of one line's answer without those keyed by lines never sent
+  // (remembered for the run's warning); a line left without any row gets
+  // the nothing-returned row.
+  std::vector<WamoMatchRow> rows_of_line(const ParsedObs80& line, std::vector<WamoMatchRow>&& rows);
+  // One error row per line, as a failed single query gives.
+  void append_endpoint_error_rows(const Segment& segment, const std::string& message);
   void save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
   void notify_segment_end(const Segment& segment, long long attempt) {
     ProgressEvent end = batch_event("batch_segment_end");
@@ -212,6 +282,8 @@ class WorkflowRun {
   std::size_t duplicates_ = 0;
   std::size_t batch_index_ = 0;
   std::size_t batch_count_ = 0;
+  // Trimmed keys of answers that named lines this run never sent.
+  std::set<std::string> unsent_keys_;
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
   // One lookup for all batches of the run: its connection, file mapping, row
@@ -265,6 +337,20 @@ void WorkflowRun::append_cache_miss_rows(const std::vector<const ParsedObs80*>& 
   }
 }
 
+std::vector<WamoMatchRow> WorkflowRun::rows_of_line(const ParsedObs80& line, std::vector<WamoMatchRow>&& rows) {
+  std::vector<std::string> unsent;
+  std::vector<WamoMatchRow> kept = keep_line_rows(line, std::move(rows), unsent);
+  unsent_keys_.insert(unsent.begin(), unsent.end());
+  return kept;
+}
+
+void WorkflowRun::append_endpoint_error_rows(const Segment& segment, const std::string& message) {
+  for (const ParsedObs80* line : segment.lines) {
+    rows_.push_back(local_row(*line, "error", "error", message));
+    keep_payload(nlohmann::json::object());
+  }
+}
+
 void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
   std::vector<std::string> variants;
   for (const std::string& candidate : {strip_line_end(line.raw), strip_line_end(line.query_line)}) {
@@ -283,7 +369,7 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
       keep_payload(nlohmann::json::object());
       return;
     }
-    std::vector<WamoMatchRow> rows = _extract_payload_rows(line, payload);
+    std::vector<WamoMatchRow> rows = rows_of_line(line, _extract_payload_rows(line, payload));
     bool found = std::any_of(rows.begin(), rows.end(), [](const WamoMatchRow& r) { return r.source == "found"; });
     last_payload = payload.is_object() ? std::move(payload) : nlohmann::json::object();
     last_rows = std::move(rows);
@@ -339,7 +425,10 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       rows_.resize(base + count);
       std::vector<std::vector<WamoMatchRow>> other_rows(count);
       std::vector<char> placed(count, 0);
-      auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& rows) {
+      // Keys of unsent lines met in each answer, gathered on this thread afterwards.
+      std::vector<std::vector<std::string>> unsent(count);
+      auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& decoded) {
+        std::vector<WamoMatchRow> rows = keep_line_rows(*segment.lines[start + group], std::move(decoded), unsent[group]);
         for (WamoMatchRow& row : rows) row.answered_from_cache = true;
         if (rows.size() == 1) {
           rows_[base + group] = std::move(rows.front());
@@ -388,6 +477,7 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
         rows_.resize(base);
         for (auto& row : ordered) rows_.push_back(std::move(row));
       }
+      for (const auto& keys : unsent) unsent_keys_.insert(keys.begin(), keys.end());
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
@@ -455,6 +545,7 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
       if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
       BatchRows decoded = _extract_batch_payload_rows(lines, payload);
+      unsent_keys_.insert(decoded.unsent_keys.begin(), decoded.unsent_keys.end());
       if (decoded.keyed) {
         keep_payload(payload.is_object() ? std::move(payload) : nlohmann::json::object());
         std::unordered_set<std::string> missing;
@@ -479,6 +570,13 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
         return true;
       }
       reason = NOT_KEYED_REASON;
+    } catch (const WamoEndpointError& error) {
+      // A host that is not there, or an endpoint that moved, answers a retry,
+      // a half or a single line the same way: waiting and splitting would
+      // only multiply the waits.
+      append_endpoint_error_rows(segment, error.what());
+      notify_segment_end(segment, attempt);
+      return true;
     } catch (const std::exception& error) {
       reason = error.what();
     }
@@ -533,6 +631,12 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
   std::vector<ParsedObs80> parsed = parse_uploadable_lines(std::move(source_lines), warnings);
   drop_lines_not_to_send(parsed, warnings);
   const std::size_t total = parsed.size() + identifiers_.size();
+  if (total > 0) {
+    if (const std::string problem = wamo_cache_problem(); !problem.empty()) {
+      warnings.push_back("WAMO cache unusable / WAMO-Cache unbrauchbar: " + get_wamo_cache_db_path().string() + ": " +
+                         problem + ". This run neither reads nor stores answers there.");
+    }
+  }
   query_in_batches(parsed);
   if (std::string shown_once = one_row_per_record_.warning(); !shown_once.empty()) {
     warnings.push_back(std::move(shown_once));
@@ -542,10 +646,17 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
   if (stale_rows_ > 0) warnings.push_back(stale_cache_rows_warning(stale_rows_, wamo_cache_max_age()));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
+  if (!unsent_keys_.empty()) warnings.push_back(unsent_lines_warning(unsent_keys_.size()));
 
   postprocess_rows();
   apply_status_history(rows_, options_.api_url, utc_now());
   std::vector<std::string> summary = evaluate_discovery_credit();
+  if (!options_.station_night) {
+    // Rows with a night asked the map already; without any, nothing needs it.
+    const auto dated = std::count_if(rows_.begin(), rows_.end(),
+                                     [](const WamoMatchRow& row) { return !row.observation_night.empty(); });
+    if (dated > 0 && station_nights_fell_back()) warnings.push_back(utc_nights_warning(static_cast<std::size_t>(dated)));
+  }
   std::vector<std::string> cleanup = _enforce_single_discovery_winner(rows_);
   summary.insert(summary.end(), cleanup.begin(), cleanup.end());
   return make_result(std::move(warnings), std::move(summary), cleanup, total);
@@ -810,7 +921,8 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
   if (!payload.is_object()) return result;
 
   BatchLineLookup lookup = _build_batch_line_lookup(lines);
-  std::unordered_set<const ParsedObs80*> returned;
+  // Lines WAMO named, with how many rows it gave each.
+  std::unordered_map<const ParsedObs80*, std::size_t> returned;
   bool keyed = false;
 
   for (std::string_view kind : KINDS) {
@@ -829,9 +941,18 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
         for (const auto& [key, items] : entry->items()) {
           if (!_looks_like_batch_obs80_key(key, lookup)) continue;
           BatchKeyTarget target = _target_line_for_batch_key(key, lookup);
-          if (target.known != nullptr) returned.insert(target.known);
+          // An answer for a line that was never sent says nothing about the
+          // lines that were; it must not become a row, let alone a winner.
+          if (target.known == nullptr) {
+            result.unsent_keys.emplace_back(ascii::trim_space(key));
+            continue;
+          }
+          std::size_t& count = returned[target.known];
           for (const nlohmann::json* item : _coerce_entries(items)) {
-            for (auto& row : _row_from_payload_item(target.line(), *item, kind)) result.rows.push_back(std::move(row));
+            for (auto& row : _row_from_payload_item(*target.known, *item, kind)) {
+              result.rows.push_back(std::move(row));
+              ++count;
+            }
           }
         }
         continue;
@@ -840,13 +961,24 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
       if (!_looks_like_batch_obs80_key(text, lookup)) continue;
       keyed = true;
       BatchKeyTarget target = _target_line_for_batch_key(text, lookup);
-      if (target.known != nullptr) returned.insert(target.known);
-      for (auto& row : _row_from_payload_item(target.line(), *entry, kind)) result.rows.push_back(std::move(row));
+      if (target.known == nullptr) {
+        result.unsent_keys.emplace_back(ascii::trim_space(text));
+        continue;
+      }
+      std::size_t& count = returned[target.known];
+      for (auto& row : _row_from_payload_item(*target.known, *entry, kind)) {
+        result.rows.push_back(std::move(row));
+        ++count;
+      }
     }
   }
 
   result.keyed = keyed;
   if (keyed) {
+    for (const auto& line : lines) {
+      auto it = returned.find(&line);
+      if (it != returned.end() && it->second == 0) result.rows.push_back(nothing_returned_row(line));
+    }
     for (const auto& line : lines) {
       if (returned.count(&line) != 0) continue;
       result.rows.push_back(local_row(line, "missing_batch_return", "missing_batch_return", MISSING_RETURN_REASON));
@@ -908,6 +1040,18 @@ void _augment_observation_geometry(WamoMatchRow& row) {
   row.observed_elongation_deg = context.elongation_deg;
   if (!row.opposition_index) row.opposition_index = context.opposition_index;
   if (!row.opposition_time_jd) row.opposition_time_jd = context.opposition_time_jd;
+}
+
+std::optional<std::string> no_line_answered_text(const WamoRunResult& result) {
+  if (result.rows.empty()) return std::nullopt;
+  for (const auto& row : result.rows) {
+    if (row.source != "error") return std::nullopt;
+  }
+  const WamoMatchRow& first = result.rows.front();
+  std::string error(ascii::trim_space(first.reason.empty() ? first.status_decoded : first.reason));
+  // One line: a multi-line error text (an HTTP body) keeps its first line.
+  error = error.substr(0, error.find_first_of("\r\n"));
+  return "WAMO answered no line: " + error;
 }
 
 WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const WorkflowOptions& options) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ WamoRunResult run_wamo_workflow(const std::vector<std::string>& raw_lines, const
 WamoRunResult run_wamo_request(const std::vector<std::string>& raw_lines, IdentifierList&& identifiers,
                                const WorkflowOptions& options = {});
 
+// "WAMO answered no line: {the first row's error}" when lines were sent and
+// every row is an error, so a front end can tell a failed run from a done
+// one; nothing for every other result.
+std::optional<std::string> no_line_answered_text(const WamoRunResult& result);
+
 // Completes a row's elongation and opposition from its coordinates when the
 // parsed line could not provide them.
 void _augment_observation_geometry(WamoMatchRow& row);
@@ -82,6 +88,9 @@ void _augment_observation_geometry(WamoMatchRow& row);
 struct BatchRows {
   std::vector<WamoMatchRow> rows;
   bool keyed = false;
+  // Keys (trimmed) that named a line of no sent line, under the echo forms
+  // the line lookup knows; they gave no rows.
+  std::vector<std::string> unsent_keys;
 };
 BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
 

@@ -1,24 +1,19 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "engine/run/writers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <thread>
 
 #include "base/ascii_text.h"
+#include "base/atomic_file.h"
 #include "engine/formats/obs80.h"
 #include "engine/rows/wamo_text.h"
 #include "engine/run/workflow.h"
@@ -35,28 +30,13 @@ constexpr std::string_view LINE_SEPARATOR = "\n";
 constexpr std::string_view CSV_RECORD_END = "\r\n";
 
 // Writes what fill appends to a buffer, in pieces: a 100,000-row table held
-// whole would double the memory of a large run just before it ends.
-//
-// An existing file is overwritten from its start and cut to the new length at
-// the end rather than emptied first: ext4 takes a file emptied and rewritten
-// for an editor's save and writes all its data out when it is closed, which
-// held a large run's exit for a sixth of a second. The file stays the same
-// file (links, owner and permissions kept), as with emptying it.
+// whole would double the memory of a large run just before it ends. The
+// pieces go to a temporary file that replaces the target only when complete,
+// so a run that dies or meets a full disk while writing leaves the previous
+// file as it was, never one that mixes two runs.
 class ChunkedFile {
  public:
-  explicit ChunkedFile(const std::filesystem::path& path)
-      : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) {
-    if (fd_ < 0) {
-      throw std::filesystem::filesystem_error("cannot open file for writing", path,
-                                              std::error_code(errno, std::generic_category()));
-    }
-    buffer_.reserve(CHUNK + 4096);
-  }
-  ~ChunkedFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ChunkedFile(const ChunkedFile&) = delete;
-  ChunkedFile& operator=(const ChunkedFile&) = delete;
+  explicit ChunkedFile(const std::filesystem::path& path) : file_(path) { buffer_.reserve(CHUNK + 4096); }
 
   std::string& buffer() { return buffer_; }
 
@@ -67,47 +47,23 @@ class ChunkedFile {
   // Text made elsewhere, written after what is buffered without a copy.
   void write(std::string_view text) {
     flush();
-    write_bytes(text);
+    file_.write(text);
   }
 
   void close() {
     flush();
-    // Devices and pipes have no length to cut.
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) fail(errno);
-    if (S_ISREG(info.st_mode) && info.st_size != written_ && ::ftruncate(fd_, written_) != 0) fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail(errno);
+    file_.commit();
   }
 
  private:
   static constexpr std::size_t CHUNK = std::size_t{1} << 20;
 
   void flush() {
-    write_bytes(buffer_);
+    file_.write(buffer_);
     buffer_.clear();
   }
 
-  void write_bytes(std::string_view rest) {
-    while (!rest.empty()) {
-      const ssize_t done = ::write(fd_, rest.data(), rest.size());
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        fail(errno);
-      }
-      rest.remove_prefix(static_cast<std::size_t>(done));
-      written_ += static_cast<off_t>(done);
-    }
-  }
-
-  [[noreturn]] void fail(int error) {
-    throw std::filesystem::filesystem_error("cannot write file", path_, std::error_code(error, std::generic_category()));
-  }
-
-  std::filesystem::path path_;
-  int fd_;
-  off_t written_ = 0;
+  AtomicFile file_;
   std::string buffer_;
 };
 

@@ -37,8 +37,9 @@ bool rows_hold_identifiers(const std::vector<WamoMatchRow>& rows);
 std::string detail_identifier_fields(const WamoMatchRow& row);
 
 // One status line per row, each followed by the platform's line separator.
-// Both writers replace the file; a file that cannot be written throws
-// std::filesystem::filesystem_error.
+// Both writers replace the file only once the new one is complete (see
+// AtomicFile): on a failure the old file stays and the error, a
+// std::filesystem::filesystem_error, names the file.
 // `trailer` follows the status lines as it stands (a section of
 // detail_file_section, say).
 std::filesystem::path write_result_text(const std::filesystem::path& path, const std::vector<WamoMatchRow>& rows,

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "base/json_read.h"
 #include "base/service_urls.h"
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
@@ -21,12 +22,9 @@ std::string strip_line_end(std::string_view line) {
 
 nlohmann::json parse_payload(const std::string& text) {
   if (text.empty()) return nlohmann::json::object();
-  if (!_json_nesting_within(text, MAX_JSON_NESTING)) {
-    throw WamoApiError("Invalid JSON: nesting deeper than " + std::to_string(MAX_JSON_NESTING) + " levels");
-  }
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    return read_json(text);
+  } catch (const JsonReadError& e) {
     throw WamoApiError(std::string("Invalid JSON: ") + e.what());
   }
 }
@@ -34,6 +32,17 @@ nlohmann::json parse_payload(const std::string& text) {
 }  // namespace
 
 std::string wamo_api_url() { return require_service_url(Service::kWamo); }
+
+std::size_t wamo_answer_limit(std::size_t lines) {
+  const std::size_t room = (WAMO_ANSWER_MAX_BYTES - WAMO_ANSWER_BASE_BYTES) / WAMO_ANSWER_BYTES_PER_LINE;
+  if (lines >= room) return WAMO_ANSWER_MAX_BYTES;
+  return WAMO_ANSWER_BASE_BYTES + lines * WAMO_ANSWER_BYTES_PER_LINE;
+}
+
+std::chrono::milliseconds wamo_request_time_limit(int timeout_seconds, std::size_t lines) {
+  const auto timeouts = static_cast<long long>(3 + lines / WAMO_LINES_PER_EXTRA_TIMEOUT);
+  return std::chrono::seconds(std::max(1, timeout_seconds)) * timeouts;
+}
 
 std::string _decode_utf8_replacing(std::string_view bytes) { return utf8_decode_lossy(bytes); }
 
@@ -73,18 +82,31 @@ nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const s
   request.headers = HTTP_HEADERS;
   request.body = _encode_wamo_request_body(lines);
   request.timeout = std::chrono::seconds(std::max(1, timeout));
+  request.max_response_bytes = wamo_answer_limit(lines.size());
+  request.total_timeout = wamo_request_time_limit(timeout, lines.size());
 
   net::HttpResponse response;
   try {
     response = net::transport().send(request);
   } catch (const net::HttpError& e) {
+    if (e.kind() == net::HttpError::Kind::kTooLarge) {
+      throw WamoApiError("WAMO answer larger than " + std::to_string(request.max_response_bytes) + " bytes for " +
+                         std::to_string(lines.size()) + " line(s)");
+    }
+    if (e.host_unreachable()) throw WamoEndpointError(std::string("Network error: ") + e.what());
     // No answer at all (refused, reset, closed without a reply) is a network
     // failure; only a stall after connecting passes on as the transport's error.
     if (e.kind() != net::HttpError::Kind::kTimeout) throw WamoApiError(std::string("Network error: ") + e.what());
     throw;
   }
 
-  if (response.status >= 400) {
+  // A redirect the transport would not follow (it would have sent the lines
+  // again without them, or gone from https to http): the answer is not
+  // WAMO's, and the endpoint to ask is the one it names.
+  if (!response.redirect_url.empty()) {
+    throw WamoEndpointError("WAMO endpoint moved to " + response.redirect_url + ": set --api-url");
+  }
+  if (response.status < 200 || response.status >= 300) {
     std::string detail = utf8_trim(_decode_utf8_replacing(response.body));
     std::string message = "HTTP " + std::to_string(response.status);
     if (!detail.empty()) message += ": " + detail;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +19,14 @@ class WamoApiError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The endpoint cannot answer this run at all: its host does not resolve or
+// refuses the connection, or it moved elsewhere. A retry, a half batch or a
+// single line would meet the same, so the workflow fails the batch at once.
+class WamoEndpointError : public WamoApiError {
+ public:
+  using WamoApiError::WamoApiError;
+};
+
 inline const net::HeaderList HTTP_HEADERS = {
     {"User-Agent", "wamo-local/1.0 (+local usage)"},
     {"Accept", "application/json"},
@@ -24,6 +34,20 @@ inline const net::HeaderList HTTP_HEADERS = {
 };
 
 inline constexpr int WAMO_DEFAULT_TIMEOUT_SECONDS = 20;
+
+// The largest answer taken for a request: 1 MiB plus 64 KiB per line (a
+// line's answer is well under 1 KiB, several records for one line included),
+// and never more than 256 MiB. Past it the request fails with a WamoApiError.
+inline constexpr std::size_t WAMO_ANSWER_BASE_BYTES = std::size_t{1} << 20;
+inline constexpr std::size_t WAMO_ANSWER_BYTES_PER_LINE = std::size_t{64} << 10;
+inline constexpr std::size_t WAMO_ANSWER_MAX_BYTES = std::size_t{256} << 20;
+std::size_t wamo_answer_limit(std::size_t lines);
+
+// How long one request may take in all, however the server sends: three
+// time-outs, plus one more for every 250 lines (60 s for one line at the
+// default 20 s, 140 s for a batch of 1000).
+inline constexpr std::size_t WAMO_LINES_PER_EXTRA_TIMEOUT = 250;
+std::chrono::milliseconds wamo_request_time_limit(int timeout_seconds, std::size_t lines);
 
 // The default endpoint: VEMORA_WAMO_URL, else the MPC's public address. A
 // function, not a constant, so a test or the demo can point it elsewhere.

@@ -224,7 +224,8 @@ std::string heartbeat_text(std::string_view clock, long long result_rows, long l
 
 std::string progress_log_line(long long generation, const ProgressEvent& event) {
   nlohmann::json copy = nlohmann::json::object();
-  for (const auto& [key, value] : event) {
+  for (const auto& entry : event) {
+    const auto& key = entry.first;
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
@@ -234,7 +235,7 @@ std::string progress_log_line(long long generation, const ProgressEvent& event) 
             copy[key] = v;
           }
         },
-        value);
+        entry.second);
   }
   std::string name = progress_event_name(event);
   if (name.empty()) name = "progress";

@@ -113,7 +113,7 @@ TEST_F(DifferenceReport, UnwritableFolderNamesTheFile) {
     write_difference_report(blocker / "report.html", {}, 1, 0);
     FAIL() << "expected an error";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "Could not write report file: " + (blocker / "report.csv.tmp").string());
+    EXPECT_EQ(std::string(error.what()), "Could not write report file: " + (blocker / "report.csv").string() + ": Not a directory");
   }
 }
 

@@ -93,7 +93,12 @@ TEST_P(CliBatchRecovery, CountsEveryAttemptAndAccountsForEveryLine) {
   args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
   std::filesystem::create_directories(work_.path() / "root");
   const CliRun r = run_cli(args, sim_environment(sim_->port(), work_.path() / "root"), work_.path());
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // A run in which every line ends in an error is a failed run, its files written.
+  ASSERT_EQ(r.exit_code, c.reason.empty() ? 0 : 1) << r.err;
+  if (!c.reason.empty()) {
+    const std::string last = "WAMO answered no line: " + c.reason + "\n";
+    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), last.size())), last) << r.err;
+  }
   EXPECT_NE(r.out.find("Wrote table output to: wamo_results_table.csv\n" + c.counts), std::string::npos) << r.out;
 
   const json wamo = sim_->admin_get("/admin/stats")["services"]["wamo"];

@@ -56,8 +56,21 @@ class CliIds : public ::testing::Test {
     return run_program(cli_binary(), args, sim_environment(sim_->port(), work_->path() / "root"), work_->path(),
                        std::chrono::seconds(120), input);
   }
+  // The row lines of the detail file: the sections after them (the run's
+  // warnings) start with an empty line.
   std::vector<std::string> detail_lines() const {
-    return sim::testing::read_lines(work_->path() / "wamo_results.txt");
+    const std::string text = read_text(work_->path() / "wamo_results.txt");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) break;
+      lines.push_back(line);
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
   }
   std::vector<std::vector<std::string>> table() const {
     return parse_csv(read_text(work_->path() / "wamo_results_table.csv"));

@@ -165,6 +165,26 @@ TEST_F(CliProgram, RunWritesBothFilesAndTheCacheServesTheSecondRun) {
   EXPECT_NE(info.out.find("\nSingle entries: 410\n"), std::string::npos) << info.out;
 }
 
+// A cache file that is not a database: the run says so once and goes online
+// for every line; the cache information does not call it writable.
+TEST_F(CliProgram, DamagedCacheIsSaidOnceAndTheInformationAgrees) {
+  const auto db = work_->path() / "root" / "cache" / "wamo_cache.sqlite";
+  std::filesystem::create_directories(db.parent_path());
+  std::ofstream(db, std::ios::binary) << std::string(8192, '\x5a');
+  const CliRun r = run({"--input-file", PT5, "--batch-size", "100"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "Warning: WAMO cache unusable / WAMO-Cache unbrauchbar: " + db.string() +
+                       ": file is not a database. This run neither reads nor stores answers there.\n");
+  EXPECT_NE(r.out.find("Found: 410\n"), std::string::npos);
+  EXPECT_EQ(wamo_requests(), 5);
+
+  const CliRun info = run({"--cache-info"});
+  EXPECT_EQ(info.exit_code, 0);
+  EXPECT_NE(info.out.find("\nExists: True\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\nWrite allowed: False\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.err, "Cache error: file is not a database\n");
+}
+
 TEST_F(CliProgram, JsonSummaryIsOneSortedLine) {
   const CliRun r = run({"--input-file", PT5, "--json-summary", "--station", "zzz"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -188,7 +208,8 @@ TEST_F(CliProgram, JsonSummaryIsOneSortedLine) {
 
 TEST_F(CliProgram, CacheOnlyWithEmptyCacheSendsNothing) {
   const CliRun r = run({"--input-file", PT5, "--cache-only"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.err, "WAMO answered no line: WAMO cache miss (single, 1 line): " + sim::testing::read_lines(PT5)[0] + "\n");
   EXPECT_NE(r.out.find("Input lines: 410\nFound: 0\nNot found: 0\nMalformed: 0\nErrors: 410\n"), std::string::npos);
   EXPECT_EQ(wamo_requests(), 0);
   const auto rows = table();
@@ -237,8 +258,9 @@ TEST_F(CliProgram, EveryInputLineIsAccountedForUnderEveryFault) {
     sim_->set_fault(fault);
     const CliRun r = run({"--input-file", file("in.txt").string(), "--batch-size", "4", "--no-cache",
                           "--timeout", "1", "--retry-wait", "0", "--json-summary"});
-    ASSERT_EQ(r.exit_code, 0) << fault.dump() << r.err;
     const auto json = nlohmann::json::parse(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1));
+    // Status 1 exactly when WAMO answered no line.
+    EXPECT_EQ(r.exit_code, json["errors"] == json["input_lines"] ? 1 : 0) << fault.dump() << r.err;
     EXPECT_EQ(json["input_lines"], 7) << fault.dump();
     EXPECT_NE(r.err.find("Nicht-OBS80-Zeilen vor Upload ignoriert: 1."), std::string::npos) << r.err;
     const auto rows = table();
@@ -288,7 +310,9 @@ TEST_F(CliProgram, NetworkDownStillWritesBothFiles) {
   environment["VEMORA_WAMO_URL"] = "http://127.0.0.1:1/api/wamo";
   std::filesystem::create_directories(work_->path() / "root");
   const CliRun r = run_cli({pt5[0], "--no-cache", "--timeout", "1"}, environment, work_->path());
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.err.rfind("WAMO answered no line: Network error: Failed to connect to 127.0.0.1 port 1 ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_NE(r.out.find("Errors: 1\n"), std::string::npos) << r.out;
   EXPECT_TRUE(std::filesystem::exists(file("wamo_results.txt")));
   EXPECT_EQ(table().size(), 2u);

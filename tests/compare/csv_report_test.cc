@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "compare/csv_report.h"
 
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include <gtest/gtest.h>
+
+#include "compare/html_report.h"
+#include "tests/base/scoped_file_size_limit.h"
 
 namespace vemora::compare {
 namespace {
@@ -24,6 +33,40 @@ TEST(CsvReport, PathSwapsTheExtension) {
   EXPECT_EQ(csv_report_path("/r/reports/vemora_cli_random_compare.html"),
             std::filesystem::path("/r/reports/vemora_cli_random_compare.csv"));
   EXPECT_EQ(csv_report_path("/r/out"), std::filesystem::path("/r/out.csv"));
+}
+
+// A full disk while a report is rewritten: the previous report stays whole
+// and the message names the file.
+TEST(Reports, FailedWriteKeepsThePreviousReport) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vemora_compare_reports_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<ComparisonRow> rows(200, ComparisonRow{{"object", "433"}, {"verdict", std::string(60, 'v')}});
+  struct Case {
+    std::string name;
+    std::function<void(const std::filesystem::path&)> write;
+  };
+  const Case cases[] = {
+      {"report.csv", [&](const std::filesystem::path& path) { write_csv(path, rows); }},
+      {"report.html", [&](const std::filesystem::path& path) { write_html(path, rows, 1, 1, 2); }},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path path = dir / c.name;
+    std::ofstream(path, std::ios::binary) << "previous report";
+    std::string message;
+    {
+      testing_support::ScopedFileSizeLimit full(4096);
+      try {
+        c.write(path);
+      } catch (const std::runtime_error& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_EQ(message, "cannot write " + path.string() + ": File too large");
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "previous report");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

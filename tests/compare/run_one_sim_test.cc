@@ -198,6 +198,37 @@ TEST_F(RunOneWithSim, ProgramOverItsTimeLimitIsKilled) {
   EXPECT_EQ(row.at("difference_reason"), "CLI/WAMO-Fehler");
 }
 
+// The number was checked before; this time the program is stopped before it
+// writes anything, so the earlier table must not be read as its answer.
+TEST_F(RunOneWithSim, FailedProgramDoesNotReadAnEarlierRunsTable) {
+  const ComparisonRow first = run(2001);
+  ASSERT_EQ(first.at("wamo_station"), "704");
+  sim_->set_fault({{"kind", "delay"}, {"service", "wamo"}, {"delay_ms", 60000}});
+  const ComparisonRow row = run(2001, seconds(2));
+  EXPECT_EQ(row.at("cli_returncode"), "timeout");
+  EXPECT_EQ(row.at("wamo_station"), "");
+  EXPECT_EQ(row.at("winner_count"), "0");
+  EXPECT_EQ(row.at("difference_reason"), "CLI/WAMO-Fehler");
+  const auto folder = root_.path() / "work" / "2001";
+  EXPECT_FALSE(std::filesystem::exists(folder / "wamo_table.csv"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "wamo_detail.txt"));
+}
+
+// WAMO answering no line is a failed run of the program: its row is an
+// error for the number, named by the program's last line. With nothing
+// listening at the endpoint the program fails at once, without retry waits.
+TEST_F(RunOneWithSim, RunWithoutAnyAnswerIsAProgramError) {
+  ScopedEnv nowhere("VEMORA_WAMO_URL", "http://127.0.0.1:1/api/wamo");
+  const auto start = std::chrono::steady_clock::now();
+  const ComparisonRow row = run(2001);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(30));
+  EXPECT_EQ(row.at("cli_returncode"), "1");
+  EXPECT_THAT(row.at("cli_error"), StartsWith("WAMO answered no line: Network error: Failed to connect to 127.0.0.1 port 1 "));
+  EXPECT_EQ(row.at("winner_count"), "0");
+  EXPECT_EQ(row.at("verdict"), "CLI/WAMO-Fehler");
+  EXPECT_EQ(row.at("difference_reason"), "CLI/WAMO-Fehler");
+}
+
 TEST_F(RunOneWithSim, WholeProgramWritesBothReports) {
   const ChildResult result = run_child({bin("vemora_cli_random_compare"), "--count", "2", "--min-object", "2001",
                                         "--max-object", "2002", "--seed", "11", "--timeout", "10"},

@@ -316,6 +316,10 @@ class InputPanelTest : public QObject {
       res.status = 500;
       res.set_content("broken", "text/plain");
     });
+    // The run after the download reads the stations' longitudes here too.
+    server.Get("/iau/lists/ObsCodes.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(read_file(demo_dir() + "/mpc/site/iau/lists/ObsCodes.html"), "text/html");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     const QByteArray previous = qgetenv("VEMORA_MPC_URL");

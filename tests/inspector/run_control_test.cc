@@ -76,6 +76,7 @@ struct SimWindow {
   QTemporaryDir dir;
   SimProcess sim;
   EnvScope url;
+  EnvScope site;
   EnvScope root;
   std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
   std::unique_ptr<VemoraGui> gui;
@@ -83,6 +84,8 @@ struct SimWindow {
   explicit SimWindow(std::function<void(const fs::path&)> before_window = {})
       : sim({"--data", DEMO.string()}),
         url("VEMORA_WAMO_URL", "http://127.0.0.1:" + std::to_string(sim.port()) + "/api/wamo"),
+        // The observatory list for the station-local nights.
+        site("VEMORA_MPC_URL", "http://127.0.0.1:" + std::to_string(sim.port())),
         root("VEMORA_ROOT", dir.path().toStdString()) {
     for (const char* name : {"WAMO_CACHE_DB", "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"}) ::unsetenv(name);
     if (before_window) before_window(fs::path(dir.path().toStdString()));

@@ -7,7 +7,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -228,8 +230,187 @@ TEST(CurlTransport, RefusedConnectionIsAConnectError) {
     FAIL() << "nothing listens there";
   } catch (const HttpError& e) {
     EXPECT_EQ(e.kind(), HttpError::Kind::kConnect);
+    EXPECT_TRUE(e.host_unreachable());
     EXPECT_THAT(e.what(), StartsWith("Failed to connect to 127.0.0.1 port "));
   }
+}
+
+// A request with a body is never sent again without it: a 301, 302 or 303
+// comes back as the answer, with the address it points to; 307 and 308
+// re-send method and body.
+TEST(CurlTransport, RedirectsOfRequestsWithABodyKeepItOrStop) {
+  LoopbackServer server;
+  std::atomic<int> asked_new{0};
+  std::string new_body;
+  std::string new_method;
+  for (int status : {301, 302, 303, 307, 308}) {
+    server.server().Put("/moved" + std::to_string(status),
+                        [status](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new", status); });
+  }
+  server.server().Put("/new", [&](const httplib::Request& req, httplib::Response& res) {
+    ++asked_new;
+    new_body = req.body;
+    new_method = req.method;
+    res.set_content("{}", "application/json");
+  });
+  server.start();
+
+  for (int status : {301, 302, 303}) {
+    SCOPED_TRACE(status);
+    HttpRequest request;
+    request.method = "PUT";
+    request.body = "[\"line\"]";
+    request.url = server.url("/moved" + std::to_string(status));
+    HttpResponse response = make_curl_transport()->send(request);
+    EXPECT_EQ(response.status, status);
+    EXPECT_EQ(response.redirect_url, server.url("/new"));
+    EXPECT_EQ(asked_new.load(), 0);
+  }
+  for (int status : {307, 308}) {
+    SCOPED_TRACE(status);
+    HttpRequest request;
+    request.method = "PUT";
+    request.body = "[\"line\"]";
+    request.url = server.url("/moved" + std::to_string(status));
+    HttpResponse response = make_curl_transport()->send(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.redirect_url, "");
+    EXPECT_EQ(response.effective_url, server.url("/new"));
+    EXPECT_EQ(new_body, "[\"line\"]");
+    EXPECT_EQ(new_method, "PUT");
+  }
+  EXPECT_EQ(asked_new.load(), 2);
+}
+
+std::string gzip(const std::string& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, bytes.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// Whether the bytes came compressed, as an endless stream or announced by
+// their length, an answer past the bound ends the request with an error.
+TEST(CurlTransport, AnswersPastTheBoundEndAsTooLarge) {
+  LoopbackServer server;
+  const std::string bomb = gzip(std::string(std::size_t{64} << 20, '\0'));
+  server.server().Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(bomb, "application/json");
+  });
+  server.server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+      const std::string bytes(65536, ' ');
+      return sink.is_writable() && sink.write(bytes.data(), bytes.size());
+    });
+  });
+  server.server().Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(std::size_t{2} << 20, ' '), "application/json");
+  });
+  server.server().Get("/small", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, ' '), "application/json");
+  });
+  server.start();
+  ASSERT_LT(bomb.size(), std::size_t{1} << 20);
+
+  for (const char* path : {"/bomb", "/endless", "/announced"}) {
+    SCOPED_TRACE(path);
+    HttpRequest request;
+    request.url = server.url(path);
+    request.max_response_bytes = std::size_t{1} << 20;
+    try {
+      make_curl_transport()->send(request);
+      FAIL() << "no error";
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.kind(), HttpError::Kind::kTooLarge);
+      EXPECT_STREQ(e.what(), "Answer larger than 1048576 bytes");
+    }
+  }
+  HttpRequest request;
+  request.url = server.url("/small");
+  request.max_response_bytes = 1000;
+  EXPECT_EQ(make_curl_transport()->send(request).body.size(), 1000u);
+}
+
+// Accepts one connection, answers with a header announcing a long body and
+// then sends one byte of it every `gap` until the client goes away.
+class DripServer {
+ public:
+  explicit DripServer(std::chrono::milliseconds gap) : gap_(gap) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~DripServer() {
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  void serve() {
+    int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    char buffer[4096];
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n";
+    bool open = ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+    while (open) {
+      std::this_thread::sleep_for(gap_);
+      open = ::send(connection, " ", 1, MSG_NOSIGNAL) == 1;
+    }
+    ::close(connection);
+  }
+
+  std::chrono::milliseconds gap_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Every request ends at its overall limit, by default fifteen time-outs,
+// however steadily the server drips.
+TEST(CurlTransport, DrippingAnswerEndsAtTheOverallLimit) {
+  HttpRequest request;
+  request.timeout = std::chrono::milliseconds(200);
+  EXPECT_EQ(overall_limit(request), std::chrono::milliseconds(3000));
+  request.total_timeout = std::chrono::milliseconds(400);
+  EXPECT_EQ(overall_limit(request), std::chrono::milliseconds(400));
+  request.total_timeout = std::chrono::milliseconds(0);
+
+  DripServer server(std::chrono::milliseconds(20));
+  request.url = server.url("/drip");
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    make_curl_transport()->send(request);
+    FAIL() << "no error";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kTimeout);
+    EXPECT_STREQ(e.what(), "Answer not complete within the overall limit of 3000 milliseconds");
+  }
+  const auto took = std::chrono::steady_clock::now() - started;
+  // curl's clock and ours differ by a hair.
+  EXPECT_GE(took, std::chrono::milliseconds(2900));
+  EXPECT_LT(took, std::chrono::milliseconds(6000));
 }
 
 TEST(CurlTransport, SilentServerTimesOutButASteadyStreamIsNotCutOff) {

@@ -79,3 +79,13 @@ def test_a_missing_identifier_file_is_a_load_error(sim, tmp_path):
         vemora.check_ids(str(tmp_path / "missing.txt"))
     assert (str(raised.value), raised.value.exit_code) == (
         "Input error: input file not found: %s" % (tmp_path / "missing.txt"), 5)
+
+
+def test_the_detail_file_ends_with_the_warnings_as_the_command_lines_does(tmp_path, ids_file):
+    rows_file(tmp_path, ids_file)
+    result = vemora.check_ids(ids_file, cache=False)
+    assert result.warnings, "the last line fits no identifier kind and is warned of"
+    result.write_detail(tmp_path / "detail.txt")
+    detail = (tmp_path / "detail.txt").read_bytes()
+    assert detail == (tmp_path / "wamo_results.txt").read_bytes()
+    assert b"\nWarnings\n" in detail

@@ -72,12 +72,15 @@ def test_cache_only_with_nothing_cached_raises_cache_only_miss(sim, tmp_path):
     (tmp_path / "three.txt").write_text("\n".join(lines) + "\n", encoding="utf-8")
     done = run_cli("--input-file", tmp_path / "three.txt", "--cache-only", "--cache-db", tmp_path / "empty.sqlite",
                    "--quiet", cwd=tmp_path)
-    assert done.returncode == 0, done.stderr
+    # Every line a miss: the program says WAMO answered no line.
+    assert done.returncode == 1, done.stderr
     requests = sim.wamo_requests()
     with pytest.raises(vemora.CacheOnlyMiss) as raised:
         vemora.check(lines, cache_only=True, cache_db=tmp_path / "empty.sqlite")
-    assert str(raised.value) == first_reason(tmp_path / "wamo_results_table.csv")
-    assert str(raised.value).startswith("WAMO cache miss (single, 1 line): ")
+    # The text is the program's last line, which names the first row's reason.
+    assert str(raised.value) == done.stderr.strip().splitlines()[-1]
+    assert str(raised.value) == "WAMO answered no line: " + first_reason(tmp_path / "wamo_results_table.csv")
+    assert str(raised.value).startswith("WAMO answered no line: WAMO cache miss (single, 1 line): ")
     assert [row["status_code"] for row in raised.value.result.rows] == ["cache_miss"] * 3
     assert sim.wamo_requests() == requests
 
@@ -104,8 +107,9 @@ def test_a_run_that_wamo_never_answered_raises_service_error(sim, tmp_path):
     done = run_cli("--input-file", tmp_path / "one.txt", "--api-url", dead, "--no-cache", "--quiet", cwd=tmp_path)
     with pytest.raises(vemora.ServiceError) as raised:
         vemora.check(line, api_url=dead, cache=False)
-    assert str(raised.value) == first_reason(tmp_path / "wamo_results_table.csv")
-    assert str(raised.value).startswith("Network error: ")
+    assert str(raised.value) == done.stderr.strip().splitlines()[-1]
+    assert str(raised.value) == "WAMO answered no line: " + first_reason(tmp_path / "wamo_results_table.csv")
+    assert str(raised.value).startswith("WAMO answered no line: Network error: ")
     assert raised.value.result.summary["errors"] == 1
 
 

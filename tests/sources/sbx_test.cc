@@ -155,6 +155,8 @@ TEST_F(Sbx, FailuresComeBackAsErrorTexts) {
   fake_->response.status = 200;
   fake_->response.body = "<html>not json";
   EXPECT_EQ(fetch_sbx_discovery("433").error, "SBX answer is not valid JSON");
+  fake_->response.body = std::string(200000, '[') + std::string(200000, ']');
+  EXPECT_EQ(fetch_sbx_discovery("433").error, "SBX answer is not valid JSON");
   fake_->fail = true;
   SbxResult refused = fetch_sbx_discovery("433");
   EXPECT_EQ(refused.credit, "");

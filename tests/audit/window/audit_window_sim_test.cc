@@ -3,7 +3,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -105,35 +108,66 @@ class AuditWindowSimTest : public QObject {
     AuditWindowSeams seams;
     seams.information = [&](const QString& title, const QString& text) { boxes.push_back(title + ": " + text); };
     seams.error = seams.warning = seams.information;
-    BackwardAuditApp app(AuditSettings{}, real_audit_hooks(), seams);
+    // The pause is set while the worker is inside the comparison of 5, so it
+    // must hold the worker before 4 whenever the window gets to show what;
+    // the hook records what the worker did instead of reading status texts,
+    // which a late poll may show in another order.
+    AuditHooks hooks = real_audit_hooks();
+    std::atomic<bool> four_started{false};
+    BackwardAuditApp* window = nullptr;
+    bool four_started_while_paused = true;
+    hooks.run_one = [&, real = hooks.run_one](const std::filesystem::path& cli, std::int64_t obj,
+                                              const std::filesystem::path& root_dir,
+                                              const std::filesystem::path& work, std::chrono::seconds timeout,
+                                              std::chrono::seconds object_timeout, int batch_size,
+                                              const vemora::ObservatoryCodes& names) {
+      if (obj == 4) four_started = true;
+      if (obj == 5) {
+        auto paused = std::make_shared<std::promise<void>>();
+        std::future<void> done = paused->get_future();
+        QMetaObject::invokeMethod(
+            window,
+            [&, paused] {
+              window->toggle_pause();
+              QTimer::singleShot(700, window, [&] {
+                four_started_while_paused = four_started.load();
+                window->toggle_pause();
+              });
+              paused->set_value();
+            },
+            Qt::QueuedConnection);
+        done.wait_for(std::chrono::seconds(60));
+      }
+      return real(cli, obj, root_dir, work, timeout, object_timeout, batch_size, names);
+    };
+    BackwardAuditApp app(AuditSettings{}, hooks, seams);
+    window = &app;
     app.show();
     app.field(AuditField::kMinimum)->setText("3");
     app.field(AuditField::kTimeout)->setText("10");
     app.field(AuditField::kObjectTimeout)->setText("120");
     QSignalSpy ended(&app, &BackwardAuditApp::audit_ended);
     QStringList statuses;
-    bool paused_once = false;
-    connect(&app, &BackwardAuditApp::status_shown, &app, [&](const QString& text) {
-      statuses << text;
-      if (!paused_once && text == QString::fromUtf8("Prüfe 5 (2)")) {
-        paused_once = true;
-        app.toggle_pause();
-        QTimer::singleShot(700, &app, [&app] { app.toggle_pause(); });
-      }
-    });
+    connect(&app, &BackwardAuditApp::status_shown, &app, [&](const QString& text) { statuses << text; });
     app.start_button()->click();
     QVERIFY(ended.wait(180000));
 
-    QCOMPARE(statuses.first(), QString("Ermittle letzte nummerierte MPC-Nummer ..."));
-    QVERIFY(statuses.contains(QString("Suche letzte nummerierte MPC-Nummer: teste 500000")));
-    const int pause_at = statuses.indexOf(QString("Pausiert. Mit Fortsetzen weiterlaufen lassen."));
-    const int resume_at = statuses.indexOf(QString("Fortgesetzt ..."));
-    QVERIFY(pause_at > 0 && resume_at > pause_at);
-    // The next number may already be under way when the pause lands (the
-    // window shows statuses up to one poll late), so only its check is
-    // asked for here; that a pause holds the worker is tested with a fake.
-    QVERIFY(statuses.contains(QString::fromUtf8("Prüfe 4 (3)")));
-    QVERIFY(resume_at < statuses.size() - 1);
+    const QString paused_text("Pausiert. Mit Fortsetzen weiterlaufen lassen.");
+    const QString resumed_text("Fortgesetzt ...");
+    // The worker's own statuses keep their order; the window's pause and
+    // resume texts fall between them wherever the polls happened to be.
+    QStringList from_worker = statuses;
+    from_worker.removeAll(paused_text);
+    from_worker.removeAll(resumed_text);
+    QCOMPARE(from_worker.first(), QString("Ermittle letzte nummerierte MPC-Nummer ..."));
+    QVERIFY(from_worker.contains(QString("Suche letzte nummerierte MPC-Nummer: teste 500000")));
+    QVERIFY(from_worker.indexOf(QString::fromUtf8("Prüfe 5 (2)")) > 0);
+    const int pause_at = statuses.indexOf(paused_text);
+    const int resume_at = statuses.indexOf(resumed_text);
+    QVERIFY(pause_at >= 0 && resume_at > pause_at);
+    QVERIFY(!four_started_while_paused);
+    // 4 is checked only once the pause is over, so its status comes after.
+    QVERIFY(statuses.indexOf(QString::fromUtf8("Prüfe 4 (3)")) > resume_at);
     QCOMPARE(statuses.last(), QString::fromUtf8("Fertig. Start 6, geprüft 4."));
 
     const QString first = QString::fromUtf8(

@@ -591,6 +591,55 @@ TEST_F(ResponseCacheTest, SidecarFileBlocksTheCache) {
   EXPECT_FALSE(load_wamo_cache_payload("single", URL, {obs_line(7)}).has_value());
 }
 
+// What a run says of its cache, and what the cache information says of it,
+// agree: a file that is not the cache's database is no cache to write to.
+TEST_F(ResponseCacheTest, DamagedOrBlockedCacheIsNamedAndNotWritable) {
+  fs::path wal = db_path_;
+  wal += "-wal";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string problem;
+    bool write_allowed;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no_file_yet", [] {}, "", true, ""},
+      {"good_file", [&] { save_wamo_cache_payload("single", URL, {obs_line(1)}, found_payload(obs_line(1))); }, "",
+       true, ""},
+      {"not_a_database",
+       [&] {
+         fs::create_directories(db_path_.parent_path());
+         std::ofstream(db_path_, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+       },
+       "file is not a database", false, "file is not a database"},
+      {"table_missing",
+       [&] {
+         fs::remove(db_path_);
+         Database db(db_path_, Database::Mode::kReadWriteCreate, 30000);
+         db.exec("CREATE TABLE other (x)");
+       },
+       "no such table: wamo_cache", false, "no such table: wamo_cache"},
+      {"sidecar", [&] { std::ofstream(wal) << ""; },
+       "blocked because old SQLite sidecar file exists: " + wal.string(), false, ""},
+      {"disabled",
+       [&] {
+         fs::remove(wal);
+         std::ofstream(db_path_, std::ios::binary | std::ios::trunc) << "garbage";
+         configure_wamo_cache(std::nullopt, false);
+       },
+       "", false, "file is not a database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    EXPECT_EQ(wamo_cache_problem(), c.problem);
+    const json info = get_wamo_cache_info();
+    EXPECT_EQ(info["write_allowed"], c.write_allowed);
+    EXPECT_EQ(info.value("error", std::string()), c.error);
+  }
+}
+
 TEST_F(ResponseCacheTest, CacheOnlyMissMessages) {
   std::string path = db_path_.string();
   EXPECT_NO_THROW(require_wamo_cache_or_raise("single", URL, {obs_line(1)}));

@@ -2,10 +2,13 @@
 #include "engine/discovery/nights.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <latch>
 #include <limits>
 #include <stdexcept>
@@ -157,10 +160,15 @@ TEST(LazyStationLongitudeMap, TwoThreadsAskingAtOnceCallTheSourceOnce) {
   std::exit(empty_first && empty_later && utc_date ? 0 : 1);
 }
 
-[[noreturn]] void without_source_nights_are_utc_dates() {
+// The default source reads the observatory list; here there is none to be
+// had (no cache file, and nothing listens at the MPC address).
+[[noreturn]] void without_a_list_nights_are_utc_dates() {
+  const std::string folder = std::filesystem::temp_directory_path() / ("vemora_nights_" + std::to_string(::getpid()));
+  ::setenv("WAMO_CACHE_DB", (folder + "/wamo_cache.sqlite").c_str(), 1);
+  ::setenv("VEMORA_MPC_URL", "http://127.0.0.1:9", 1);
   bool empty = _station_longitude_map().empty();
   bool utc_date = _station_observation_night("F51", utc(2024, 1, 1, 23, 59)) == date(2024, 1, 1);
-  std::exit(empty && utc_date ? 0 : 1);
+  std::exit(empty && utc_date && station_nights_fell_back() ? 0 : 1);
 }
 
 class ProcessWideMapTest : public ::testing::Test {
@@ -176,8 +184,8 @@ TEST_F(ProcessWideMapTest, FailedFirstBuildStaysEmptyWhenTheSourceRecovers) {
   EXPECT_EXIT(failed_first_build_stays_empty(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ProcessWideMapTest, WithoutSourceEveryNightIsTheUtcDate) {
-  EXPECT_EXIT(without_source_nights_are_utc_dates(), ::testing::ExitedWithCode(0), "");
+TEST_F(ProcessWideMapTest, WithoutAListEveryNightIsTheUtcDate) {
+  EXPECT_EXIT(without_a_list_nights_are_utc_dates(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

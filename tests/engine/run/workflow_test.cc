@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -120,6 +121,8 @@ class WorkflowTest : public ::testing::Test {
   }
 
   ScriptedWamo& serve(ScriptedWamo::Rule rule) {
+    // The earlier override goes first: overrides restore in reverse order.
+    transport_override_.reset();
     wamo_ = std::make_shared<ScriptedWamo>(std::move(rule));
     transport_override_ = std::make_unique<net::ScopedTransportOverride>(wamo_);
     return *wamo_;
@@ -541,6 +544,104 @@ TEST_F(WorkflowTest, NetworkFailureOfASingleQueryBecomesAnErrorRow) {
   EXPECT_EQ(result.rows[0].status_code, "error");
   EXPECT_EQ(result.rows[0].reason, "Network error: Connection refused");
   EXPECT_EQ(result.raw_payloads, std::vector<json>{json::object()});
+}
+
+// A host that is not there or an endpoint that moved fails each batch with
+// its one request: no waits, no halves, no single lines. A passing fault
+// (an HTTP 503) keeps its retries.
+TEST_F(WorkflowTest, UnreachableOrMovedEndpointFailsEachBatchAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<net::HttpResponse()> answer;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"refused",
+       []() -> net::HttpResponse {
+         throw net::HttpError(net::HttpError::Kind::kConnect, "Failed to connect to wamo.test port 443", true);
+       },
+       "Network error: Failed to connect to wamo.test port 443"},
+      {"name_not_resolved",
+       []() -> net::HttpResponse {
+         throw net::HttpError(net::HttpError::Kind::kConnect, "Could not resolve host: wamo.test", true);
+       },
+       "Network error: Could not resolve host: wamo.test"},
+      {"moved",
+       [] {
+         net::HttpResponse response;
+         response.status = 301;
+         response.redirect_url = "http://127.0.0.1:8081/api/wamo";
+         return response;
+       },
+       "WAMO endpoint moved to http://127.0.0.1:8081/api/wamo: set --api-url"},
+  };
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 20; ++n) lines.push_back(obs_line(n));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waits.clear();
+    events.clear();
+    auto& wamo = serve([&](const std::vector<std::string>&) { return c.answer(); });
+    WamoRunResult result = run(lines, 10);
+    EXPECT_EQ(wamo.requests.size(), 2u);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_TRUE(event_names({"batch_retry", "batch_split"}).empty());
+    ASSERT_EQ(result.rows.size(), 20u);
+    EXPECT_EQ(result.error_count, 20);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(result.rows[i].input_line, lines[i]);
+      EXPECT_EQ(result.rows[i].status_code, "error");
+      EXPECT_EQ(result.rows[i].reason, c.reason);
+    }
+    EXPECT_EQ(result.raw_payloads.size(), 20u);
+  }
+
+  waits.clear();
+  serve([](const std::vector<std::string>&) {
+    net::HttpResponse response;
+    response.status = 503;
+    return response;
+  });
+  WamoRunResult passing = run({obs_line(1), obs_line(2)});
+  EXPECT_EQ(waits.size(), 2u);
+  EXPECT_EQ(passing.rows[0].reason, "HTTP 503");
+}
+
+// An answer naming lines that were never sent (here one that would have won:
+// it was submitted first) gives neither rows nor a winner; the run says how
+// many such lines it left out. A single line's answer with nothing for it
+// still gives the line a row.
+TEST_F(WorkflowTest, AnswersForUnsentLinesAreLeftOutAndEverySentLineHasARow) {
+  const std::string phantom_a = obs_line(90, "       ", 6);
+  const std::string phantom_b = obs_line(91, "       ", 6);
+  const std::vector<std::string> lines = {obs_line(1), obs_line(2), obs_line(3)};
+  auto& wamo = serve([&](const std::vector<std::string>& request) {
+    if (request.size() == 1) {
+      // The single query of the third line: the line keyed without items,
+      // and an unsent line already reported by the batch.
+      return ok({{"found", json::array({{{request[0], json::array()}, {phantom_a, json::array({found_item(phantom_a, 90)})}}})}});
+    }
+    json first = found_item(phantom_a, 90);
+    first["submission_id"] = "2024-08-06T23:00:00.000_0000ABC";
+    return ok({{"found", json::array({{{request[0], json::array({found_item(request[0], 1)})},
+                                       {request[1], json::array({found_item(request[1], 2)})},
+                                       {phantom_a, json::array({first})}},
+                                      found_item(phantom_b, 91)})}});
+  });
+  const WamoRunResult result = run(lines);
+  ASSERT_EQ(wamo.requests.size(), 2u);
+  ASSERT_EQ(result.rows.size(), 3u);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(result.rows[i].input_line, lines[i]);
+  EXPECT_EQ(result.rows[2].source, "not_found");
+  EXPECT_EQ(result.rows[2].reason, "WAMO returned nothing for this input line");
+  EXPECT_EQ(result.matched_count, 2);
+  // The unsent line of the night before would have given the object its
+  // second night and itself the credit; the sent lines hold one night only.
+  for (const auto& row : result.rows) EXPECT_FALSE(row.is_discovery) << row.input_line;
+  const std::string warning =
+      "WAMO answers for lines that were not sent left out / WAMO-Antworten für nicht gesendete Zeilen verworfen: 2. "
+      "They give no rows and no discovery winner.";
+  EXPECT_EQ(std::count(result.warnings.begin(), result.warnings.end(), warning), 1);
 }
 
 TEST_F(WorkflowTest, RefusedLinesAreCountedAndWarnedOnceAndEveryLineIsAccountedFor) {

@@ -188,7 +188,9 @@ TEST(Writers, FilesAreReplacedWithExactBytes) {
 // An existing file is rewritten in place: every name of it (links, a symbolic
 // link to it) shows the new bytes, its permissions stay, and no old byte is
 // left behind whichever text is longer.
-TEST(Writers, ReplacingKeepsTheSameFile) {
+// The file is replaced whole, so another hard link keeps the file it named;
+// a symbolic link is followed and the permissions stay.
+TEST(Writers, ReplacingFollowsLinksAndKeepsPermissions) {
   TempFolder folder;
   const auto path = folder.path() / "table.csv";
   const auto hard_link = folder.path() / "link.csv";
@@ -206,11 +208,11 @@ TEST(Writers, ReplacingKeepsTheSameFile) {
   for (const std::vector<WamoMatchRow>* rows : {&long_rows, &short_rows, &long_rows}) {
     write_table_csv(symbolic_link, *rows);
     EXPECT_EQ(read_bytes(path), table_csv(*rows));
-    EXPECT_EQ(read_bytes(hard_link), table_csv(*rows));
+    EXPECT_EQ(read_bytes(hard_link), "x");
     EXPECT_TRUE(std::filesystem::is_symlink(symbolic_link));
     EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
   }
-  // A device has no length to cut.
+  // A device cannot be replaced; it is written as it is.
   EXPECT_NO_THROW(write_result_text("/dev/null", long_rows));
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -51,7 +52,15 @@ class RecordingTransport : public net::HttpTransport {
     response.body = std::move(body);
     script_.push_back(response);
   }
-  void fail(net::HttpError::Kind kind, std::string message) { script_.push_back(net::HttpError(kind, message)); }
+  void redirect(long status, std::string location) {
+    net::HttpResponse response;
+    response.status = status;
+    response.redirect_url = std::move(location);
+    script_.push_back(response);
+  }
+  void fail(net::HttpError::Kind kind, std::string message, bool unreachable = false) {
+    script_.push_back(net::HttpError(kind, message, unreachable));
+  }
 
   net::HttpResponse send(const net::HttpRequest& request) override {
     requests.push_back(request);
@@ -191,6 +200,68 @@ TEST_F(WamoClientTest, TransportFailuresByKind) {
   } catch (const net::HttpError& e) {
     EXPECT_EQ(std::string(e.what()), "Operation too slow");
   }
+}
+
+TEST(WamoRequestBounds, ScaleWithTheLinesUpToACeiling) {
+  EXPECT_EQ(wamo_answer_limit(1), 1048576u + 65536u);
+  EXPECT_EQ(wamo_answer_limit(1000), 1048576u + 1000u * 65536u);
+  EXPECT_EQ(wamo_answer_limit(4079), 1048576u + 4079u * 65536u);
+  EXPECT_EQ(wamo_answer_limit(4080), 268435456u);
+  EXPECT_EQ(wamo_answer_limit(100000), 268435456u);
+  EXPECT_EQ(wamo_request_time_limit(20, 1), std::chrono::seconds(60));
+  EXPECT_EQ(wamo_request_time_limit(20, 249), std::chrono::seconds(60));
+  EXPECT_EQ(wamo_request_time_limit(20, 250), std::chrono::seconds(80));
+  EXPECT_EQ(wamo_request_time_limit(20, 1000), std::chrono::seconds(140));
+  EXPECT_EQ(wamo_request_time_limit(5, 1), std::chrono::seconds(15));
+  EXPECT_EQ(wamo_request_time_limit(0, 1), std::chrono::seconds(3));
+}
+
+TEST_F(WamoClientTest, RequestCarriesItsBounds) {
+  fake_->answer(200, "{}");
+  query_wamo_batch({lines_[0], lines_[1]}, URL, 7);
+  ASSERT_EQ(fake_->requests.size(), 1u);
+  EXPECT_EQ(fake_->requests[0].max_response_bytes, 1048576u + 2u * 65536u);
+  EXPECT_EQ(fake_->requests[0].total_timeout, std::chrono::seconds(21));
+}
+
+// A moved endpoint, an unreachable host and an answer past its bound fail
+// the request and store nothing; the first two as endpoint errors, which the
+// workflow does not retry.
+TEST_F(WamoClientTest, MovedUnreachableAndOversizedAnswersStoreNothing) {
+  struct Case {
+    std::function<void()> script;
+    std::string message;
+    bool endpoint_error;
+  };
+  const Case cases[] = {
+      {[&] { fake_->redirect(301, "http://127.0.0.1:8081/api/wamo"); },
+       "WAMO endpoint moved to http://127.0.0.1:8081/api/wamo: set --api-url", true},
+      {[&] { fake_->redirect(307, "http://wamo.test/api/wamo"); },
+       "WAMO endpoint moved to http://wamo.test/api/wamo: set --api-url", true},
+      {[&] { fake_->fail(net::HttpError::Kind::kConnect, "Could not resolve host: wamo.test", true); },
+       "Network error: Could not resolve host: wamo.test", true},
+      {[&] { fake_->fail(net::HttpError::Kind::kConnect, "SSL certificate problem", false); },
+       "Network error: SSL certificate problem", false},
+      {[&] { fake_->fail(net::HttpError::Kind::kTooLarge, "Answer larger than 1114112 bytes"); },
+       "WAMO answer larger than 1114112 bytes for 1 line(s)", false},
+      {[&] { fake_->answer(304, ""); }, "HTTP 304", false},
+  };
+  for (const Case& c : cases) {
+    c.script();
+    bool endpoint_error = false;
+    std::string message;
+    try {
+      query_wamo(lines_[4], URL);
+    } catch (const WamoEndpointError& e) {
+      endpoint_error = true;
+      message = e.what();
+    } catch (const WamoApiError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(endpoint_error, c.endpoint_error) << c.message;
+  }
+  EXPECT_EQ(get_wamo_cache_info()["entries"], 0);
 }
 
 TEST_F(WamoClientTest, RefusedConnectionOnAClosedLoopbackPort) {

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "sources/observatory_codes.h"
+#include "engine/stations/observatory_codes.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -15,12 +12,15 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii_text.h"
+#include "base/atomic_file.h"
+#include "base/json_read.h"
+#include "base/service_urls.h"
 #include "base/time.h"
-#include "engine/discovery/nights.h"
 #include "engine/cache/response_cache.h"
+#include "net/charset.h"
 #include "net/html_scan.h"
 #include "net/html_text.h"
-#include "sources/mpc_site.h"
+#include "net/http.h"
 
 namespace vemora {
 namespace {
@@ -257,7 +257,7 @@ std::optional<json> read_json_file(const std::filesystem::path& path) {
   if (in.bad()) return std::nullopt;
   std::string_view view(bytes);
   if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-  json doc = json::parse(view.begin(), view.end(), nullptr, false);
+  json doc = read_json_or_discarded(view);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
 }
@@ -296,28 +296,28 @@ void write_cache(const std::filesystem::path& path, const ObservatoryMetadata& s
   doc["stations"] = std::move(entries);
   std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
 
-  static std::atomic<unsigned> counter{0};
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  auto temp = path;
-  temp += fmt::format(".{}-{}.tmp", ::getpid(), counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << text;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      return;
-    }
+  write_file_atomically(path, text);
+}
+
+// One GET of the list, any status but 2xx an error, the body decoded by the
+// character set the answer names.
+std::string fetch_list_text(const std::string& url, std::chrono::milliseconds timeout) {
+  net::HttpRequest request;
+  request.url = url;
+  request.timeout = timeout;
+  const net::HttpResponse response = net::transport().send(request);
+  if (response.status < 200 || response.status > 299) {
+    const std::string where = response.effective_url.empty() ? url : response.effective_url;
+    throw std::runtime_error("MPC site answered HTTP " + std::to_string(response.status) + " for " + where);
   }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::filesystem::remove(temp, ec);
+  return net::decode_text(response.body, response.declared_charset());
 }
 
 }  // namespace
 
-std::string obs_codes_url() { return mpc_site_url(MPC_OBS_CODES_PATH); }
+std::string obs_codes_url() { return require_service_url(Service::kMpc) + std::string(MPC_OBS_CODES_PATH); }
 
 std::filesystem::path get_station_cache_path() {
   return get_wamo_cache_db_path().parent_path() / STATION_CACHE_FILE_NAME;
@@ -425,7 +425,7 @@ ObservatoryMetadata get_observatory_metadata(bool refresh, std::chrono::millisec
 
 ObservatoryMetadata fetch_observatory_metadata(std::chrono::milliseconds timeout) {
   const std::string url = obs_codes_url();
-  ObservatoryMetadata fetched = parse_observatory_metadata(fetch_mpc_text(MPC_OBS_CODES_PATH, timeout));
+  ObservatoryMetadata fetched = parse_observatory_metadata(fetch_list_text(url, timeout));
   if (fetched.empty()) throw std::runtime_error("The observatory list at " + url + " names no station.");
   try {
     write_cache(get_station_cache_path(), fetched, url);
@@ -441,16 +441,6 @@ ObservatoryCodes get_observatory_codes(bool refresh, std::chrono::milliseconds t
     if (!meta.name.empty()) codes.emplace(code, std::move(meta.name));
   }
   return codes;
-}
-
-void install_observatory_longitudes() {
-  set_station_longitude_source([] {
-    StationLongitudeMap map;
-    for (const auto& [code, meta] : get_observatory_metadata(false, std::chrono::seconds(5))) {
-      if (meta.longitude_deg) map.emplace(code, *meta.longitude_deg);
-    }
-    return map;
-  });
 }
 
 }  // namespace vemora

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "sources/observatory_codes.h"
+#include "engine/stations/observatory_codes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "engine/discovery/nights.h"
 #include "engine/cache/response_cache.h"
 #include "net/http.h"
-#include "sources/mpc_site.h"
 
 namespace vemora {
 namespace {
@@ -422,6 +421,8 @@ TEST_F(ObservatoryCacheTest, LoadingNormalisesAndSkipsWhatItCannotUse) {
   EXPECT_TRUE(_load_metadata_cache(cache_path()).empty());
   write_file(cache_path(), "\xFF\xFE garbage");
   EXPECT_TRUE(_load_metadata_cache(cache_path()).empty());
+  write_file(cache_path(), R"({"stations": {"F51": )" + std::string(200000, '[') + std::string(200000, ']') + "}}");
+  EXPECT_TRUE(_load_metadata_cache(cache_path()).empty());
 }
 
 TEST_F(ObservatoryCacheTest, NoNetworkAndNoCacheGiveEmptyMaps) {
@@ -452,7 +453,12 @@ TEST_F(ObservatoryCacheTest, FetchThrowsWhereTheCachedReadFallsBack) {
   EXPECT_THROW(fetch_observatory_metadata(seconds(30)), net::HttpError);
   fake_->fail = false;
   fake_->serve(real_list(), 503);
-  EXPECT_THROW(fetch_observatory_metadata(seconds(30)), MpcPageError);
+  try {
+    fetch_observatory_metadata(seconds(30));
+    ADD_FAILURE() << "an error status was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "MPC site answered HTTP 503 for http://127.0.0.1:9/mpc/iau/lists/ObsCodes.html");
+  }
   fake_->serve("<html>Maintenance</html>");
   try {
     fetch_observatory_metadata(seconds(30));
@@ -493,22 +499,23 @@ TEST_F(ObservatoryCacheTest, UnwritableCacheStillReturnsTheFetchedList) {
 }
 
 // The engine's map is built once per process, so this runs in a fresh child.
-[[noreturn]] void installed_longitudes_reach_the_nights(const std::string& list) {
+// Nothing installs a source: the nights read the list themselves.
+[[noreturn]] void nights_read_the_list_themselves(const std::string& list) {
   auto fake = std::make_shared<FakeTransport>();
   fake->serve(list);
   net::ScopedTransportOverride transport(fake);
-  install_observatory_longitudes();
   const auto& map = _station_longitude_map();
   bool g96 = map.count("G96") == 1 && map.count("C51") == 0 && map.size() == 2677;
   auto at = UtcTime{sys_days{year{2024} / 1 / 2}} + hours{6};
   bool night = _station_observation_night("G96", at) == year_month_day{year{2024} / 1 / 1};
-  bool request = fake->requests.size() == 1 && fake->requests[0].timeout == milliseconds(5000);
-  std::exit(g96 && night && request ? 0 : 1);
+  bool request = fake->requests.size() == 1 && fake->requests[0].timeout == milliseconds(5000) &&
+                 fake->requests[0].url == "http://127.0.0.1:9/mpc/iau/lists/ObsCodes.html";
+  std::exit(g96 && night && request && !station_nights_fell_back() ? 0 : 1);
 }
 
-TEST_F(ObservatoryCacheTest, InstalledLongitudesReachTheStationNights) {
+TEST_F(ObservatoryCacheTest, StationNightsReadTheListWithoutAnyCall) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(installed_longitudes_reach_the_nights(real_list()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(nights_read_the_list_themselves(real_list()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
