@@ -324,6 +324,7 @@ IdentifierQueries& WorkflowRun::identifier_queries() {
                                               },
                                               [this](nlohmann::json&& payload) { keep_payload(std::move(payload)); },
                                               [this] { return rows_.size(); },
+                                              [this](std::size_t i) -> WamoMatchRow& { return rows_[i]; },
                                           });
   }
   return *identifier_queries_;
@@ -810,13 +811,11 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     for (std::size_t i = begin; i < std::min(end, parsed.size()); ++i) segment.lines.push_back(&parsed[i]);
     process_segment(std::move(segment));
     if (end > parsed.size()) {
-      // Identifier answers are stored by their own code: the lookup's read
-      // lock would keep those stores waiting.
-      cache_lookup_->release_snapshot();
       std::vector<const WamoIdentifier*> asked;
       const std::size_t first = std::max(begin, parsed.size()) + 1;
       for (std::size_t i = first - 1; i < end; ++i) asked.push_back(&identifiers_.items()[i - parsed.size()]);
-      ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first), first);
+      ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first, *cache_lookup_),
+                        first);
     }
 
     ProgressEvent done = batch_event("batch_end");
