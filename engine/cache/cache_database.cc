@@ -82,7 +82,9 @@ void upgrade_schema(Database& db) {
   // an older program names its columns when it inserts and leaves this one
   // NULL ("not judged yet"), and never reads it. 1: the answer is final,
   // 0: it may still change and is served only while young.
-  if (!has_column(db, "wamo_cache", "answer_final")) db.exec("ALTER TABLE wamo_cache ADD COLUMN answer_final INTEGER DEFAULT NULL");
+  if (!has_column(db, "wamo_cache", "answer_final")) {
+    db.exec("ALTER TABLE wamo_cache ADD COLUMN answer_final INTEGER DEFAULT NULL");
+  }
   // Only the entries that may change, which are few: the cache information
   // counts fresh and stale ones without reading the table.
   db.exec(

@@ -27,6 +27,7 @@ bool is_truthy(const nlohmann::json& value) {
     default: return false;
   }
 }
+
 // Final, fresh and stale as a lookup would judge them now; entries stored by
 // an older program are judged only when next read, and counted apart. The
 // history's size beside them.

@@ -174,8 +174,10 @@ TEST_F(CliFresh, MaxCacheAgeSetsTheLimitAndZeroAsksEveryAnswerThatMayChange) {
     std::string error;
   };
   const std::vector<Bad> bad = {
-      {{"--max-cache-age", "-1"}, "vemora_cli: error: --max-cache-age: must be a number of hours from 0 to 87660, not -1"},
-      {{"--max-cache-age", "soon"}, "vemora_cli: error: --max-cache-age: must be a number of hours from 0 to 87660, not soon"},
+      {{"--max-cache-age", "-1"},
+       "vemora_cli: error: --max-cache-age: must be a number of hours from 0 to 87660, not -1"},
+      {{"--max-cache-age", "soon"},
+       "vemora_cli: error: --max-cache-age: must be a number of hours from 0 to 87660, not soon"},
   };
   for (const Bad& b : bad) {
     const CliRun r = check_at(FIRST, b.args);
@@ -184,7 +186,8 @@ TEST_F(CliFresh, MaxCacheAgeSetsTheLimitAndZeroAsksEveryAnswerThatMayChange) {
   }
   const CliRun wrong_now = run_at("tomorrow", {"--input-file", input_.string()});
   EXPECT_EQ(wrong_now.exit_code, 2);
-  EXPECT_EQ(wrong_now.err, "vemora_cli: error: VEMORA_NOW must be an instant such as 2027-01-03T10:15:00Z, not 'tomorrow'\n");
+  EXPECT_EQ(wrong_now.err,
+            "vemora_cli: error: VEMORA_NOW must be an instant such as 2027-01-03T10:15:00Z, not 'tomorrow'\n");
 }
 
 TEST_F(CliFresh, ACacheFileOfAnOlderProgramWorksUnchanged) {
