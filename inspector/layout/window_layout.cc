@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "engine/cache/response_cache.h"
+#include "inspector/core/settings/cache_commands.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/layout/layout_file.h"
 #include "inspector/input/input_fields.h"
@@ -81,7 +81,7 @@ void WindowLayout::_restore_layout() {
   }
   loaded_ = data;
   RestoredLayout restored = restore_layout_values(*data, context_.settings(), input_.fields().histories());
-  configure_wamo_cache(std::nullopt, context_.settings().wamo_cache_enabled, false);
+  configure_cache_from_settings(context_.settings());
   if (restored.font_size) shell_._set_font(*restored.font_size, false);
   if (restored.ui_language) shell_._set_ui_language(QString::fromStdString(*restored.ui_language), false);
   input_.fields()._update_history_widgets();

@@ -1,11 +1,50 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/table/identifier_cells.h"
 
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "base/ascii_text.h"
 #include "engine/formats/identifiers.h"
 #include "engine/rows/status_category.h"
+#include "engine/rows/status_change.h"
 #include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
+namespace {
+
+std::string minute_text(UtcTime time) {
+  const auto minutes = std::chrono::floor<std::chrono::minutes>(time);
+  const auto day = std::chrono::floor<std::chrono::days>(minutes);
+  const std::chrono::year_month_day date(day);
+  const std::chrono::hh_mm_ss clock(minutes - day);
+  return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}", static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clock.hours().count(),
+                     clock.minutes().count());
+}
+
+// "MPS   145016" as "MPS 145016": references come padded to their columns.
+std::string single_spaced(std::string_view text) {
+  std::string out;
+  for (char c : ascii::trim_space(text)) {
+    if (!ascii::is_space(c)) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+std::string category_text(std::string_view category, std::string_view queue, std::string_view lang) {
+  WamoMatchRow row;
+  row.status_category = std::string(category);
+  row.queue_name = std::string(queue);
+  return _format_status_category(row, lang);
+}
+
+}  // namespace
 
 std::string _format_status_category(const WamoMatchRow& row, std::string_view lang) {
   const std::string& category = row.status_category;
@@ -17,6 +56,24 @@ std::string _format_status_category(const WamoMatchRow& row, std::string_view la
   const std::string key = "category_" + category;
   const std::string text = ui_text(lang, "table", key);
   return text == key ? category : text;
+}
+
+std::string _format_status_change(const WamoMatchRow& row, std::string_view lang) {
+  if (!status_changed(row)) return {};
+  std::string text = category_text(row.previous_category, {}, lang);
+  if (row.previous_since)
+    text += ui_text(lang, "table", "change_since", {{"time", minute_text(*row.previous_since)}});
+  std::string now = _format_status_category(row, lang);
+  if (row.status_category == STATUS_PUBLISHED) {
+    std::string reference = single_spaced(row.published_in_mps);
+    if (reference.empty()) reference = single_spaced(row.ref);
+    if (!reference.empty()) now = ui_text(lang, "table", "change_published_in", {{"reference", reference}});
+  }
+  text += " -> " + now;
+  const std::string& designation = row.identified_as.empty() ? row.iau_desig : row.identified_as;
+  if (row.previous_category == row.status_category && !designation.empty())
+    text += ui_text(lang, "table", "change_identified_as", {{"designation", designation}});
+  return text;
 }
 
 std::string _format_identifier_kind(std::string_view kind, std::string_view lang) {

@@ -16,6 +16,10 @@ namespace vemora::inspector {
 std::string _format_status_category(const WamoMatchRow& row, std::string_view lang);
 // "obs80 line", "obsID", "trkSub with station", "submission ID", ...
 std::string _format_identifier_kind(std::string_view kind, std::string_view lang);
+// How the row's status moved since the last check of its observation:
+// "publication pending since 2025-11-14 08:00 -> published in MPS 2533101";
+// empty for a row whose status did not move.
+std::string _format_status_change(const WamoMatchRow& row, std::string_view lang);
 // The kind of the identifier behind a row as its input line's label ends:
 // " (obsID)", " (obsID from an acknowledgement)"; empty for an obs80 line
 // and for a row asked by nothing else.

@@ -19,7 +19,7 @@ struct TableColumn {
 
 // Table order; the ids double as CSV header names. Columns added later stand
 // after the first twenty.
-inline constexpr std::array<TableColumn, 24> TABLE_COLUMNS{{
+inline constexpr std::array<TableColumn, 25> TABLE_COLUMNS{{
     {"object_marker", 1, true},     {"observation_utc", 160, false}, {"submission_utc", 160, false},
     {"observation_night", 105, false}, {"delta", 100, true},         {"mpec_diff", 110, true},
     {"source", 90, true},           {"input_origin", 105, false},    {"object", 120, false},
@@ -28,7 +28,7 @@ inline constexpr std::array<TableColumn, 24> TABLE_COLUMNS{{
     {"opposition_no", 95, true},    {"elongation", 95, true},        {"is_discovery", 90, true},
     {"discovery_margin", 110, true}, {"reason", 300, false},
     {"status_category", 150, false}, {"identifier", 200, false},     {"identifier_kind", 130, false},
-    {"obs_id", 200, false},
+    {"obs_id", 200, false},          {"changed", 330, false},
 }};
 
 bool is_table_column(std::string_view id);

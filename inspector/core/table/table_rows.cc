@@ -72,6 +72,10 @@ std::optional<SortKey> sort_key(std::string_view column, int index, const TableC
   if (column == "published_in_mps") return SortKey{0, 0, ascii::lower(row.published_in_mps)};
   if (column == "status_category" || column == "identifier" || column == "identifier_kind" || column == "obs_id")
     return SortKey{0, 0, ascii::lower(cell_text(table_column_index(column), index, context))};
+  // Changed rows first, by when the change was seen; rows without a change last.
+  if (column == "changed")
+    return row.changed_at ? SortKey{0, static_cast<double>(micros(*row.changed_at)), _format_status_change(row, "en")}
+                          : SortKey{1, 0, {}};
   return std::nullopt;
 }
 
@@ -150,6 +154,7 @@ std::string cell_text(int column, int row_index, const TableContext& context, bo
   if (id == "identifier") return row.identifier.empty() ? "-" : row.identifier;
   if (id == "identifier_kind") return _format_identifier_kind(row.identifier_kind, context.lang);
   if (id == "obs_id") return row.obs_id.empty() ? "-" : row.obs_id;
+  if (id == "changed") return _format_status_change(row, context.lang);
   return "-";
 }
 

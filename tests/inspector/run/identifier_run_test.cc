@@ -13,12 +13,11 @@
 
 #include "engine/formats/mail_text.h"
 #include "inspector/core/table/table_columns.h"
+#include "tests/inspector/run/identifier_window.h"
 #include "tests/inspector/test_registry.h"
-#include "tests/inspector/window_fixture.h"
 
 using namespace vemora::inspector;
-using vemora::inspector::testing::EnvScope;
-using vemora::inspector::testing::RecordingDialogs;
+using vemora::inspector::testing::IdentifierWindow;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,69 +26,6 @@ const std::string SUBMISSION = "2025-11-13T20:31:07.318_0000Vm0a";
 const std::string PENDING = "BMWMWi0100004C9501000000I";
 const std::string TUTORIAL_LINE =
     "29149         C2005 10 10.39002 02 57 12.16 +09 01 47.3          16.5 Vro5016703";
-
-// A window against the simulator's demo data, with its own program root (an
-// empty cache) and boxes the test answers.
-struct IdentifierWindow {
-  QTemporaryDir dir;
-  vemora::sim::testing::SimProcess sim;
-  EnvScope url;
-  EnvScope site;
-  EnvScope root;
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-  std::unique_ptr<VemoraGui> gui;
-
-  IdentifierWindow()
-      : sim(vemora::inspector::testing::demo_sim_args()),
-        url("VEMORA_WAMO_URL", vemora::inspector::testing::sim_base_url(sim) + "/api/wamo"),
-        site("VEMORA_MPC_URL", vemora::inspector::testing::sim_base_url(sim)),
-        root("VEMORA_ROOT", dir.path().toStdString()) {
-    vemora::inspector::testing::clear_wamo_cache_variables();
-    gui = vemora::inspector::testing::open_shown_window(fs::path(dir.path().toStdString()) / "layout.json");
-    gui->parts().context.set_dialogs(dialogs);
-  }
-  InputPanel& input() { return gui->parts().input; }
-  ResultTable& table() { return gui->parts().table; }
-
-  // Pastes `text` into the empty input, as the user does, and runs.
-  bool paste_and_run(const std::string& text) {
-    QApplication::clipboard()->setText(QString::fromStdString(text));
-    input().text_view()->selectAll();
-    QSignalSpy pasted(&input(), &InputPanel::content_replaced);
-    input().text_view()->paste();
-    if (!pasted.wait(5000)) return false;
-    QSignalSpy finished(&gui->parts().run, &RunControl::run_finished);
-    gui->parts().run._start_query();
-    return finished.wait(60000);
-  }
-  // Loads a file through the file field; its load starts the run.
-  bool load_and_run(const fs::path& path) {
-    QSignalSpy finished(&gui->parts().run, &RunControl::run_finished);
-    input().file_entry()->setEditText(QString::fromStdString(path.string()));
-    gui->parts().file_load._load_file();
-    return finished.wait(60000);
-  }
-  // One column of the table's rows, as the table shows them.
-  std::vector<std::string> column(const char* id) {
-    std::vector<std::string> out;
-    const ResultTableModel& model = table().model();
-    for (int r = 0; r < model.rowCount(); ++r)
-      out.push_back(model.data(model.index(r, table_column_index(id))).toString().toStdString());
-    return out;
-  }
-  // How many rows show each value of a column.
-  std::map<std::string, int> counted(const char* id) {
-    std::map<std::string, int> out;
-    for (const auto& value : column(id)) ++out[value];
-    return out;
-  }
-  std::vector<QString> warnings() const {
-    std::vector<QString> out;
-    for (const auto& box : dialogs->shown)
-      if (box.kind == "warning") out.push_back(box.text);
-    return out;
-  }
-};
 
 // The acknowledgement of the demo submission as a mail program shows it:
 // the message's text, decoded.

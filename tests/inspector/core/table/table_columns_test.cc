@@ -34,7 +34,7 @@ class TableColumnsTest : public QObject {
 
  private slots:
   void columns_a_file_did_not_know_join_a_default_choice_only() {
-    const std::vector<std::string> added{"status_category", "identifier", "identifier_kind", "obs_id"};
+    const std::vector<std::string> added{"status_category", "identifier", "identifier_kind", "obs_id", "changed"};
     std::vector<std::string> with_added = former_defaults();
     with_added.insert(with_added.end(), added.begin(), added.end());
     std::vector<std::string> picked{"observation_utc", "submission_utc", "observation_night", "delta",

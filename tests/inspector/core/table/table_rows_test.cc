@@ -243,8 +243,45 @@ class TableRowsTest : public QObject {
     }
     t.context.lang = "en";
     QCOMPARE(t.sorted("status_category"), (std::vector<int>{4, 1, 3, 2, 0}));
+    QCOMPARE(t.sorted("changed"), (std::vector<int>{0, 1, 2, 3, 4}));
     QCOMPARE(t.sorted("identifier_kind"), (std::vector<int>{4, 2, 3, 1, 0}));
     QCOMPARE(t.sorted("obs_id"), (std::vector<int>{0, 3, 4, 1, 2}));
+  }
+
+  void how_a_status_moved_since_the_last_check() {
+    const auto seen = utc(2025, 11, 15, 21, 5, 30);
+    auto moved = [&](const char* before, std::optional<vemora::UtcTime> since, const char* now) {
+      WamoMatchRow row = found_row("65558", utc(2025, 11, 13, 20));
+      row.previous_category = before;
+      row.previous_since = since;
+      row.status_category = now;
+      row.changed_at = seen;
+      return row;
+    };
+    WamoMatchRow published = moved("pending", utc(2025, 11, 14, 8), "published");
+    published.published_in_mps = "MPS  2533101";
+    WamoMatchRow queued = moved("not_found", std::nullopt, "queued");
+    queued.queue_name = "newobs";
+    queued.changed_at = seen - std::chrono::hours(1);
+    WamoMatchRow renamed = moved("itf", utc(2025, 11, 14, 8), "itf");
+    renamed.identified_as = "2021 VW32";
+    Table t({published, queued, renamed, found_row("23662", utc(2025, 11, 13, 20))});
+    const std::vector<std::pair<QString, QString>> cases{
+        {"publication pending since 2025-11-14 08:00 -> published in MPS 2533101",
+         "Veröffentlichung ausstehend seit 2025-11-14 08:00 -> veröffentlicht in MPS 2533101"},
+        {"not found -> in queue newobs", "nicht gefunden -> in Warteschlange newobs"},
+        {"in the ITF since 2025-11-14 08:00 -> in the ITF (identified as 2021 VW32)",
+         "in der ITF seit 2025-11-14 08:00 -> in der ITF (identifiziert als 2021 VW32)"},
+        {"", ""},
+    };
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+      t.context.lang = "en";
+      QCOMPARE(QString::fromStdString(cell_text(table_column_index("changed"), i, t.context)), cases[i].first);
+      t.context.lang = "de";
+      QCOMPARE(QString::fromStdString(cell_text(table_column_index("changed"), i, t.context)), cases[i].second);
+    }
+    // The latest changes last when ascending, rows without a change after them.
+    QCOMPARE(t.sorted("changed"), (std::vector<int>{1, 0, 2, 3}));
   }
 
   void csv_export_bytes() {
