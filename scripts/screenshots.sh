@@ -5,7 +5,8 @@
 # into the input panel (and its progress window), with a message box, each menu
 # open in English and German, and runs
 # against vemora_sim (running, finished with its timeline window, a two-object
-# table, German), and the feature windows each shot below names (help with a
+# table, German, runs by identifiers, what changed between two runs), and the
+# feature windows each shot below names (help with a
 # search and its page in Chromium, a station tooltip, the stations without
 # longitude, an MPEC loaded with its status line and info window, the report
 # windows, a filtered table, the red footer of a discoverer mismatch, the
@@ -183,6 +184,37 @@ echo '{"table_filter_mode": "winner", "problem_rows_only": false}' \
   >"$work/en_filtered/home/.wamo/vemora_gui_layout.json"
 shoot_with en_filtered "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/en_filtered_table.png"
+# A run by identifiers: a trkSub with its station, an obsID of a pending
+# line, a submission ID and an obs80 line, with the table at its last
+# columns (MPC status, identifier, its kind, obsID).
+cat >"$work/identifiers.txt" <<'IDS'
+5T0D452 703
+BMWMWi0100004C9501000000I, 2025-11-13T20:31:07.318_0000Vm0a
+29149         C2005 10 10.39002 02 57 12.16 +09 01 47.3          16.5 Vro5016703
+IDS
+shoot_with en_identifiers "$wamo" LC_ALL=C.UTF-8 --input-file "$work/identifiers.txt" --run --table-scrolled-right \
+  --shot-finished "$out/en_identifiers.png"
+shoot_with de_identifiers "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$work/identifiers.txt" --run --table-scrolled-right \
+  --shot-finished "$out/de_identifiers.png"
+# What changed since the last check: the demo submission asked on the day
+# after its observations, its pending lines published a day later (the
+# simulator's status clock), asked again with a freshness limit of 0; the
+# second run of each language is pictured, with the changed lines marked.
+for lang in en de; do
+  mkdir -p "$work/${lang}_changed/home/.wamo"
+  echo '{"wamo_cache_max_age_hours": 0}' >"$work/${lang}_changed/home/.wamo/vemora_gui_layout.json"
+done
+locale_of() { [[ $1 == de ]] && echo de_DE.UTF-8 || echo C.UTF-8; }
+for lang in en de; do
+  shoot_with "${lang}_changed" "$wamo" VEMORA_NOW=2025-11-14T08:00:00Z LC_ALL=$(locale_of $lang) \
+    --input-file "$repo/examples/demo/D29_2025-11-13_submission.txt" --run --quit-after-run
+done
+python3 -c "import urllib.request as u; u.urlopen(u.Request('$base/admin/clock', b'{\"advance_hours\": 24}', {'Content-Type': 'application/json'}))"
+for lang in en de; do
+  shoot_with "${lang}_changed" "$wamo" VEMORA_NOW=2025-11-15T09:00:00Z LC_ALL=$(locale_of $lang) \
+    --input-file "$repo/examples/demo/D29_2025-11-13_submission.txt" --run --table-scrolled-right \
+    --shot-finished "$out/${lang}_changed.png"
+done
 kill "$sim_pid" 2>/dev/null || true
 wait "$sim_pid" 2>/dev/null || true
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QMainWindow>
@@ -117,6 +118,10 @@ void start(const WindowParts& window, const RunProbeRequest& request) {
       }
       if (!request.shot_timeline.isEmpty()) window.timeline.show_window();
       if (!request.shot_finished.isEmpty() || !request.shot_timeline.isEmpty()) {
+        if (request.table_scrolled_right) {
+          QScrollBar* bar = window.table.view()->horizontalScrollBar();
+          bar->setValue(bar->maximum());
+        }
         QTimer::singleShot(800, &window.window, [&window, request] {
           if (!request.shot_finished.isEmpty()) window.window.grab().save(request.shot_finished, "PNG");
           if (!request.shot_timeline.isEmpty()) window.timeline.tool_window()->grab().save(request.shot_timeline, "PNG");
