@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/summary/station_summary_window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -18,6 +21,31 @@ namespace {
 // Fits a 1366x768 screen beside the main window's frame.
 constexpr int DEFAULT_WIDTH = 1100;
 constexpr int DEFAULT_HEIGHT = 480;
+// Room on either side of a cell's text, so a right-aligned count does not
+// run into the text of the next column.
+constexpr int CELL_PADDING = 6;
+
+class PaddedCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem inner(option);
+    inner.rect.adjust(CELL_PADDING, 0, -CELL_PADDING, 0);
+    // The row's background and selection still span the whole cell.
+    QStyleOptionViewItem whole(option);
+    initStyleOption(&whole, index);
+    whole.text.clear();
+    QStyle* style = whole.widget ? whole.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &whole, painter, whole.widget);
+    inner.backgroundBrush = Qt::NoBrush;
+    inner.state &= ~QStyle::State_Selected;
+    inner.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, inner, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * CELL_PADDING, 0);
+  }
+};
 
 }  // namespace
 
@@ -47,6 +75,7 @@ void StationSummaryWindow::create_window() {
   view_->setAlternatingRowColors(true);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setModel(&proxy_);
+  view_->setItemDelegate(new PaddedCells(view_));
   // The summary's own order until a header is clicked.
   view_->header()->setSortIndicator(-1, Qt::AscendingOrder);
   view_->setSortingEnabled(true);
@@ -91,8 +120,14 @@ void StationSummaryWindow::refont() {
   if (!view_) return;
   view_->setFont(context_.text_font());
   view_->header()->setFont(context_.bold_font());
-  headline_->setFont(context_.text_font());
-  view_->header()->resizeSections(QHeaderView::ResizeToContents);
+  headline_->setFont(context_.bold_font());
+  fit_columns();
+}
+
+void StationSummaryWindow::fit_columns() {
+  if (!view_) return;
+  QHeaderView* header = view_->header();
+  header->resizeSections(QHeaderView::ResizeToContents);
 }
 
 bool StationSummaryWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -126,7 +161,7 @@ void StationSummaryWindow::rebuild() {
   const std::vector<std::string> lines = input_.input_lines();
   options.input_lines = lines;
   model_.set_summary(summary_view(build_station_summary(*rows_, options), *rows_));
-  if (view_) view_->header()->resizeSections(QHeaderView::ResizeToContents);
+  fit_columns();
 }
 
 void StationSummaryWindow::update_headline() {

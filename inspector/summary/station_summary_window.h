@@ -59,6 +59,7 @@ class StationSummaryWindow : public QObject {
   void create_window();
   void retranslate();
   void refont();
+  void fit_columns();
   void update_view();
   void apply_to_view();
   void rebuild();

@@ -152,7 +152,7 @@ class StationSummaryModelTest : public QObject {
                                      "Nights before 2N-ready", "Median delay", "Result"}));
     model.set_language("de");
     QCOMPARE(headers(), (QStringList{"Objekt", "Opposition", "Station", "Beob.", "Erste Beobachtung",
-                                     "Erste Einsendung", "Nächte vor 2N-ready", "Median-Verzug", "Ergebnis"}));
+                                     "Erste Einsendung", "Nächte vor 2N-fertig", "Median-Verzug", "Ergebnis"}));
   }
 
   // Filtering and sorting together: the filter keeps its object's lines in

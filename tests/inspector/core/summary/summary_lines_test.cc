@@ -108,10 +108,10 @@ class SummaryLinesTest : public QObject {
              std::string("2023 AB1, Opposition #1: discovery opposition, winner F51, 2N-ready 2023-03-02 09:00:00 "
                          "via G96"));
     QCOMPARE(object_headline(view.objects[0], "de"),
-             std::string("2023 AB1, Opposition #1: Entdeckungsopposition, Winner F51, 2N-ready 2023-03-02 09:00:00 "
-                         "über G96"));
+             std::string("2023 AB1, Opposition #1: Entdeckungsopposition, Gewinner F51, 2N-fertig 2023-03-02 09:00:00 "
+                         "durch G96"));
     QCOMPARE(object_headline(view.objects[1], "en"), std::string("2023 CD2: no winner"));
-    QCOMPARE(object_headline(view.objects[1], "de"), std::string("2023 CD2: kein Winner"));
+    QCOMPARE(object_headline(view.objects[1], "de"), std::string("2023 CD2: kein Gewinner"));
   }
 
   // In English the window says what the command line's table says.
@@ -124,7 +124,7 @@ class SummaryLinesTest : public QObject {
         {standing(StationStanding::won), "gewonnen"},
         {standing(StationStanding::lost, 3723), "verloren um 1:02:03"},
         {standing(StationStanding::lost), "verloren"},
-        {standing(StationStanding::competed), "konkurriert, kein Winner"},
+        {standing(StationStanding::competed), "konkurriert, kein Gewinner"},
         {standing(StationStanding::out, std::nullopt, {OutReason::late, OutReason::elongation}),
          "ausgeschieden: zu spät, Elongation"},
         {standing(StationStanding::out, std::nullopt,
