@@ -138,14 +138,16 @@ shoot_with en_run "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.
 shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects.txt" --run \
   --shot-finished "$out/en_two_objects.png"
 # The report windows of a finished run: the discovery audit, the colour
-# legend, and the duplicate report after removing the three repeated lines.
+# legend, the station summary, and the duplicate report after removing the
+# three repeated lines.
 { cat "$repo/examples/demo/NEOs.jl_2024PT5.txt"; head -n 3 "$repo/examples/demo/NEOs.jl_2024PT5.txt"; } > "$work/with_duplicates.txt"
 shoot_with en_reports "$wamo" LC_ALL=C.UTF-8 --input-file "$work/with_duplicates.txt" --run \
   --shot-feature "discovery_audit=$out/en_discovery_audit.png" --shot-feature "color_legend=$out/en_color_legend.png" \
+  --shot-feature "station_summary=$out/en_station_summary.png" \
   --shot-feature "remove_input_duplicates=$out/en_duplicates_removed_box.png" \
   --shot-feature "duplicate_report=$out/en_duplicate_report.png"
 shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
-  --shot-finished "$out/de_run_finished.png"
+  --shot-finished "$out/de_run_finished.png" --shot-timeline "$out/de_timeline.png"
 # The update dialog: the state file beside the program says the grace period is
 # over, so the run is refused. Closing the box opens the (local) download page,
 # which BROWSER=true swallows.
