@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/ascii_text.h"
+#include "base/cancellation.h"
 #include "net/curl_handles.h"
 #include "net/http.h"
 #include "net/redirects.h"
@@ -149,10 +150,16 @@ struct SilenceWatch {
   curl_off_t last_up = -1;
   bool connected = false;
   bool expired = false;
+  bool cancelled = false;
 };
 
 int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
   auto* watch = static_cast<SilenceWatch*>(user);
+  // Called about once a second even while nothing arrives.
+  if (cancellation_requested()) {
+    watch->cancelled = true;
+    return 1;
+  }
   // `down` counts the body as it came over the wire, before any inflating.
   const std::size_t bound = watch->state->max_response_bytes;
   if (bound > 0 && down > 0 && static_cast<std::size_t>(down) > bound) {
@@ -276,6 +283,8 @@ class CurlTransport final : public HttpTransport {
 
     CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (code == CURLE_ABORTED_BY_CALLBACK && watch.cancelled)
+      throw HttpError(HttpError::Kind::kOther, "Transfer cancelled");
     if (state.too_large || code == CURLE_FILESIZE_EXCEEDED) {
       throw HttpError(HttpError::Kind::kTooLarge,
                       "Answer larger than " + std::to_string(request.max_response_bytes) + " bytes");
