@@ -138,12 +138,14 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
         IdentifierRows decoded =
             _extract_identifier_payload_rows({identifiers[start + group]}, payload, kept_of(options_));
         if (!decoded.keyed) throw std::runtime_error("cached answer is not keyed");
+        for (WamoMatchRow& row : decoded.rows) row.answered_from_cache = true;
         rows[group] = std::move(decoded.rows);
         if (options_.keep_raw_payloads) payloads[group] = std::move(payload);
       });
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
+          if (found[i - start] == FOUND_IN_CACHE_STALE) stale_rows_ += rows[i - start].size();
           add_rows(std::move(rows[i - start]));
           if (options_.keep_raw_payloads) hooks_.keep_payload(std::move(payloads[i - start]));
         } else {

@@ -20,9 +20,11 @@
 #include "engine/run/ades_identifiers.h"
 #include "engine/run/identifier_queries.h"
 #include "engine/run/identifier_set.h"
+#include "engine/run/status_history_pass.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/plain_answer.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_id.h"
@@ -312,6 +314,8 @@ class WorkflowRun {
   IdentifierSet identifiers_;
   std::optional<IdentifierQueries> identifier_queries_;
   std::size_t asked_by_lines_instead_ = 0;
+  // Rows served in cache-only mode from answers older than the freshness limit.
+  std::size_t stale_rows_ = 0;
   OneRowPerRecord one_row_per_record_;
 };
 
@@ -471,6 +475,7 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& decoded) {
         const ParsedObs80& line = *segment.lines[start + group];
         std::vector<WamoMatchRow> rows = keep_line_rows(line, std::move(decoded), unsent[group]);
+        for (WamoMatchRow& row : rows) row.answered_from_cache = true;
         row_counts[group] = rows.size();
         echoed[group] = std::any_of(rows.begin(), rows.end(),
                                     [&line](const WamoMatchRow& row) { return row.input_line != line.raw; });
@@ -504,6 +509,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       };
       std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
                                                            : lookup.load_each(groups, from_text, from_tree);
+      for (std::size_t group = 0; group < count; ++group) {
+        if (found[group] == FOUND_IN_CACHE_STALE) stale_rows_ += placed[group] ? 1 : other_rows[group].size();
+      }
       if (std::any_of(placed.begin(), placed.end(), [](char one) { return one == 0; })) {
         std::vector<WamoMatchRow> ordered;
         ordered.reserve(count);
@@ -691,11 +699,14 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
     warnings.push_back(std::move(shown_once));
   }
   if (asked_by_lines_instead_ > 0) warnings.push_back(lines_instead_warning(asked_by_lines_instead_));
+  if (identifier_queries_) stale_rows_ += identifier_queries_->stale_rows();
+  if (stale_rows_ > 0) warnings.push_back(stale_cache_rows_warning(stale_rows_, wamo_cache_max_age()));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
   if (!unsent_keys_.empty()) warnings.push_back(unsent_lines_warning(unsent_keys_.size()));
 
   postprocess_rows();
+  apply_status_history(rows_, options_.api_url, utc_now());
   std::vector<std::string> summary = evaluate_discovery_credit();
   if (!options_.station_night) {
     // Rows with a night asked the map already; without any, nothing needs it.

@@ -161,7 +161,10 @@ TEST_P(EchoedKeyWarmth, EveryFieldOfEveryRowIsTheColdRuns) {
     const WamoMatchRow& row = cold_rows.at(input);
     const WamoMatchRow& other = warm_rows.at(input);
     EXPECT_EQ(other.observed_elongation_deg, row.observed_elongation_deg) << input;
-    EXPECT_TRUE(other == row) << "cold: " << row_json(row).dump() << "\nwarm: " << row_json(other).dump();
+    // Every field but the one saying where the answer came from.
+    WamoMatchRow answered = other;
+    answered.answered_from_cache = row.answered_from_cache;
+    EXPECT_TRUE(answered == row) << "cold: " << row_json(row).dump() << "\nwarm: " << row_json(other).dump();
   }
 
   // Once the lines are read, Q anchors the object; the batch's row for Q
