@@ -88,6 +88,13 @@ done <"$work/lintian"
 [ "$unexplained" = 0 ] || fail "lintian reports errors or warnings that $overrides does not explain"
 echo "package-check: lintian: no unexplained error or warning"
 
+# The archive's metadata, which the checks below read: a machine whose lists
+# were cleaned away (container images often are) fetches them once.
+if ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+  echo "package-check: no package lists; running apt-get update" >&2
+  if [ "$(id -u)" -ne 0 ]; then sudo apt-get update -qq >/dev/null; else apt-get update -qq >/dev/null; fi
+fi
+
 # Qt: the closure of a package's dependencies, as the archive's metadata has it.
 dependency_closure() {
   local deps
