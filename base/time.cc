@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "base/time.h"
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
+
+#include "base/cancellation.h"
 
 namespace vemora {
 namespace {
@@ -42,7 +45,14 @@ void sleep_for(std::chrono::milliseconds duration) {
     f(duration);
     return;
   }
-  std::this_thread::sleep_for(duration);
+  // A thread whose work is called off stops waiting within a slice.
+  constexpr auto SLICE = std::chrono::milliseconds(50);
+  const auto until = std::chrono::steady_clock::now() + duration;
+  while (!cancellation_requested()) {
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, SLICE));
+  }
 }
 
 ScopedClockOverride::ScopedClockOverride(std::function<UtcTime()> now) {

@@ -12,7 +12,8 @@ namespace vemora {
 using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
 
 // The clock and sleeping are seams: tests pin "now" and make the 10-second
-// retry waits instant, while recording that they were asked for.
+// retry waits instant, while recording that they were asked for. A sleep
+// ends early once the calling thread's work is called off (cancellation.h).
 UtcTime utc_now();
 void sleep_for(std::chrono::milliseconds duration);
 

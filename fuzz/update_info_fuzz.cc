@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "inspector/core/update_check.h"
+#include "inspector/core/update/update_check.h"
 
 // The version-information text comes from a host we do not control: any bytes
 // must give one trimmed line without a line break, and a date only when it is

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/ascii_text.h"
+#include "base/cancellation.h"
 #include "net/curl_handles.h"
 #include "net/http.h"
 #include "net/redirects.h"
@@ -177,7 +178,8 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
   return 1;
 }
 
-// How often a running transfer looks at its request's `cancelled`.
+// How often a running transfer looks at its request's `cancelled` and at its
+// thread's cancel flag (base/cancellation.h).
 constexpr int CANCEL_POLL_MS = 50;
 
 // One transfer of the easy handle, driven here rather than by
@@ -185,8 +187,12 @@ constexpr int CANCEL_POLL_MS = 50;
 // transfer: a cancelled request ends within CANCEL_POLL_MS. The multi
 // handle lives for the whole request, so a redirect to the same host reuses
 // the connection as curl_easy_perform would.
-CURLcode run_transfer(CURLM* multi, CURL* curl, const std::function<bool()>& cancelled, bool& was_cancelled) {
-  if (cancelled && cancelled()) {
+CURLcode run_transfer(CURLM* multi, CURL* curl, const std::function<bool()>& request_cancelled,
+                      bool& was_cancelled) {
+  const auto cancelled = [&request_cancelled] {
+    return cancellation_requested() || (request_cancelled && request_cancelled());
+  };
+  if (cancelled()) {
     was_cancelled = true;
     return CURLE_ABORTED_BY_CALLBACK;
   }
@@ -206,7 +212,7 @@ CURLcode run_transfer(CURLM* multi, CURL* curl, const std::function<bool()>& can
       }
       break;
     }
-    if (cancelled && cancelled()) {
+    if (cancelled()) {
       was_cancelled = true;
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
@@ -323,7 +329,7 @@ class CurlTransport final : public HttpTransport {
     bool cancelled = false;
     CURLcode code = run_transfer(multi, curl, request.cancelled, cancelled);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (cancelled) throw HttpError(HttpError::Kind::kCancelled, "Request cancelled");
+    if (cancelled) throw HttpError(HttpError::Kind::kCancelled, "Transfer cancelled");
     if (state.too_large || code == CURLE_FILESIZE_EXCEEDED) {
       throw HttpError(HttpError::Kind::kTooLarge,
                       "Answer larger than " + std::to_string(request.max_response_bytes) + " bytes");

@@ -44,7 +44,8 @@ struct HttpRequest {
   std::chrono::milliseconds total_timeout{0};
   // Asked while the request runs, some twenty times a second: once it
   // answers true the request ends with HttpError kCancelled, whatever it
-  // was waiting for. Empty: never. Called on the sending thread.
+  // was waiting for. Empty: never. Called on the sending thread. The
+  // sending thread's cancel flag (base/cancellation.h) ends it the same way.
   std::function<bool()> cancelled{};
 };
 
@@ -75,7 +76,7 @@ class HttpError : public std::runtime_error {
     kConnect,   // name resolution, refusal, TLS failure, time-out while connecting
     kTimeout,   // no data for longer than the time-out after connecting, or the overall limit passed
     kTooLarge,  // the answer grew past max_response_bytes
-    kCancelled, // the request's `cancelled` answered true
+    kCancelled, // the request's `cancelled` answered true, or its thread's cancel flag was set
     kOther,
   };
   HttpError(Kind kind, const std::string& message, bool host_unreachable = false)

@@ -17,9 +17,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   exit 1
 fi
 build_log=$(mktemp "${TMPDIR:-/tmp}/vemora_bench_gui_build.XXXXXX")
-if ! cmake --build "$build" -j2 --target vemora_cli vemora_sim vemora_gui >"$build_log" 2>&1; then
+if ! cmake --build "$build" -j2 --target vemora_cli vemora_sim vemora_gui_shots >"$build_log" 2>&1; then
   cat "$build_log" >&2
-  echo "bench_gui: building vemora_cli, vemora_sim and vemora_gui in $build failed" >&2
+  echo "bench_gui: building vemora_cli, vemora_sim and vemora_gui_shots in $build failed" >&2
   exit 1
 fi
 rm -f "$build_log"
@@ -55,7 +55,9 @@ cli_rss=$(rss_of "$work/cli.time")
 echo "vemora_cli: wall $(grep 'Elapsed (wall clock)' "$work/cli.time" | awk '{print $NF}'), peak RSS $((cli_rss / 1024)) MB"
 
 # From the work folder: the window keeps a layout file in its working folder.
-(cd "$work/out" && /usr/bin/time -v "$build/bin/vemora_gui" --input-file "$work/lines100k.txt" --run --run-report \
+# The window program with the options that load, run and report (the shipped
+# vemora_gui has none of them).
+(cd "$work/out" && /usr/bin/time -v "$build/bin/vemora_gui_shots" --input-file "$work/lines100k.txt" --run --run-report \
   --quit-after-run >"$work/gui.out" 2>"$work/gui.time")
 gui_rss=$(rss_of "$work/gui.time")
 grep '^run_probe' "$work/gui.out"

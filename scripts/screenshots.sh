@@ -26,7 +26,8 @@ build=${BUILD_DIR:-$repo/build}
 # whole virtual screen).
 if [[ ${1:-} == --audit ]]; then
   out=${2:-$build/screenshots}
-  for program in vemora_backward_audit_gui vemora_cli vemora_sim; do
+  # The audit window with its pictures; the shipped window program takes none.
+  for program in vemora_backward_audit_shots vemora_cli vemora_sim; do
     [[ -x $build/bin/$program ]] || { echo "missing $build/bin/$program: build it first" >&2; exit 1; }
   done
   command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed" >&2; exit 1; }
@@ -46,14 +47,16 @@ if [[ ${1:-} == --audit ]]; then
   env -u LOCALAPPDATA HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LC_ALL=C.UTF-8 VEMORA_ROOT="$work/root" \
     VEMORA_WAMO_URL="$base/api/wamo" VEMORA_MPC_URL="$base" VEMORA_MPC_ALT_URL="$base/alt" VEMORA_SBX_URL="$base" \
     xvfb-run -a -s "-screen 0 1400x800x24" \
-    "$build/bin/vemora_backward_audit_gui" --min-number 3 --timeout 10 --autostart --screenshot "$out"
+    "$build/bin/vemora_backward_audit_shots" --min-number 3 --timeout 10 --autostart --screenshot "$out"
   echo "screenshots in $out"
   exit 0
 fi
 out=${1:-$build/screenshots}
-gui=$build/bin/vemora_gui
+# The window with the options that load, run and take the pictures; the
+# shipped vemora_gui has none of them.
+gui=$build/bin/vemora_gui_shots
 if [[ ! -x $gui ]]; then
-  echo "missing $gui: build the vemora_gui target first" >&2
+  echo "missing $gui: build the vemora_gui_shots target first" >&2
   exit 1
 fi
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed" >&2; exit 1; }
@@ -82,13 +85,13 @@ shoot_with() {
   local sandbox=$work/$name
   mkdir -p "$sandbox/home" "$sandbox/cwd"
   mkdir -m 700 "$sandbox/run"
-  cp "$gui" "$sandbox/vemora_gui"
+  cp "$gui" "$sandbox/vemora_gui_shots"
   (
     cd "$sandbox/cwd"
     env -u LOCALAPPDATA -u VEMORA_ROOT HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/run" \
       XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share" "${envs[@]}" \
       xvfb-run -a -s "-screen 0 1600x1000x24" \
-      "$sandbox/vemora_gui" "$@"
+      "$sandbox/vemora_gui_shots" "$@"
   )
 }
 

@@ -173,8 +173,6 @@ void BackwardAuditApp::_poll_queue() {
   poll_timer_.start(POLL_INTERVAL_MS);
 }
 
-void BackwardAuditApp::_add_row(const compare::ComparisonRow& row) { add_line(difference_line(row)); }
-
 void BackwardAuditApp::add_line(const DifferenceLine& line) {
   auto* item = new QTreeWidgetItem(table_);
   for (std::size_t i = 0; i < line.cells.size(); ++i) {

@@ -48,7 +48,6 @@ class BackwardAuditApp : public QWidget {
   void toggle_pause();
   void open_report();
   void _poll_queue();
-  void _add_row(const compare::ComparisonRow& row);
 
   bool running() const { return worker_.alive(); }
   QLineEdit* field(AuditField which) const { return fields_[static_cast<std::size_t>(which)]; }

@@ -2,15 +2,14 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "audit/window/audit_screenshots.h"
 #include "audit/window/audit_window.h"
 #include "audit/window/backward_audit_app.h"
 #include "audit/window/termination_signals.h"
 
 namespace vemora::audit {
-namespace {
 
-int run_audit_window(const AuditArguments& arguments, const AuditHooks& hooks) {
+int run_audit_window(const AuditArguments& arguments, const AuditHooks& hooks,
+                     const std::function<void(BackwardAuditApp&)>& prepare) {
   static int argc = 1;
   static char name[] = "vemora_backward_audit_gui";
   static char* argv[] = {name, nullptr};
@@ -20,17 +19,15 @@ int run_audit_window(const AuditArguments& arguments, const AuditHooks& hooks) {
   BackwardAuditApp window(arguments.settings, hooks);
   TerminationSignals termination;
   QObject::connect(&termination, &TerminationSignals::requested, &app, [] { QApplication::closeAllWindows(); });
-  if (!arguments.screenshot_dir.empty()) {
-    take_audit_screenshots(window, QString::fromStdString(arguments.screenshot_dir));
-  }
+  if (prepare) prepare(window);
   window.show();
   if (arguments.autostart) QTimer::singleShot(0, &window, &BackwardAuditApp::start_audit);
   QApplication::exec();
   return EXIT_AUDIT_OK;
 }
 
-}  // namespace
-
-WindowFn audit_window() { return run_audit_window; }
+WindowFn audit_window() {
+  return [](const AuditArguments& arguments, const AuditHooks& hooks) { return run_audit_window(arguments, hooks); };
+}
 
 }  // namespace vemora::audit

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/formats/obs80.h"
 #include "engine/formats/obs80_scan.h"
 
 namespace vemora {
@@ -86,11 +87,15 @@ std::string _obs80_object_cache_key(std::string_view line) {
   return obs80_detail::with_chars(line, [](auto chars) { return object_key(chars); });
 }
 
-OppositionContext _recent_elongation_context(std::string_view object_key, std::string_view station,
-                                             const std::optional<UtcTime>& observation_time,
-                                             std::optional<double> object_ecl_lon) {
+namespace {
+
+// `own` gives the line's own values; it is asked only when the line does not
+// copy an anchor's.
+template <class Own>
+OppositionContext remembered_context(std::string_view object_key, std::string_view station,
+                                     const std::optional<UtcTime>& observation_time, Own&& own) {
   const bool remembered = !object_key.empty() && !station.empty() && observation_time.has_value();
-  if (!remembered) return _compute_opposition_context(observation_time, object_ecl_lon);
+  if (!remembered) return own();
 
   const std::string key = memory_key(object_key, station);
   Memory& m = memory();
@@ -99,9 +104,25 @@ OppositionContext _recent_elongation_context(std::string_view object_key, std::s
     const auto apart = std::chrono::duration<double>(*observation_time - it->second.time).count();
     if (std::abs(apart) < ELONGATION_COPY_MAX_SECONDS) return it->second.context;
   }
-  const OppositionContext computed = _compute_opposition_context(observation_time, object_ecl_lon);
+  const OppositionContext computed = own();
   m.entries.insert_or_assign(key, MemoryEntry{*observation_time, computed});
   return computed;
+}
+
+}  // namespace
+
+OppositionContext _recent_elongation_context(std::string_view object_key, std::string_view station,
+                                             const std::optional<UtcTime>& observation_time,
+                                             std::optional<double> object_ecl_lon) {
+  return remembered_context(object_key, station, observation_time,
+                            [&] { return _compute_opposition_context(observation_time, object_ecl_lon); });
+}
+
+OppositionContext _remember_line_elongation(std::string_view line, const std::optional<UtcTime>& observation_time,
+                                            const OppositionContext& own) {
+  if (!observation_time) return own;
+  return remembered_context(_obs80_object_cache_key(line), _extract_station_from_obs80(line), observation_time,
+                            [&] { return own; });
 }
 
 void _clear_recent_elongation_memory() {

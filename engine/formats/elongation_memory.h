@@ -21,6 +21,12 @@ OppositionContext _recent_elongation_context(std::string_view object_key, std::s
                                              const std::optional<UtcTime>& observation_time,
                                              std::optional<double> object_ecl_lon);
 
+// The same step for a line read by ParsedObs80::from_line_alone, whose own
+// values `own` are known already: the object and station come from the line.
+// Answers what the line takes, its own values or its anchor's.
+OppositionContext _remember_line_elongation(std::string_view line, const std::optional<UtcTime>& observation_time,
+                                            const OppositionContext& own);
+
 // Tests and fuzzing start from an empty memory.
 void _clear_recent_elongation_memory();
 

@@ -122,6 +122,16 @@ ParsedObs80 ParsedObs80::from_line(std::string_view line) {
   return p;
 }
 
+ParsedObs80 ParsedObs80::from_line_alone(std::string_view line) {
+  ParsedObs80 p;
+  read_line(p, line);
+  const OppositionContext own = _compute_opposition_context(p.observation_datetime, p.object_ecl_lon_deg);
+  p.observed_elongation_deg = own.elongation_deg;
+  p.opposition_index = own.opposition_index;
+  p.opposition_time_jd = own.opposition_time_jd;
+  return p;
+}
+
 namespace {
 
 std::vector<ParsedObs80> parse_lines(const std::vector<std::string>& raw_lines, bool keep_tokens) {

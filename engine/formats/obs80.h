@@ -33,6 +33,11 @@ struct ParsedObs80 {
 
   // Never fails on content; updates the process-wide recent-elongation memory.
   static ParsedObs80 from_line(std::string_view line);
+  // The line by itself: its elongation and opposition are its own, and the
+  // memory is neither read nor written. For lines read out of WAMO's answers,
+  // possibly on several threads at once; the caller brings them to the memory
+  // in the order of its run (_remember_line_elongation).
+  static ParsedObs80 from_line_alone(std::string_view line);
 };
 
 std::vector<ParsedObs80> parse_obs80_lines_from_source(const std::vector<std::string>& raw_lines);

@@ -66,8 +66,8 @@ void IdentifierQueries::add_rows(std::vector<WamoMatchRow>&& rows) {
       ++end;
     }
     auto asked = batch_identifiers_.find(rows[first].identifier);
-    if (not_found && asked != batch_identifiers_.end() && has_uploadable_line(*asked->second)) {
-      unanswered_.push_back(asked->second);
+    if (not_found && asked != batch_identifiers_.end() && has_uploadable_line(*asked->second.first)) {
+      unanswered_.push_back(asked->second.first);
     } else {
       for (std::size_t i = first; i < end; ++i) hooks_.add_row(std::move(rows[i]));
     }
@@ -77,17 +77,19 @@ void IdentifierQueries::add_rows(std::vector<WamoMatchRow>&& rows) {
 
 std::vector<const WamoIdentifier*> IdentifierQueries::process_batch(
     const std::vector<const WamoIdentifier*>& identifiers, std::size_t batch_index, std::size_t batch_count,
-    std::size_t first_line) {
+    std::size_t first_line, WamoCacheLookup& lookup) {
   unanswered_.clear();
   batch_identifiers_.clear();
   if (identifiers.empty()) return {};
-  for (const WamoIdentifier* identifier : identifiers) batch_identifiers_.emplace(identifier->text, identifier);
+  for (std::size_t i = 0; i < identifiers.size(); ++i) {
+    batch_identifiers_.try_emplace(identifiers[i]->text, identifiers[i], i);
+  }
   batch_index_ = batch_index;
   batch_count_ = batch_count;
+  const std::size_t first_row = hooks_.row_count();
   Segment batch{identifiers, first_line, 0};
   std::size_t first_missing = 0;
-  std::vector<const WamoIdentifier*> missing = answer_from_cache(batch, first_missing);
-  if (missing.empty()) return std::move(unanswered_);
+  std::vector<const WamoIdentifier*> missing = answer_from_cache(batch, first_missing, lookup);
   std::size_t line = first_line + first_missing;
   for (std::size_t start = 0; start < missing.size(); start += WAMO_IDENTIFIERS_PER_REQUEST) {
     const std::size_t end = std::min(missing.size(), start + WAMO_IDENTIFIERS_PER_REQUEST);
@@ -98,18 +100,33 @@ std::vector<const WamoIdentifier*> IdentifierQueries::process_batch(
     line += end - start;
     process_segment(std::move(segment));
   }
+  remember_geometry_in_asked_order(first_row);
   return std::move(unanswered_);
 }
 
+void IdentifierQueries::remember_geometry_in_asked_order(std::size_t first_row) {
+  // (place of the row's identifier in the batch, place of the row in the run)
+  std::vector<std::pair<std::size_t, std::size_t>> order;
+  const std::size_t end = hooks_.row_count();
+  order.reserve(end - first_row);
+  for (std::size_t i = first_row; i < end; ++i) {
+    auto asked = batch_identifiers_.find(hooks_.row(i).identifier);
+    order.emplace_back(asked == batch_identifiers_.end() ? batch_identifiers_.size() : asked->second.second, i);
+  }
+  // Rows stay where they are; a batch answered all alike is in order already.
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
+  for (const auto& [place, i] : order) _remember_identifier_row_geometry(hooks_.row(i));
+}
+
 std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Segment& segment,
-                                                                        std::size_t& first_missing) {
+                                                                        std::size_t& first_missing,
+                                                                        WamoCacheLookup& lookup) {
   const std::vector<const WamoIdentifier*>& identifiers = segment.identifiers;
   std::vector<const WamoIdentifier*> missing;
   std::size_t hits = 0;
   {
     // Piece by piece, each piece's answers made rows before the next is
     // read: a large batch would otherwise hold every answer and row twice.
-    WamoCacheLookup lookup("single", options_.api_url, identifiers.size());
     for (std::size_t start = 0; start < identifiers.size(); start += CACHE_DECODE_PIECE) {
       const std::size_t end = std::min(identifiers.size(), start + CACHE_DECODE_PIECE);
       std::vector<std::vector<std::string>> groups;
@@ -121,12 +138,14 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
         IdentifierRows decoded =
             _extract_identifier_payload_rows({identifiers[start + group]}, payload, kept_of(options_));
         if (!decoded.keyed) throw std::runtime_error("cached answer is not keyed");
+        for (WamoMatchRow& row : decoded.rows) row.answered_from_cache = true;
         rows[group] = std::move(decoded.rows);
         if (options_.keep_raw_payloads) payloads[group] = std::move(payload);
       });
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
+          if (found[i - start] == FOUND_IN_CACHE_STALE) stale_rows_ += rows[i - start].size();
           add_rows(std::move(rows[i - start]));
           if (options_.keep_raw_payloads) hooks_.keep_payload(std::move(payloads[i - start]));
         } else {
@@ -152,7 +171,13 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
     }
     missing.clear();
   }
-  if (missing.empty()) notify_segment_end(segment, 0);
+  if (missing.empty()) {
+    notify_segment_end(segment, 0);
+  } else {
+    // The answers of what goes out are stored: the snapshot's read lock
+    // would keep those stores waiting.
+    lookup.release_snapshot();
+  }
   return missing;
 }
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cache/response_cache.h"
 #include "engine/formats/identifiers.h"
 #include "engine/rows/match_row.h"
 #include "engine/rows/progress.h"
@@ -35,6 +37,8 @@ class IdentifierQueries {
     std::function<void(WamoMatchRow&&)> add_row;
     std::function<void(nlohmann::json&&)> keep_payload;
     std::function<std::size_t()> row_count;
+    // One of the rows added so far, by its place among the run's rows.
+    std::function<WamoMatchRow&(std::size_t)> row;
   };
 
   IdentifierQueries(const WorkflowOptions& options, Hooks hooks) : options_(options), hooks_(std::move(hooks)) {}
@@ -42,10 +46,15 @@ class IdentifierQueries {
   // One batch; `first_line` is the number of its first entry among
   // everything the run asks, from 1. Answers the identifiers WAMO has no
   // record for that come with obs80 lines: they get no rows here, so that
-  // the caller can ask their lines instead.
+  // the caller can ask their lines instead. The batch's rows have their
+  // elongations once this returns. The cache is read through the run's
+  // `lookup`, whose snapshot is let go before anything is asked and stored.
   std::vector<const WamoIdentifier*> process_batch(const std::vector<const WamoIdentifier*>& identifiers,
                                                    std::size_t batch_index, std::size_t batch_count,
-                                                   std::size_t first_line);
+                                                   std::size_t first_line, WamoCacheLookup& lookup);
+
+  // Rows served in cache-only mode from answers older than the freshness limit.
+  std::size_t stale_rows() const { return stale_rows_; }
 
  private:
   struct Segment {
@@ -59,17 +68,24 @@ class IdentifierQueries {
   void notify_segment_end(const Segment& segment, long long attempt);
   // The identifiers the cache did not answer (all of them in cache-only mode
   // are answered with cache-miss rows).
-  std::vector<const WamoIdentifier*> answer_from_cache(const Segment& segment, std::size_t& first_missing);
+  std::vector<const WamoIdentifier*> answer_from_cache(const Segment& segment, std::size_t& first_missing,
+                                                       WamoCacheLookup& lookup);
   void process_segment(Segment segment);
   bool query_with_retries(const Segment& segment, std::string& reason);
   void query_single(const WamoIdentifier& identifier);
   void add_rows(std::vector<WamoMatchRow>&& rows);
+  // Cached answers come first and are decoded in any order; the memory of
+  // recent elongations goes by the order the identifiers were asked in, so
+  // what the cache held changes no row.
+  void remember_geometry_in_asked_order(std::size_t first_row);
 
   const WorkflowOptions& options_;
   Hooks hooks_;
+  std::size_t stale_rows_ = 0;
   std::size_t batch_index_ = 0;
   std::size_t batch_count_ = 0;
-  std::unordered_map<std::string_view, const WamoIdentifier*> batch_identifiers_;
+  // Each identifier of the batch and its place in it.
+  std::unordered_map<std::string_view, std::pair<const WamoIdentifier*, std::size_t>> batch_identifiers_;
   std::vector<const WamoIdentifier*> unanswered_;
 };
 

@@ -19,9 +19,11 @@
 #include "engine/run/ades_identifiers.h"
 #include "engine/run/identifier_queries.h"
 #include "engine/run/identifier_set.h"
+#include "engine/run/status_history_pass.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/plain_answer.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_id.h"
@@ -295,6 +297,8 @@ class WorkflowRun {
   IdentifierSet identifiers_;
   std::optional<IdentifierQueries> identifier_queries_;
   std::size_t asked_by_lines_instead_ = 0;
+  // Rows served in cache-only mode from answers older than the freshness limit.
+  std::size_t stale_rows_ = 0;
   OneRowPerRecord one_row_per_record_;
 };
 
@@ -320,6 +324,7 @@ IdentifierQueries& WorkflowRun::identifier_queries() {
                                               },
                                               [this](nlohmann::json&& payload) { keep_payload(std::move(payload)); },
                                               [this] { return rows_.size(); },
+                                              [this](std::size_t i) -> WamoMatchRow& { return rows_[i]; },
                                           });
   }
   return *identifier_queries_;
@@ -427,6 +432,7 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       std::vector<std::vector<std::string>> unsent(count);
       auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& decoded) {
         std::vector<WamoMatchRow> rows = keep_line_rows(*segment.lines[start + group], std::move(decoded), unsent[group]);
+        for (WamoMatchRow& row : rows) row.answered_from_cache = true;
         if (rows.size() == 1) {
           rows_[base + group] = std::move(rows.front());
           placed[group] = 1;
@@ -457,6 +463,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       };
       std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
                                                            : lookup.load_each(groups, from_text, from_tree);
+      for (std::size_t group = 0; group < count; ++group) {
+        if (found[group] == FOUND_IN_CACHE_STALE) stale_rows_ += placed[group] ? 1 : other_rows[group].size();
+      }
       if (std::any_of(placed.begin(), placed.end(), [](char one) { return one == 0; })) {
         std::vector<WamoMatchRow> ordered;
         ordered.reserve(count);
@@ -639,11 +648,14 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
     warnings.push_back(std::move(shown_once));
   }
   if (asked_by_lines_instead_ > 0) warnings.push_back(lines_instead_warning(asked_by_lines_instead_));
+  if (identifier_queries_) stale_rows_ += identifier_queries_->stale_rows();
+  if (stale_rows_ > 0) warnings.push_back(stale_cache_rows_warning(stale_rows_, wamo_cache_max_age()));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
   if (!unsent_keys_.empty()) warnings.push_back(unsent_lines_warning(unsent_keys_.size()));
 
   postprocess_rows();
+  apply_status_history(rows_, options_.api_url, utc_now());
   std::vector<std::string> summary = evaluate_discovery_credit();
   if (!options_.station_night) {
     // Rows with a night asked the map already; without any, nothing needs it.
@@ -804,13 +816,11 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     for (std::size_t i = begin; i < std::min(end, parsed.size()); ++i) segment.lines.push_back(&parsed[i]);
     process_segment(std::move(segment));
     if (end > parsed.size()) {
-      // Identifier answers are stored by their own code: the lookup's read
-      // lock would keep those stores waiting.
-      cache_lookup_->release_snapshot();
       std::vector<const WamoIdentifier*> asked;
       const std::size_t first = std::max(begin, parsed.size()) + 1;
       for (std::size_t i = first - 1; i < end; ++i) asked.push_back(&identifiers_.items()[i - parsed.size()]);
-      ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first), first);
+      ask_lines_instead(identifier_queries().process_batch(asked, batch_index_, batch_count_, first, *cache_lookup_),
+                        first);
     }
 
     ProgressEvent done = batch_event("batch_end");

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "engine/formats/elongation_memory.h"
 
 namespace vemora {
 namespace {
@@ -149,7 +150,7 @@ WamoMatchRow _identifier_record_row(const WamoIdentifier& identifier, const json
   while (!obs80.empty() && (obs80.back() == '\n' || obs80.back() == '\r')) obs80.pop_back();
   if (trim(obs80).empty()) obs80.clear();
   std::optional<ParsedObs80> parsed;
-  if (!obs80.empty()) parsed = ParsedObs80::from_line(obs80);
+  if (!obs80.empty()) parsed = ParsedObs80::from_line_alone(obs80);
   const bool astrometry = parsed && parsed->observation_datetime && parsed->ra_deg && parsed->dec_deg;
   WamoMatchRow row;
   if (astrometry) {
@@ -185,9 +186,17 @@ std::vector<WamoMatchRow> _identifier_status_rows(const WamoIdentifier& identifi
     return row;
   };
   std::vector<WamoMatchRow> rows;
-  for (const std::string& line : identifier.fallback_lines) rows.push_back(make(ParsedObs80::from_line(line)));
+  for (const std::string& line : identifier.fallback_lines) rows.push_back(make(ParsedObs80::from_line_alone(line)));
   if (rows.empty()) rows.push_back(make(ParsedObs80{}));
   return rows;
+}
+
+void _remember_identifier_row_geometry(WamoMatchRow& row) {
+  const OppositionContext own{row.observed_elongation_deg, row.opposition_index, row.opposition_time_jd};
+  const OppositionContext taken = _remember_line_elongation(row.input_line, row.observation_datetime, own);
+  row.observed_elongation_deg = taken.elongation_deg;
+  row.opposition_index = taken.opposition_index;
+  row.opposition_time_jd = taken.opposition_time_jd;
 }
 
 IdentifierRows _extract_identifier_payload_rows(const std::vector<const WamoIdentifier*>& identifiers,

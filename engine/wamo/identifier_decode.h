@@ -17,6 +17,15 @@ namespace vemora {
 // for an identifier becomes its own row carrying that identifier; a record's
 // time, place and coordinates come from the obs80 line WAMO returns with it.
 // Nothing here throws on content.
+//
+// Nor does anything here read or write the recent-elongation memory: a row
+// leaves with its own line's elongation and opposition, so answers can be
+// decoded on any thread in any order (the cache's decoding threads do).
+// The run then brings its rows to the memory in the order it asked for them
+// (_remember_identifier_row_geometry), as a run of the lines themselves
+// would read them; otherwise a tracklet's rows took whichever line was
+// decoded first as their anchor, and a warm cache gave other elongations
+// than a cold one.
 
 inline constexpr std::string_view IDENTIFIER_NOT_FOUND_TEXT = "WAMO has no record for this identifier";
 inline constexpr std::string_view IDENTIFIER_UNREADABLE_TEXT = "WAMO's answer names no record for this identifier";
@@ -33,6 +42,11 @@ WamoMatchRow _identifier_record_row(const WamoIdentifier& identifier, const nloh
 std::vector<WamoMatchRow> _identifier_status_rows(const WamoIdentifier& identifier, std::string_view source,
                                                   std::string_view status_code, std::string_view text,
                                                   std::string_view reason);
+
+// The memory's step for one row of these, in the order of the run: the row
+// keeps its own values or takes those of the line that anchors its object
+// and station. A row without observation time is left alone.
+void _remember_identifier_row_geometry(WamoMatchRow& row);
 
 struct IdentifierRows {
   std::vector<WamoMatchRow> rows;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,87 @@ TEST_F(CliIds, BadInputGivesWarningsWithLineNumbersAndLoadingErrorsTheirExitCode
 
   const CliRun both = run({"--ids", binary.string(), "--number", "433"});
   EXPECT_EQ(both.exit_code, 2);
+}
+
+// "" for equal texts, else the first line in which they differ.
+std::string first_difference(const std::string& cold, const std::string& warm) {
+  if (cold == warm) return "";
+  std::istringstream a(cold), b(warm);
+  std::string line_a, line_b;
+  for (int n = 1;; ++n) {
+    const bool more_a = static_cast<bool>(std::getline(a, line_a));
+    const bool more_b = static_cast<bool>(std::getline(b, line_b));
+    if (!more_a && !more_b) return "the same lines, other bytes";
+    if (!more_a || !more_b || line_a != line_b) {
+      return "line " + std::to_string(n) + ":\ncold: " + (more_a ? line_a : "(none)") +
+             "\nwarm: " + (more_b ? line_b : "(none)");
+    }
+  }
+}
+
+// The same input gives the same files byte for byte whether the cache was
+// cold or warm: the acknowledgement's obsIDs as the lines they stand for.
+// Every row with astrometry has the elongation a run of its submitted lines
+// gives: each three-hour tracklet shares its first line's.
+TEST_F(CliIds, ColdAndWarmCacheWriteTheSameFilesAndIdentifierRowsTheElongationsOfTheirLines) {
+  auto res = sim_->client().Get(("/ack/" + SUBMISSION + ".eml").c_str());
+  ASSERT_TRUE(res && res->status == 200);
+  const auto ack = write("ack.eml", res->body);
+  struct Case {
+    std::string name;
+    std::vector<std::string> input;
+  };
+  const std::vector<Case> cases = {
+      {"ids", {"--ids", ack.string()}},
+      {"lines", {"--input-file", demo_data() + "/D29_2025-11-13_submission.txt"}},
+  };
+  std::map<std::string, std::map<std::string, json>> rows_by_line;  // case -> input line -> row
+  for (const Case& c : cases) {
+    const std::string cache = (work_->path() / (c.name + ".sqlite")).string();
+    std::map<std::string, std::string> files[2];
+    for (int warm = 0; warm < 2; ++warm) {
+      const std::string stem = c.name + (warm ? "_warm" : "_cold");
+      std::vector<std::string> args = c.input;
+      for (const std::string& arg : {std::string("--cache-db"), cache, std::string("--output"), stem + ".txt",
+                                     std::string("--table-output"), stem + ".csv", std::string("--rows-json"),
+                                     stem + ".jsonl"}) {
+        args.push_back(arg);
+      }
+      if (warm) args.push_back("--cache-only");
+      const long long asked = wamo_requests(*sim_);
+      const CliRun result = run(args);
+      ASSERT_EQ(result.exit_code, 0) << stem << result.err;
+      EXPECT_EQ(wamo_requests(*sim_) > asked, !warm) << stem;
+      for (const char* ext : {".txt", ".csv", ".jsonl"}) files[warm][ext] = read_text(work_->path() / (stem + ext));
+    }
+    for (const auto& [ext, cold] : files[0]) {
+      EXPECT_FALSE(cold.empty()) << c.name << ext;
+      EXPECT_EQ(first_difference(cold, files[1][ext]), "") << c.name << ext;
+    }
+    std::istringstream lines(files[0][".jsonl"]);
+    for (std::string line; std::getline(lines, line);) {
+      const json row = json::parse(line);
+      if (row["type"] == "row") rows_by_line[c.name][row["input_line"].get<std::string>()] = row;
+    }
+  }
+  ASSERT_EQ(rows_by_line["ids"].size(), 23u);
+  int with_elongation = 0;
+  for (const auto& [line, row] : rows_by_line["ids"]) {
+    if (row["without_astrometry"].get<bool>()) {
+      EXPECT_TRUE(row["elongation_deg"].is_null()) << line;
+      continue;
+    }
+    ++with_elongation;
+    ASSERT_EQ(rows_by_line["lines"].count(line), 1u) << line;
+    EXPECT_EQ(row["elongation_deg"], rows_by_line["lines"][line]["elongation_deg"]) << line;
+  }
+  EXPECT_EQ(with_elongation, 11);
+  // The second 23662 line copies the first's; anchored by the third, as a
+  // cache read in key order once had it, it said 176.2690.
+  const std::string first = "23662         C2025 11 13.58896302 54 32.05 +22 24 23.0          17.6 RV~9KD2D29";
+  const std::string second = "23662         C2025 11 13.60310502 54 31.13 +22 24 18.5          17.3 RV~9KD2D29";
+  EXPECT_EQ(rows_by_line["ids"][second]["elongation_deg"], rows_by_line["ids"][first]["elongation_deg"]);
+  EXPECT_NEAR(rows_by_line["ids"][second]["elongation_deg"].get<double>(), 176.3050, 5e-5);
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ TEST_F(CliProgram, CacheInfoIgnoresEveryOtherOption) {
   const std::string path = (work_->path() / "root" / "cache" / "wamo_cache.sqlite").string();
   EXPECT_EQ(r.out.substr(0, r.out.find("Drive type: ")),
             "Cache path: " + path + "\nEnabled: True\nCache only: False\nExists: False\nSize: 0 B\nEntries: 0\n"
-            "Single entries: 0\nBatch entries: 0\nHits: 0\nWrite allowed: True\n");
+            "Single entries: 0\nBatch entries: 0\nHits: 0\nFinal entries: 0\nFresh entries: 0\nStale entries: 0\n"
+            "Entries not yet judged: 0\nMax cache age: 12 hours\nHistory records: 0\nHistory observations: 0\n"
+            "Write allowed: True\n");
   EXPECT_EQ(wamo_requests(), 0);
 }
 

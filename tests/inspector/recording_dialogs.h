@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "inspector/dialogs.h"
+#include "inspector/context/dialogs.h"
 
 namespace vemora::inspector::testing {
 

@@ -19,12 +19,38 @@
 
 #include <nlohmann/json.hpp>
 
-#include "inspector/core/layout_file.h"
-#include "inspector/default_program.h"
-#include "inspector/dialogs.h"
-#include "inspector/input_panel.h"
-#include "inspector/inspector_context.h"
+#include "inspector/context/default_program.h"
+#include "inspector/context/dialogs.h"
+#include "inspector/context/inspector_context.h"
+#include "inspector/core/layout/layout_file.h"
+#include "inspector/crossview/cross_view_marks.h"
+#include "inspector/crossview/position_sync.h"
+#include "inspector/help/help_windows.h"
+#include "inspector/input/input_fields.h"
+#include "inspector/input/input_panel.h"
+#include "inspector/layout/window_layout.h"
+#include "inspector/loading/file_load.h"
+#include "inspector/loading/object_download.h"
+#include "inspector/menu/main_menu.h"
+#include "inspector/mpec/mpec_context.h"
+#include "inspector/reports/reports.h"
+#include "inspector/run/discoverer_check.h"
+#include "inspector/run/original_output_window.h"
+#include "inspector/run/run_control.h"
+#include "inspector/settings/settings_commands.h"
+#include "inspector/shell/window_shell.h"
+#include "inspector/stations/station_views.h"
+#include "inspector/table/column_layout.h"
+#include "inspector/table/result_table.h"
+#include "inspector/table/table_filter.h"
+#include "inspector/table/table_footer.h"
+#include "inspector/table/table_tooltips.h"
+#include "inspector/timeline/timeline_window.h"
+#include "inspector/titles/panel_titles.h"
+#include "inspector/update/update_check.h"
 #include "inspector/vemora_gui.h"
+#include "inspector/workspace/floating_panel.h"
+#include "inspector/workspace/workspace.h"
 #include "tests/inspector/recording_dialogs.h"
 #include "tests/sim/sim_process.h"
 
@@ -62,6 +88,19 @@ class RecordingProgram : public DefaultProgram {
     opened.push_back(url);
     return failure;
   }
+};
+
+// The input as a run reads it (RunControl::read_input_from), with some
+// answers of the test's own in its place.
+struct StubbedRunInput : RunInput {
+  const RunInput& real;
+  std::optional<QString> notice;
+  std::function<std::vector<std::string>()> lines;
+  explicit StubbedRunInput(const RunInput& input) : real(input) {}
+  bool is_blank() const override { return real.is_blank(); }
+  QString input_text() const override { return real.input_text(); }
+  std::vector<std::string> input_lines() const override { return lines ? lines() : real.input_lines(); }
+  QString ades_notice() const override { return notice ? *notice : real.ades_notice(); }
 };
 
 // The simulator's own address, e.g. "http://127.0.0.1:41234".
@@ -113,7 +152,7 @@ inline std::unique_ptr<VemoraGui> open_shown_window(const std::filesystem::path&
                                                     const std::function<void(VemoraGui&)>& prepare = {}) {
   auto gui = std::make_unique<VemoraGui>(std::vector<LayoutLocation>{{file, true}});
   if (prepare) prepare(*gui);
-  QSignalSpy restored(gui.get(), &VemoraGui::layout_restored);
+  QSignalSpy restored(&gui->parts().context, &InspectorContext::layout_restored);
   gui->show();
   if (restored.isEmpty()) restored.wait(5000);
   return gui;
@@ -141,7 +180,7 @@ struct LayoutWindow {
     if (!options.layout.is_null()) std::ofstream(file) << options.layout.dump();
     if (options.recording_dialogs) dialogs = std::make_shared<RecordingDialogs>();
     gui = open_shown_window(file, [&](VemoraGui& g) {
-      if (dialogs) g.context().set_dialogs(dialogs);
+      if (dialogs) g.parts().context.set_dialogs(dialogs);
     });
   }
   // What the window last saved to its layout file.
@@ -165,11 +204,11 @@ struct DialogWindow {
 
   DialogWindow() {
     gui = open_shown_window(layout_file_in(dir));
-    gui->context().set_dialogs(dialogs);
+    gui->parts().context.set_dialogs(dialogs);
   }
-  InputPanel& input() { return gui->input_panel(); }
-  InspectorContext& context() { return gui->context(); }
-  QString text() { return input().input_text()->toPlainText(); }
+  InputPanel& input() { return gui->parts().input; }
+  InspectorContext& context() { return gui->parts().context; }
+  QString text() { return input().text_view()->toPlainText(); }
 };
 
 }  // namespace vemora::inspector::testing

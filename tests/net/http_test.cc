@@ -558,7 +558,7 @@ TEST(CurlTransport, CancelledRequestEndsAtOnce) {
     ADD_FAILURE() << "answered";
   } catch (const HttpError& e) {
     EXPECT_EQ(e.kind(), HttpError::Kind::kCancelled);
-    EXPECT_STREQ(e.what(), "Request cancelled");
+    EXPECT_STREQ(e.what(), "Transfer cancelled");
   }
   const auto ended_at = std::chrono::steady_clock::now();
   stopper.join();

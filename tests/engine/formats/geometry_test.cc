@@ -206,6 +206,47 @@ TEST_F(ElongationMemoryTest, BlankDesignationLinesStillShareTheNoteKey) {
   EXPECT_EQ(b.observed_elongation_deg, a.observed_elongation_deg);
 }
 
+// Lines read alone (out of answers, on any thread) and brought to the memory
+// afterwards in their order get what reading them in that order gives,
+// anchors and copies alike; reading alone leaves the memory as it was.
+TEST_F(ElongationMemoryTest, LinesReadAloneAndRememberedInOrderTakeWhatReadingThemInOrderGives) {
+  const std::vector<std::string> lines = {
+      line_at("     K24A00A", 0, 0, "06 00 00.00"),  line_at("     K24A00A", 0, 59, "18 00 00.00"),
+      line_at("     K24A00A", 1, 0, "12 00 00.00"),  line_at("     K24A00A", 1, 30, "08 00 00.00"),
+      line_at("     K24A00A", 0, 20, "25 00 00.00"),  // no coordinates: its own values are absent
+      line_at("     K24A00A", 0, 40, "06 30 00.00", "G96"),
+  };
+  std::vector<ParsedObs80> alone;
+  for (const std::string& line : lines) alone.push_back(ParsedObs80::from_line_alone(line));
+  // Nothing was remembered: each reads its own values again, in any order.
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const ParsedObs80 again = ParsedObs80::from_line_alone(lines[i]);
+    EXPECT_EQ(again.observed_elongation_deg,
+              _compute_opposition_context(again.observation_datetime, again.object_ecl_lon_deg).elongation_deg);
+    EXPECT_EQ(again.observed_elongation_deg, alone[i].observed_elongation_deg);
+  }
+  std::vector<OppositionContext> remembered;
+  for (const ParsedObs80& p : alone) {
+    const OppositionContext own{p.observed_elongation_deg, p.opposition_index, p.opposition_time_jd};
+    remembered.push_back(_remember_line_elongation(p.raw, p.observation_datetime, own));
+  }
+  _clear_recent_elongation_memory();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ParsedObs80 read = ParsedObs80::from_line(lines[i]);
+    EXPECT_EQ(remembered[i],
+              (OppositionContext{read.observed_elongation_deg, read.opposition_index, read.opposition_time_jd}))
+        << lines[i];
+  }
+  EXPECT_EQ(remembered[1], remembered[0]);
+  EXPECT_NE(remembered[2], remembered[0]);
+  EXPECT_EQ(remembered[3], remembered[2]);
+  EXPECT_EQ(remembered[4], remembered[2]);  // 40 minutes before the new anchor
+  EXPECT_NE(remembered[5], remembered[0]);  // another station
+  // A line without time keeps its own values and touches nothing.
+  const OppositionContext own{1.0, 2, 3.0};
+  EXPECT_EQ(_remember_line_elongation(lines[0], std::nullopt, own), own);
+}
+
 TEST_F(ElongationMemoryTest, LinesWithoutKeyOrStationAreNotRemembered) {
   const auto t = utc(2024, 1, 10);
   const OppositionContext a = _recent_elongation_context("", "F51", t, 10.0);

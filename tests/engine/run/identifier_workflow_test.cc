@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "base/program_root.h"
 #include "base/time.h"
 #include "engine/cache/response_cache.h"
+#include "engine/formats/elongation_memory.h"
 #include "engine/formats/identifier_input.h"
 #include "engine/run/ades_identifiers.h"
 #include "engine/run/identifier_queries.h"
+#include "engine/run/row_json.h"
 #include "engine/run/workflow.h"
 #include "engine/run/writers.h"
 #include "engine/wamo/identifier_decode.h"
@@ -36,6 +39,10 @@ const std::string URL = "https://wamo.test/api/wamo";
 const std::string LINE_A = "     K21V32W  C2025 11 13.58896302 57 02.96 +22 27 31.9          20.6 RV~9JkpD29";
 const std::string LINE_B = "     K21V32W  C2025 11 13.60310502 57 02.17 +22 27 31.0          20.5 RV~9JkpD29";
 const std::string LINE_C = "     K21V32W  C2025 11 13.61724602 57 01.25 +22 27 30.2          20.4 RV~9JkpD29";
+// Its second tracklet, 2.4 hours after the first.
+const std::string LINE_D = "     K21V32W  C2025 11 13.71580502 56 54.86 +22 27 22.1          20.6 RV~9JkpD29";
+const std::string LINE_E = "     K21V32W  C2025 11 13.72994602 56 53.96 +22 27 20.9          20.1 RV~9JkpD29";
+const std::string LINE_F = "     K21V32W  C2025 11 13.74408702 56 53.04 +22 27 19.5          20.4 RV~9JkpD29";
 
 std::string obsid(int n) {
   char text[32];
@@ -236,6 +243,26 @@ TEST_F(IdentifierWorkflowTest, IdentifiersAfterCachedLinesStoreTheirAnswers) {
   EXPECT_EQ(again.matched_count, 2);
 }
 
+// One lookup serves all batches of a run: a batch that asks WAMO lets its
+// snapshot go first, so its answers are stored (a held read lock would keep
+// the store waiting until it gave up), and the next batch reads the cache
+// again.
+TEST_F(IdentifierWorkflowTest, IdentifierBatchesReadOneLookupAndStoreBetweenItsReads) {
+  configure_wamo_cache(std::nullopt, true);
+  const std::string unknown = "L4eBVG000111CfiO010111A9a";
+  run(read_identifier_lines(obsid(3)));
+  ASSERT_EQ(wamo_->requests.size(), 1u);
+  const WamoRunResult mixed = run(read_identifier_lines("K21V32W D29\n" + obsid(3) + "\n" + unknown), {}, 1);
+  EXPECT_EQ(wamo_->requests, (std::vector<std::vector<std::string>>{{obsid(3)}, {"K21V32W D29"}, {unknown}}));
+  EXPECT_EQ(event_names({"cache_hit"}), std::vector<std::string>{"cache_hit"});
+
+  configure_wamo_cache(std::nullopt, true, true);
+  const WamoRunResult cached = run(read_identifier_lines("K21V32W D29\n" + obsid(3) + "\n" + unknown), {}, 1);
+  EXPECT_EQ(wamo_->requests.size(), 3u);
+  EXPECT_EQ(described(cached), described(mixed));
+  EXPECT_EQ(cached.error_count, 0);
+}
+
 TEST_F(IdentifierWorkflowTest, UnkeyedAnswersAreRetriedThenSplitDownToSingleIdentifiers) {
   wamo_->unkeyed = true;
   IdentifierList request;
@@ -314,6 +341,97 @@ TEST_F(IdentifierWorkflowTest, AnObsIdWamoDoesNotKnowIsAskedByItsAcknowledgedLin
   EXPECT_EQ(result.rows[1].ack_submission_id, "2025-11-13T20:31:07.318_0000Vm0a");
   EXPECT_EQ(result.rows[1].ack_line, "ACK D29");
 }
+
+// The same request gives the same rows whatever the cache held: answers
+// read from the cache become rows on its decoding threads and, where some
+// were cached, ahead of the rest, yet every row's elongation and opposition
+// are those of its line read in the order asked, as for a run of the lines
+// themselves: a tracklet shares its first line's values.
+struct WarmthCase {
+  std::string name;
+  bool by_obsid;  // else the lines themselves are asked
+  std::vector<std::size_t> asked_before;  // of the six, by an earlier run of the warm cache
+};
+
+void PrintTo(const WarmthCase& c, std::ostream* os) { *os << c.name; }
+
+class CacheWarmth : public IdentifierWorkflowTest, public ::testing::WithParamInterface<WarmthCase> {
+ protected:
+  static inline const std::vector<std::string> LINES = {LINE_A, LINE_B, LINE_C, LINE_D, LINE_E, LINE_F};
+
+  void SetUp() override {
+    IdentifierWorkflowTest::SetUp();
+    for (std::size_t i = 0; i < LINES.size(); ++i) {
+      const int n = 21 + static_cast<int>(i);
+      wamo_->records[obsid(n)] = json::array({record(LINES[i], n, true)});
+      wamo_->records[LINES[i]] = json::array({record(LINES[i], n, true)});
+    }
+  }
+
+  WamoRunResult run_fresh(const std::vector<std::size_t>& which, const std::string& cache) {
+    configure_wamo_cache((dir_ / cache).string(), true);
+    std::string text;
+    for (std::size_t i : which) text += (GetParam().by_obsid ? obsid(21 + static_cast<int>(i)) : LINES[i]) + "\n";
+    // Each run as the first of its process.
+    _clear_recent_elongation_memory();
+    return run(read_identifier_lines(text));
+  }
+
+  static std::map<std::string, WamoMatchRow> by_line(const WamoRunResult& result) {
+    std::map<std::string, WamoMatchRow> rows;
+    for (const WamoMatchRow& row : result.rows) EXPECT_TRUE(rows.emplace(row.input_line, row).second) << row.input_line;
+    return rows;
+  }
+};
+
+TEST_P(CacheWarmth, EveryFieldOfEveryRowIsTheColdRunsAndEachTrackletSharesItsFirstLinesGeometry) {
+  const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5};
+  const WamoRunResult cold = run_fresh(all, "cold.sqlite");
+  run_fresh(GetParam().asked_before, "warm.sqlite");
+  const std::size_t sent = wamo_->requests.size();
+  const WamoRunResult warm = run_fresh(all, "warm.sqlite");
+  if (GetParam().asked_before == all) {
+    EXPECT_EQ(wamo_->requests.size(), sent);
+    // Nothing asked anew: the rows keep their order too.
+    ASSERT_EQ(warm.rows.size(), cold.rows.size());
+    for (std::size_t i = 0; i < cold.rows.size(); ++i) EXPECT_EQ(warm.rows[i].input_line, cold.rows[i].input_line);
+  }
+
+  const std::map<std::string, WamoMatchRow> cold_rows = by_line(cold);
+  const std::map<std::string, WamoMatchRow> warm_rows = by_line(warm);
+  ASSERT_EQ(cold_rows.size(), LINES.size());
+  ASSERT_EQ(warm_rows.size(), LINES.size());
+  for (const auto& [line, row] : cold_rows) {
+    const WamoMatchRow& other = warm_rows.at(line);
+    EXPECT_EQ(other.observed_elongation_deg, row.observed_elongation_deg) << line;
+    // Every field but the one saying where the answer came from.
+    WamoMatchRow answered = other;
+    answered.answered_from_cache = row.answered_from_cache;
+    EXPECT_TRUE(answered == row) << "cold: " << row_json(row).dump() << "\nwarm: " << row_json(other).dump();
+  }
+
+  // The values a run of the six lines gives, from its own reading of them.
+  _clear_recent_elongation_memory();
+  const std::vector<ParsedObs80> read = parse_obs80_lines_from_source(LINES);
+  for (std::size_t i = 0; i < LINES.size(); ++i) {
+    const WamoMatchRow& row = warm_rows.at(LINES[i]);
+    EXPECT_EQ(row.observed_elongation_deg, read[i].observed_elongation_deg) << LINES[i];
+    EXPECT_EQ(row.opposition_index, read[i].opposition_index) << LINES[i];
+    EXPECT_EQ(row.opposition_time_jd, read[i].opposition_time_jd) << LINES[i];
+    // Lines B, C copy A; E, F copy D; A and D stand on their own.
+    const std::size_t anchor = i < 3 ? 0 : 3;
+    EXPECT_EQ(row.observed_elongation_deg, read[anchor].observed_elongation_deg) << LINES[i];
+  }
+  ASSERT_TRUE(read[0].observed_elongation_deg && read[3].observed_elongation_deg);
+  EXPECT_NE(*read[0].observed_elongation_deg, *read[3].observed_elongation_deg);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColdThenWarm, CacheWarmth,
+                         ::testing::Values(WarmthCase{"ObsIdsAllCached", true, {0, 1, 2, 3, 4, 5}},
+                                           WarmthCase{"ObsIdsTwoCached", true, {2, 4}},
+                                           WarmthCase{"LinesAllCached", false, {0, 1, 2, 3, 4, 5}},
+                                           WarmthCase{"LinesTwoCached", false, {2, 4}}),
+                         [](const ::testing::TestParamInfo<WarmthCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vemora

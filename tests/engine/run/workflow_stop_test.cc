@@ -60,7 +60,7 @@ class HoldingWamo : public net::HttpTransport {
     while (std::chrono::steady_clock::now() < patience) {
       if (request.cancelled && request.cancelled()) {
         cancelled_ = true;
-        throw net::HttpError(net::HttpError::Kind::kCancelled, "Request cancelled");
+        throw net::HttpError(net::HttpError::Kind::kCancelled, "Transfer cancelled");
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

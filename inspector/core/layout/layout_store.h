@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "inspector/core/layout/layout_file.h"
+
+namespace vemora::inspector {
+
+// The layout file on disk: where it is read from, where it is written, and
+// the key of what was last written so an unchanged layout costs no disk work.
+class LayoutStore {
+ public:
+  explicit LayoutStore(std::vector<LayoutLocation> locations);
+
+  const std::vector<LayoutLocation>& locations() const { return locations_; }
+  const std::filesystem::path& layout_file() const { return layout_file_; }
+  const std::string& last_saved_key() const { return last_saved_key_; }
+
+  void resolve();
+  // Writes every location; true when at least one was written.
+  bool save(const nlohmann::ordered_json& layout);
+  // Saves only when the layout differs from the last one written.
+  bool autosave(const nlohmann::ordered_json& layout);
+
+ private:
+  std::vector<LayoutLocation> locations_;
+  std::filesystem::path layout_file_;
+  std::string last_saved_key_;
+};
+
+}  // namespace vemora::inspector

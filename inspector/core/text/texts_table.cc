@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "inspector/core/text/message_texts.h"
+
+namespace vemora::inspector {
+namespace {
+
+// The texts of the result table: its cells, tooltips, filters and footer.
+constexpr TableText TEXTS[] = {
+    {"footer_data_source", "Data source: {source}", "Datenquelle: {source}"},
+    {"footer_colors",
+     "Colors: same opposition = same color; gray = unknown; orange = winner; blue = current line",
+     "Farben: gleiche Opposition = gleiche Farbe; grau = unbekannt; orange = Winner; blau = aktuelle Zeile"},
+    {"one_column_stays", "At least one column must stay visible.", "Mindestens eine Spalte muss sichtbar bleiben."},
+    {"reason_opposition_too_late",
+     "Other observations of the same opposition were submitted much too late",
+     "Andere Beobachtungen der gleichen Opposition viel zu spät eingeschickt"},
+    {"reason_too_late", "submitted too late", "zu spät eingesendet"},
+    {"reason_invalid_wamo_code", "Invalid WAMO code", "Ungültiger WAMO Code"},
+    {"reason_satellite_special_case",
+     "MPC discovery-date/satellite special case: counts as night; blinking WAMO winner is the first "
+      "eligible non-satellite row",
+     "MPC-Entdeckungsdatum/Satelliten-Sonderfall: zählt als Nacht, blinkender WAMO-Winner ist die erste "
+      "gültige Nicht-Satellitenzeile"},
+    {"reason_loser_later_opposition",
+     "losing candidate (the {n}. opposition after the discovery opposition)",
+     "Verlierer (die {n}. Opposition nach der Entdeckungsopposition)"},
+    {"reason_loser_earlier_timetag", "losing candidate (earlier timetag)", "Verlierer (früherer Timetag)"},
+    {"reason_loser", "losing candidate", "Verlierer"},
+    {"reason_satellite_terrestrial_priority",
+     "; satellite counts as 12-hour night, terrestrial candidate has priority",
+     "; Satellit zählt als 12-h-Nacht, erdgebundener Kandidat hat Vorrang"},
+    {"reason_satellite_counts_12h", "; satellite counts by 12-hour rule", "; Satellit zählt nach 12-h-Regel"},
+    {"reason_winner_comet_note",
+     "Winner (note: not valid for comets)",
+     "Gewinner (Hinweis: gilt bei Kometen fachlich nicht)"},
+    {"reason_winner", "Winner", "Gewinner"},
+    {"reason_satellite_winner_12h", "; satellite by 12-hour rule", "; Satellit nach 12-h-Regel"},
+    {"reason_one_night_opposition_numbered",
+     "Opposition #{n} has only 1 night observed",
+     "Opposition #{n} hat nur 1 Nacht beobachtet"},
+    {"reason_one_night_opposition", "Opposition has only 1 night observed", "Opposition hat nur 1 Nacht beobachtet"},
+    {"reason_no_valid_timetag", "{reason}", "kein gültiger Timetag gefunden"},
+    {"reason_no_valid_observation_time", "{reason}", "kein gültiger Beobachtungszeitstempel"},
+    {"reason_no_wamo_match", "{reason}", "kein Vergleich vorhanden (keine WAMO-Kopie)"},
+    {"reason_elongation", "{reason}", "abgelehnt wegen Elongation < 30°"},
+    {"reason_earliest_timetag", "{reason}", "frühester Timetag"},
+    {"reason_no_comparison", "{reason}", "kein Vergleich gefunden"},
+    {"unit_year", "year", "Jahr"},
+    {"unit_years", "years", "Jahre"},
+    {"unit_month", "month", "Monat"},
+    {"unit_months", "months", "Monate"},
+    {"unit_day", "day", "Tag"},
+    {"unit_days", "days", "Tage"},
+    {"unit_hour", "hour", "Stunde"},
+    {"unit_hours", "hours", "Stunden"},
+    {"unit_minute", "minute", "Minute"},
+    {"unit_minutes", "minutes", "Minuten"},
+    {"unit_second", "second", "Sekunde"},
+    {"unit_seconds", "seconds", "Sekunden"},
+    {"source_found",
+     "WAMO found a return value for this obs80 line.",
+     "WAMO hat zu dieser obs80-Zeile eine Rückgabe gefunden."},
+    {"source_not_found",
+     "WAMO accepted the line but found no match.",
+     "WAMO hat die Zeile akzeptiert, aber keinen Treffer gefunden."},
+    {"source_malformed",
+     "WAMO or the parser considers the line formally problematic.",
+     "WAMO oder der Parser hält die Zeile für formal problematisch."},
+    {"source_error",
+     "The query or analysis produced an error.",
+     "Bei der Abfrage oder Auswertung gab es einen Fehler."},
+    {"stations_by_count", "Stations by observation count:", "Stationen nach Beobachtungsanzahl:"},
+    {"station_count", "{station}: {n} observations ({period})", "{station}: {n} Beobachtungen ({period})"},
+    {"margin_won_alone", "Won: no other candidate.", "Gewonnen: kein weiterer Kandidat."},
+    {"margin_won",
+     "Margin: won by {distance} against the next candidate. Reference: {reference}.",
+     "Knappheit: gewonnen mit {distance} Abstand zum nächsten Kandidaten. Referenz: {reference}."},
+    {"margin_lost",
+     "Margin: lost by {distance} against the winner. Reference: {reference}.",
+     "Knappheit: verloren mit {distance} Abstand zum Winner. Referenz: {reference}."},
+    {"margin_no_candidate",
+     "Time distance to winner: {distance}. Reference: {reference}. This row was not a regular winner "
+      "candidate.",
+     "Zeitabstand zum Winner: {distance}. Referenz: {reference}. Diese Zeile war kein regulärer "
+      "Winner-Kandidat."},
+    {"mpec_diff_unusual",
+     "!: The difference is negative or unusually large; check MPEC issue time and submission time.",
+     "!: Die Differenz ist negativ oder ungewöhnlich groß; bitte MPEC-Issue und Submission prüfen."},
+    {"margin_markers",
+     "Markers: !!! below 1 minute, !! below 10 minutes, ! below 10 hours against the winner.",
+     "Marker: !!! unter 1 Minute, !! unter 10 Minuten, ! unter 10 Stunden Abstand zum Winner."},
+    {"submission_fallback",
+     "Fallback value: WAMO has no submission date; the observation date is used.",
+     "Ersatzwert: WAMO nennt kein Einsendedatum; das Beobachtungsdatum wird verwendet."},
+    {"filter_status_all", "all rows", "alle Zeilen"},
+    {"filter_status_winner", "winners", "Winner"},
+    {"filter_status_problem", "problem rows", "Problemzeilen"},
+    {"filter_status_late", "late submissions", "zu spät"},
+    {"filter_status_comet", "comets", "Kometen"},
+    {"filter_status_station_diff", "station code differences", "Stationscode-Unterschiede"},
+    {"filter_status_close_loser", "close losers < 1h", "knappe Verlierer < 1h"},
+    {"filter_status_appended", "appended rows", "zugeladene Daten"},
+    {"filter_status_appended_late", "appended late rows", "zugeladene späte Daten"},
+    {"filter_status_object", "; object: {object}", "; Objekt: {object}"},
+    {"filter_status_truncated",
+     "Showing {rendered} of {shown} rows ({label}); all {shown} rows remain available for CSV/filters",
+     "Anzeige {rendered} von {shown} Zeilen ({label}); alle {shown} Zeilen bleiben für CSV/Filter im "
+      "Speicher"},
+    {"filter_status_shown",
+     "Showing {shown} of {total} rows ({label})",
+     "Zeige {shown} von {total} Zeilen ({label})"},
+    {"discoverer_mismatch",
+     "MPC and WAMO do not agree on the discoverer.\nMPC: date {mpc_day}, station {mpc_station}.\nWAMO: "
+      "date {wamo_day}, code {wamo_code}.\nMPC basis: {basis_label}: {basis_value}.\nThe footer therefore "
+      "blinks red every 2 seconds.",
+     "MPC und WAMO stimmen beim Entdecker nicht überein.\nMPC: Datum {mpc_day}, Station "
+      "{mpc_station}.\nWAMO: Datum {wamo_day}, Code {wamo_code}.\nMPC-Basis: {basis_label}: "
+      "{basis_value}.\nDie Fußzeile blinkt deshalb im 2-Sekunden-Rhythmus rot."},
+};
+
+}  // namespace
+
+MessageTable table_messages() { return {"table", TEXTS}; }
+
+}  // namespace vemora::inspector

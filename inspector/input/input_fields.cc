@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "inspector/input/input_fields.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "inspector/context/inspector_context.h"
+
+namespace vemora::inspector {
+namespace {
+
+QPushButton* bar_button(QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
+void fill_history_combo(QComboBox* combo, const std::vector<std::string>& items) {
+  if (!combo) return;
+  const QString current = combo->currentText();
+  combo->clear();
+  for (const auto& item : items) combo->addItem(QString::fromStdString(item));
+  combo->setEditText(current);
+}
+
+std::vector<std::string>* history_of(Histories& histories, const QString& kind) {
+  if (kind == "number") return &histories.number;
+  if (kind == "file") return &histories.file;
+  if (kind == "mpec") return &histories.mpec;
+  return nullptr;
+}
+
+int history_limit(const InspectorSettings& settings, const QString& kind) {
+  if (kind == "number") return settings.number_history_limit;
+  if (kind == "file") return settings.file_history_limit;
+  return settings.mpec_history_limit;
+}
+
+}  // namespace
+
+InputFields::InputFields(InspectorContext& context, QObject* parent) : QObject(parent), context_(context) {
+  connect(&context_, &InspectorContext::busy_changed, this, [this] { update_controls(); });
+}
+
+InputFields::~InputFields() {
+  for (QComboBox* combo : {number_entry_, file_entry_})
+    if (combo && combo->lineEdit()) combo->lineEdit()->removeEventFilter(this);
+}
+
+std::string InputFields::lang() const { return context_.language().toStdString(); }
+
+QHBoxLayout* InputFields::build_number_row(QWidget* bar) {
+  auto* row = new QHBoxLayout;
+  number_label_ = new QLabel(bar);
+  number_entry_ = new QComboBox(bar);
+  number_entry_->setEditable(true);
+  number_entry_->setMinimumContentsLength(22);
+  number_entry_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  number_entry_->setInsertPolicy(QComboBox::NoInsert);
+  number_entry_->lineEdit()->installEventFilter(this);
+  number_download_ = bar_button(bar);
+  row->addWidget(number_label_);
+  row->addWidget(number_entry_);
+  row->addWidget(number_download_);
+  row->addStretch(1);
+  connect(number_download_, &QPushButton::clicked, this, [this] { emit download_requested(); });
+  context_.register_widget(number_label_, "number_label");
+  context_.register_widget(number_entry_, "number_entry");
+  context_.register_widget(number_download_, "number_download");
+  return row;
+}
+
+QHBoxLayout* InputFields::build_file_row(QWidget* bar) {
+  auto* row = new QHBoxLayout;
+  file_label_ = new QLabel(bar);
+  file_entry_ = new QComboBox(bar);
+  file_entry_->setEditable(true);
+  file_entry_->setInsertPolicy(QComboBox::NoInsert);
+  file_entry_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  file_entry_->lineEdit()->installEventFilter(this);
+  file_browse_ = bar_button(bar);
+  file_load_ = bar_button(bar);
+  row->addWidget(file_label_);
+  row->addWidget(file_entry_, 1);
+  row->addWidget(file_browse_);
+  row->addWidget(file_load_);
+  connect(file_browse_, &QPushButton::clicked, this, [this] { emit browse_requested(); });
+  connect(file_load_, &QPushButton::clicked, this, [this] { emit load_requested(); });
+  context_.register_widget(file_label_, "file_label");
+  context_.register_widget(file_entry_, "file_entry");
+  context_.register_widget(file_browse_, "file_browse");
+  context_.register_widget(file_load_, "file_load");
+  update_controls();
+  return row;
+}
+
+void InputFields::relabel() {
+  if (!number_label_) return;
+  number_label_->setText(context_._t("labels", "number"));
+  number_download_->setText(context_._t("labels", "number_download"));
+  file_label_->setText(context_._t("labels", "file"));
+  file_browse_->setText(context_._t("labels", "file_browse"));
+  file_load_->setText(context_._t("labels", "file_load"));
+}
+
+void InputFields::set_run_active(bool active) {
+  run_active_ = active;
+  update_controls();
+}
+
+void InputFields::update_controls() {
+  const bool busy = context_.busy();
+  for (QWidget* w : std::initializer_list<QWidget*>{number_entry_, file_entry_, file_browse_, file_load_})
+    if (w) w->setEnabled(!busy);
+  if (number_download_) number_download_->setEnabled(!busy && !run_active_);
+}
+
+QString InputFields::number_text() const { return number_entry_ ? number_entry_->currentText() : QString(); }
+
+void InputFields::set_number_text(const QString& text) {
+  if (number_entry_) number_entry_->setEditText(text);
+}
+
+QString InputFields::file_text() const { return file_entry_ ? file_entry_->currentText() : QString(); }
+
+void InputFields::set_file_text(const QString& text) {
+  if (file_entry_) file_entry_->setEditText(text);
+}
+
+// ---------------------------------------------------------------- histories
+
+QString InputFields::_clean_history_entry(const QString& kind, const QString& value) const {
+  return QString::fromStdString(clean_history_entry(kind.toStdString(), value.toStdString(), lang()));
+}
+
+QString InputFields::_canonical_mpec_history_value(const QString& value) {
+  return QString::fromStdString(canonical_mpec_history_value(value.toStdString()));
+}
+
+void InputFields::_add_history_value(const QString& kind, const QString& value, bool save) {
+  auto* list = history_of(histories_, kind);
+  if (!list) return;
+  const std::string cleaned = clean_history_entry(kind.toStdString(), value.toStdString(), lang());
+  if (cleaned.empty()) return;
+  _set_history_values(kind, add_history_entry(kind.toStdString(), *list, cleaned, 0, lang()), save);
+}
+
+void InputFields::_set_history_values(const QString& kind, const std::vector<std::string>& values, bool save) {
+  auto* list = history_of(histories_, kind);
+  if (!list) return;
+  *list = clean_history_list(kind.toStdString(), values, history_limit(context_.settings(), kind), lang());
+  _update_history_widgets();
+  if (save && !context_.layout_restoring()) context_.save_layout();
+}
+
+bool InputFields::_delete_history_entry(const QString& kind) {
+  QComboBox* field = kind == "number" ? number_entry_ : file_entry_;
+  auto* list = history_of(histories_, kind);
+  if (!field || !list) return false;
+  const std::string value = clean_history_entry(kind.toStdString(), field->currentText().toStdString(), lang());
+  auto it = std::find(list->begin(), list->end(), value);
+  if (value.empty() || it == list->end()) return false;
+  list->erase(it);
+  _update_history_widgets();
+  context_.save_layout();
+  field->setEditText(QString());
+  const QString label = context_._t("input", kind == "number" ? "number_history" : "file_history");
+  context_._show_status_notice(context_.text("input", "history_entry_deleted", {{"history", label}}));
+  return true;
+}
+
+void InputFields::_update_history_widgets() {
+  fill_history_combo(number_entry_, histories_.number);
+  fill_history_combo(file_entry_, histories_.file);
+}
+
+bool InputFields::eventFilter(QObject* watched, QEvent* event) {
+  const bool number_field = number_entry_ && watched == number_entry_->lineEdit();
+  const bool file_field = file_entry_ && watched == file_entry_->lineEdit();
+  if ((number_field || file_field) && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+      _delete_history_entry(number_field ? "number" : "file");
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vemora::inspector
