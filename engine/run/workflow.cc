@@ -381,7 +381,9 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
   for (const std::string& variant : variants) {
     nlohmann::json payload;
     try {
-      payload = query_wamo(variant, options_.api_url, options_.timeout);
+      payload = query_wamo(variant, options_.api_url, options_.timeout, options_.stop_requested);
+    } catch (const WamoRequestStopped&) {
+      throw WorkflowStopped();
     } catch (const std::exception& error) {
       rows_.push_back(local_row(line, "error", "error", error.what()));
       keep_payload(nlohmann::json::object());
@@ -599,7 +601,8 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       sleep_for(options_.retry_wait);
     }
     try {
-      nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
+      nlohmann::json payload =
+          query_wamo_batch(query_lines, options_.api_url, options_.timeout, options_.stop_requested);
       if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
       BatchRows decoded = _extract_batch_payload_rows(lines, payload);
       unsent_keys_.insert(decoded.unsent_keys.begin(), decoded.unsent_keys.end());
@@ -627,6 +630,8 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
         return true;
       }
       reason = NOT_KEYED_REASON;
+    } catch (const WamoRequestStopped&) {
+      throw WorkflowStopped();
     } catch (const WamoEndpointError& error) {
       // A host that is not there, or an endpoint that moved, answers a retry,
       // a half or a single line the same way: waiting and splitting would
