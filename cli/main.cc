@@ -50,7 +50,9 @@ void print_query_normalization(const std::vector<std::string>& lines, std::ostre
   for (const auto& line : lines) {
     if (ascii::is_all_space(line)) continue;
     ++n;
-    const ParsedObs80 parsed = ParsedObs80::from_line(line);
+    // By itself: the run that follows reads the lines with the memory of
+    // recent elongations, which a first reading here would fill.
+    const ParsedObs80 parsed = ParsedObs80::from_line_alone(line);
     const bool changed = parsed.raw != parsed.query_line;
     out << "Query normalization " << n << ": changed=" << (changed ? "yes" : "no") << '\n';
     if (changed) {

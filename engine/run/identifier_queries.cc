@@ -224,7 +224,8 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
       sleep_for(options_.retry_wait);
     }
     try {
-      nlohmann::json payload = query_wamo_identifiers(texts, options_.api_url, options_.timeout);
+      nlohmann::json payload =
+          query_wamo_identifiers(texts, options_.api_url, options_.timeout, options_.stop_requested);
       IdentifierRows decoded = _extract_identifier_payload_rows(segment.identifiers, payload, kept_of(options_));
       if (decoded.keyed) {
         std::vector<WamoCacheEntry> singles = _split_identifier_payload_for_single_cache(segment.identifiers, payload);
@@ -235,6 +236,8 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
         return true;
       }
       reason = UNKEYED_REASON;
+    } catch (const WamoRequestStopped&) {
+      throw WorkflowStopped();
     } catch (const std::exception& error) {
       reason = error.what();
     }
@@ -253,7 +256,9 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
 void IdentifierQueries::query_single(const WamoIdentifier& identifier) {
   nlohmann::json payload;
   try {
-    payload = query_wamo_identifiers({identifier.text}, options_.api_url, options_.timeout);
+    payload = query_wamo_identifiers({identifier.text}, options_.api_url, options_.timeout, options_.stop_requested);
+  } catch (const WamoRequestStopped&) {
+    throw WorkflowStopped();
   } catch (const std::exception& error) {
     add_rows(_identifier_status_rows(identifier, "error", "error", error.what(), error.what()));
     hooks_.keep_payload(nlohmann::json::object());

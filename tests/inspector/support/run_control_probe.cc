@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "tests/inspector/support/run_control_probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeView>
@@ -22,6 +24,7 @@
 #include "inspector/input/input_panel.h"
 #include "inspector/run/run_control.h"
 #include "inspector/table/result_table.h"
+#include "inspector/timeline/timeline_view.h"
 #include "inspector/timeline/timeline_window.h"
 #include "inspector/window_parts.h"
 
@@ -60,6 +63,22 @@ struct GapWatch {
 };
 
 void start(const WindowParts& window, const RunProbeRequest& request);
+
+constexpr int TIMELINE_SHOT_WIDTH = 1200;
+
+// The timeline window as tall as its whole picture (as far as the screen
+// allows), at the width the command line draws: the picture then shows the
+// decisive window and the delays under the overview, not only its top.
+void fit_timeline_to_its_picture(const WindowParts& window) {
+  QWidget* tool = window.timeline.tool_window();
+  const TimelineView* view = window.timeline.view();
+  if (!tool || !view || !view->parentWidget()) return;
+  const QRect screen = tool->screen() ? tool->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
+  // The frame around the picture: tool bar and scroll area.
+  const int frame = tool->height() - view->parentWidget()->height();
+  tool->resize(std::min(TIMELINE_SHOT_WIDTH, screen.width()),
+               std::min(view->minimumHeight() + frame, screen.height()));
+}
 
 // Runs the first "feature=file" of `shots`, pictures the top-level window it
 // opened and closes it, then goes on with the rest. The picture is taken by a
@@ -116,7 +135,13 @@ void start(const WindowParts& window, const RunProbeRequest& request) {
         QTimer::singleShot(800, &window.window, [&window, request] { shoot_features(window, request.shot_features); });
         return;
       }
-      if (!request.shot_timeline.isEmpty()) window.timeline.show_window();
+      if (!request.shot_timeline.isEmpty()) {
+        window.timeline.show_window();
+        // First the width, at which the view lays its picture out; then the height that picture needs.
+        const QSize size = window.timeline.tool_window()->size();
+        window.timeline.tool_window()->resize(TIMELINE_SHOT_WIDTH, size.height());
+        QTimer::singleShot(300, &window.window, [&window] { fit_timeline_to_its_picture(window); });
+      }
       if (!request.shot_finished.isEmpty() || !request.shot_timeline.isEmpty()) {
         if (request.table_scrolled_right) {
           QScrollBar* bar = window.table.view()->horizontalScrollBar();
