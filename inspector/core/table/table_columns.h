@@ -27,8 +27,8 @@ inline constexpr std::array<TableColumn, 25> TABLE_COLUMNS{{
     {"identified_as", 120, true},   {"published_in_mps", 120, false}, {"station", 85, true},
     {"opposition_no", 95, true},    {"elongation", 95, true},        {"is_discovery", 90, true},
     {"discovery_margin", 110, true}, {"reason", 300, false},
-    {"status_category", 150, false}, {"identifier", 200, false},     {"identifier_kind", 130, false},
-    {"obs_id", 200, false},          {"changed", 330, false},
+    {"status_category", 190, false}, {"identifier", 250, false},     {"identifier_kind", 160, false},
+    {"obs_id", 200, false},          {"changed", 560, false},
 }};
 
 bool is_table_column(std::string_view id);

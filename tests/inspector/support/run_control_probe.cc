@@ -12,10 +12,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeView>
@@ -23,6 +23,7 @@
 #include "inspector/context/inspector_context.h"
 #include "inspector/input/input_panel.h"
 #include "inspector/run/run_control.h"
+#include "inspector/settings/settings_commands.h"
 #include "inspector/table/result_table.h"
 #include "inspector/timeline/timeline_view.h"
 #include "inspector/timeline/timeline_window.h"
@@ -100,7 +101,9 @@ void shoot_features(const WindowParts& window, QStringList shots) {
     }
     QTimer::singleShot(200, &window.window, [&window, shots] { shoot_features(window, shots); });
   });
-  window.context.run_feature(feature);
+  // A Settings entry (the cache's freshness limit, its information) is a
+  // command of its own rather than a feature.
+  if (!window.context.run_feature(feature)) window.settings_commands.run_command(feature);
 }
 
 void begin(const WindowParts& window, const RunProbeRequest& request) {
