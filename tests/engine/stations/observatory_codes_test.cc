@@ -491,7 +491,9 @@ TEST_F(ObservatoryCacheTest, UnwritableCacheStillReturnsTheFetchedList) {
 
 // The engine's map is built once per process, so this runs in a fresh child.
 // Nothing installs a source: the nights read the list themselves.
-[[noreturn]] void nights_read_the_list_themselves(const std::string& list) {
+// Runs in the death test's child, which builds a fixture of its own and ends
+// by exit, past every destructor: it removes its folder itself.
+[[noreturn]] void nights_read_the_list_themselves(const std::string& list, const fs::path& own_folder) {
   auto fake = std::make_shared<FakeTransport>();
   fake->serve(list);
   net::ScopedTransportOverride transport(fake);
@@ -501,12 +503,15 @@ TEST_F(ObservatoryCacheTest, UnwritableCacheStillReturnsTheFetchedList) {
   bool night = _station_observation_night("G96", at) == year_month_day{year{2024} / 1 / 1};
   bool request = fake->requests.size() == 1 && fake->requests[0].timeout == milliseconds(5000) &&
                  fake->requests[0].url == "http://127.0.0.1:9/mpc/iau/lists/ObsCodes.html";
-  std::exit(g96 && night && request && !station_nights_fell_back() ? 0 : 1);
+  const bool passed = g96 && night && request && !station_nights_fell_back();
+  std::error_code ec;
+  fs::remove_all(own_folder, ec);
+  std::exit(passed ? 0 : 1);
 }
 
 TEST_F(ObservatoryCacheTest, StationNightsReadTheListWithoutAnyCall) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(nights_read_the_list_themselves(real_list()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(nights_read_the_list_themselves(real_list(), dir_), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
