@@ -114,13 +114,16 @@ LayoutLocationInputs current_layout_location_inputs() {
 }
 
 LayoutRead read_layout_file(const fs::path& path) {
-  LayoutRead out;
   std::ifstream file(path, std::ios::binary);
-  if (!file) return out;
+  if (!file) return {};
   std::ostringstream buffer;
   buffer << file.rdbuf();
-  std::string text = buffer.str();
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return layout_from_text(buffer.str());
+}
+
+LayoutRead layout_from_text(std::string_view text) {
+  LayoutRead out;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   // Copying or freeing a value nested hundreds of thousands of levels deep
   // recurses once per level and takes the stack with it, at every start.
   if (!json_nesting_within(text)) {

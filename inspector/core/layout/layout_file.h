@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,8 @@ struct LayoutRead {
   bool too_deep = false;
 };
 LayoutRead read_layout_file(const std::filesystem::path& path);
+// The same for the file's text, as read.
+LayoutRead layout_from_text(std::string_view text);
 std::optional<nlohmann::json> read_layout_object(const std::filesystem::path& path);
 
 // The newest valid existing file; without one the first preferred location
