@@ -179,6 +179,18 @@ class CrossViewTest : public QObject {
              qPrintable(w.footer()->text()));
     w.gui->parts().shell._set_ui_language("en");
 
+    // A filter that leaves no row still says which one is on.
+    w.gui->parts().table_filter._set_table_filter("comet");
+    QCOMPARE(w.table().held_count(), 0);
+    QCOMPARE(w.footer()->text(), QString("No discovered object line loaded yet. | Showing 0 of %1 rows (comets) | "
+                                         "Colors: same opposition = same color; gray = unknown; orange = winner; "
+                                         "blue = current line")
+                                     .arg(found));
+    w.gui->parts().shell._set_ui_language("de");
+    QVERIFY2(w.footer()->text().contains(QString("Zeige 0 von %1 Zeilen (Kometen)").arg(found)),
+             qPrintable(w.footer()->text()));
+    w.gui->parts().shell._set_ui_language("en");
+
     w.gui->parts().table_filter._set_table_filter("problem");
     QVERIFY(w.context().settings().problem_rows_only);
     QCOMPARE(w.table().held_count(), problems);
