@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -392,6 +394,57 @@ class CrossViewTest : public QObject {
     QVERIFY(!w.gui->parts().discoverer_check.blinking());
     QVERIFY(!w.footer()->styleSheet().contains("#c00000"));
     QVERIFY2(w.footer()->text().startsWith("Discovered at Sutherland"), qPrintable(w.footer()->text()));
+  }
+
+  // What the window says about a downloaded object goes when its lines go:
+  // here a file of another object replaces them.
+  void sentences_about_an_object_go_when_a_file_replaces_its_lines() {
+    Sim w({"--data", std::string(VEMORA_TEST_DATA_DIR) + "/compare/sim"});
+    QVERIFY(w.download("2002"));
+    QVERIFY(w.gui->parts().discoverer_check.blinking());
+    QVERIFY(!w.gui->parts().input.discovered_line().isEmpty());
+    QVERIFY(!w.gui->parts().input.source_page().empty());
+
+    QSignalSpy finished(&w.run(), &RunControl::run_finished);
+    w.gui->parts().input.file_entry()->setEditText(QString::fromStdString((DEMO / "NEOs.jl_2024BX1.txt").string()));
+    w.gui->parts().file_load._load_file();
+    QVERIFY(finished.wait(60000));
+    QVERIFY(w.dialogs->shown.empty());
+    QVERIFY(w.rows().front().input_line.find("K24B01X") != std::string::npos);
+    QVERIFY(w.gui->parts().input.discovered_line().isEmpty());
+    QVERIFY(w.gui->parts().input.source_page().empty());
+    QVERIFY(w.gui->parts().mpec.state().extra_info.empty());
+    QVERIFY(!w.gui->parts().discoverer_check.blinking());
+    QVERIFY(w.gui->parts().discoverer_check.hover_text().isEmpty());
+    QVERIFY(!w.footer()->styleSheet().contains("#c00000"));
+    QVERIFY2(w.footer()->text().startsWith("No discovered object line loaded yet. | Showing "),
+             qPrintable(w.footer()->text()));
+  }
+
+  // The same when the user's paste leaves none of them; while one is left,
+  // the sentence stays.
+  void discovery_sentence_stays_while_one_of_its_lines_is_left() {
+    Sim w(demo_sim());
+    QVERIFY(w.download("2024 PT5"));
+    const QString sentence("Discovered at Sutherland on 2024-08-07 by ATLAS-South Africa.");
+    QVERIFY2(w.footer()->text().startsWith(sentence), qPrintable(w.footer()->text()));
+    std::ifstream other(DEMO / "NEOs.jl_2024BX1.txt", std::ios::binary);
+    const QString bx1 = QString::fromStdString(std::string(std::istreambuf_iterator<char>(other), {}));
+
+    QApplication::clipboard()->setText(bx1.section('\n', 0, 0) + "\n");
+    w.input()->moveCursor(QTextCursor::End);
+    w.input()->paste();
+    // The lines become "manual" in the same step that looks for the object's lines.
+    QVERIFY(QTest::qWaitFor([&] { return w.gui->parts().input.origins().kinds.front() == "manual"; }, 5000));
+    QCOMPARE(w.gui->parts().input.discovered_line(), sentence);
+    QVERIFY(!w.gui->parts().input.source_page().empty());
+
+    QApplication::clipboard()->setText(bx1);
+    w.input()->selectAll();
+    w.input()->paste();
+    QVERIFY(QTest::qWaitFor([&] { return w.gui->parts().input.discovered_line().isEmpty(); }, 5000));
+    QVERIFY(w.gui->parts().input.source_page().empty());
+    QCOMPARE(w.footer()->text(), QString("No discovered object line loaded yet."));
   }
 
   // Marks on 5000 rows are laid once per display; a click in a
