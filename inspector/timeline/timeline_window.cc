@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/core/timeline/timeline_language.h"
 
 namespace vemora::inspector {
 namespace {
@@ -79,6 +80,8 @@ void TimelineWindow::retranslate() {
   window_->setWindowTitle(context_._t("labels", "timeline_window"));
   view_->save_png_action()->setText(context_._t("labels", "timeline_save_png"));
   view_->save_svg_action()->setText(context_._t("labels", "timeline_save_svg"));
+  // The picture follows once it is on screen, as the rows do.
+  update_view();
 }
 
 bool TimelineWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -94,6 +97,7 @@ void TimelineWindow::update_view() {
 void TimelineWindow::apply_to_view() {
   if (!view_) return;
   view_->set_object_filter(QString::fromStdString(object_key_));
+  view_->set_language(timeline_language(context_.language()));
   if (rows_changed_) {
     view_->set_rows(rows_ ? *rows_ : std::vector<WamoMatchRow>{});
     rows_changed_ = false;

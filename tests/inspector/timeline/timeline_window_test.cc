@@ -150,6 +150,24 @@ class TimelineWindowTest : public QObject {
     context_->set_language(QStringLiteral("de"));
     timeline_->show_window();
     QCOMPARE(timeline_->tool_window()->windowTitle(), QStringLiteral("Entdeckungs-Zeitleiste"));
+    QCOMPARE(timeline_->view()->model().language, timeline::Language::german);
+  }
+
+  // The picture speaks the window's language, at once while it is on
+  // screen, and when it comes back after a switch while it was hidden.
+  void picture_follows_the_window_language() {
+    timeline_->set_rows(two_opposition_rows());
+    timeline_->show_window();
+    TimelineView* view = timeline_->view();
+    QCOMPARE(view->model().language, timeline::Language::english);
+    context_->set_language(QStringLiteral("de"));
+    QCOMPARE(view->model().language, timeline::Language::german);
+    QCOMPARE(view->model().legend.at(0).text, std::string("Beobachtung"));
+    timeline_->tool_window()->close();
+    context_->set_language(QStringLiteral("en"));
+    QCOMPARE(view->model().language, timeline::Language::german);
+    timeline_->show_window();
+    QCOMPARE(view->model().language, timeline::Language::english);
   }
 
   // The tool window neither outlives the main window nor keeps the
