@@ -18,6 +18,7 @@
 #include "base/cancellation.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/run/result_lines.h"
+#include "inspector/core/run/run_heartbeat.h"
 #include "inspector/core/run/run_job.h"
 #include "inspector/core/run/run_texts.h"
 #include "inspector/core/text/text_lines.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int MAX_ITEMS_PER_TICK = 40;
 constexpr int BUSY_POLL_MS = 20;
 constexpr int IDLE_POLL_MS = 200;
-constexpr double HEARTBEAT_SECONDS = 3.0;
 constexpr std::size_t TEXT_CHUNK_LINES = 500;
 constexpr int TEXT_CHUNK_MS = 100;
 // Long enough to be read while the box with every warning is open.
@@ -328,9 +328,8 @@ void RunControl::_poll_progress_queue() {
 }
 
 void RunControl::_maybe_show_run_heartbeat() {
-  if (!worker_alive()) return;
   const double now = monotonic_seconds();
-  if (now - last_heartbeat_at_ < HEARTBEAT_SECONDS) return;
+  if (!run_heartbeat_due(running_, worker_alive(), now, last_heartbeat_at_)) return;
   last_heartbeat_at_ = now;
   const long long result_rows = rows_ ? static_cast<long long>(rows_->size()) : 0;
   _set_run_status(QString::fromStdString(heartbeat_text(QTime::currentTime().toString("HH:mm:ss").toStdString(),
