@@ -177,8 +177,8 @@ class UpdateCheckWindowTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return s.transport->entered.load(); }, 10000));
     s.gui.reset();
     s.transport->hold = false;
+    // The state file is replaced whole, so once it has the date it has the age too.
     QVERIFY(QTest::qWaitFor([&] { return s.state().contains("last_checked_date"); }, 10000));
-    QTest::qWait(50);
     QCOMPARE(s.state()["update_age_days"].get<int>(), 62);
   }
 
