@@ -25,8 +25,13 @@ QPushButton* bar_button(QWidget* parent) {
 void fill_history_combo(QComboBox* combo, const std::vector<std::string>& items) {
   if (!combo) return;
   const QString current = combo->currentText();
+  // One insertion for the whole list: item by item, a restored history of
+  // 100,000 entries kept the window from starting for seconds.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const auto& item : items) texts << QString::fromStdString(item);
   combo->clear();
-  for (const auto& item : items) combo->addItem(QString::fromStdString(item));
+  combo->addItems(texts);
   combo->setEditText(current);
 }
 

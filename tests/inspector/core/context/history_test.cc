@@ -63,6 +63,21 @@ class HistoryTest : public QObject {
     QCOMPARE(add_history_entry("number", {"1", "2", "3"}, "2", 30), (std::vector<std::string>{"2", "1", "3"}));
   }
 
+  // A layout file may carry a history of any length: each entry is cleaned
+  // once and looked up once, the first of repeats kept in place.
+  void long_history_keeps_the_first_of_each_entry_in_order() {
+    std::vector<std::string> items;
+    for (int i = 0; i < 150000; ++i) items.push_back("  " + std::to_string(i) + "   Eros ");
+    for (int i = 0; i < 150000; ++i) items.push_back(std::to_string(i) + " Eros");
+    items.insert(items.begin() + 1, "");
+    const std::vector<std::string> all = clean_history_list("number", items, 0);
+    QCOMPARE(all.size(), size_t(150000));
+    QCOMPARE(all[0], std::string("0 Eros"));
+    QCOMPARE(all[1], std::string("1 Eros"));
+    QCOMPARE(all.back(), std::string("149999 Eros"));
+    QCOMPARE(clean_history_list("number", items, 3), (std::vector<std::string>{"0 Eros", "1 Eros", "2 Eros"}));
+  }
+
   void filter_modes() {
     QVERIFY(is_table_filter_mode("appended_late"));
     QVERIFY(!is_table_filter_mode("Late"));
