@@ -71,7 +71,8 @@ class ReportDialogs : public RecordingDialogs {
   std::vector<QString> save_filters;
   std::vector<QString> save_suffixes;
 
-  QString save_file_name(QWidget*, const QString& title, const QString& filters, const QString& suffix) override {
+  QString save_file_name(QWidget*, const QString& title, const QString& filters, const QString& suffix,
+                         const QString& = QString()) override {
     save_titles.push_back(title);
     save_filters.push_back(filters);
     save_suffixes.push_back(suffix);
