@@ -6,16 +6,15 @@
 #include <exception>
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "inspector/context/dialogs.h"
 #include "inspector/core/text/ui_texts.h"
 #include "timeline/palette.h"
 #include "timeline/timeline_svg.h"
@@ -118,9 +117,18 @@ void TimelineView::set_object_filter(const QString& object_key) {
 
 void TimelineView::set_tooltip_text(TooltipText tooltip_text) { tooltip_text_ = std::move(tooltip_text); }
 
+void TimelineView::set_language(timeline::Language language) {
+  if (language == language_) return;
+  language_ = language;
+  rebuild();
+}
+
+void TimelineView::set_dialogs(std::function<Dialogs&()> dialogs) { dialogs_ = std::move(dialogs); }
+
 void TimelineView::rebuild() {
   timeline::TimelineOptions options;
   options.width = std::max(width(), MIN_WIDTH);
+  options.language = language_;
   options.object_key = object_key_.toStdString();
   timeline_ = timeline::build_timeline(rows_, options);
   setMinimumHeight(static_cast<int>(std::ceil(timeline_.height)));
@@ -151,7 +159,7 @@ QString TimelineView::tooltip_at(QPointF point) const {
   if (tooltip_text_) return tooltip_text_(*row);
   for (const auto& panel : timeline_.panels) {
     for (const auto& mark : panel.marks) {
-      if (mark.row == *row) return qt(timeline::mark_title(rows_[*row], *row, mark.kind));
+      if (mark.row == *row) return qt(timeline::mark_title(rows_[*row], *row, mark.kind, language_));
     }
   }
   return {};
@@ -351,18 +359,27 @@ namespace {
 // The box of a failed save reads English whatever the window's language, as it always did.
 QString save_error_title() { return lookup_ui_text("en", "dialogs", "save_error_title"); }
 
+Dialogs& own_dialogs() {
+  static Dialogs dialogs;
+  return dialogs;
+}
+
 }  // namespace
 
+// A name typed without extension gets the one of the format, so that saving
+// "picture" as SVG after "picture" as PNG writes picture.svg beside picture.png.
 void TimelineView::ask_and_save_png() {
-  const QString path = QFileDialog::getSaveFileName(this, save_png_action_->text(), QStringLiteral("timeline.png"),
-                                                    QStringLiteral("PNG (*.png)"));
-  if (!path.isEmpty() && !save_png(path)) QMessageBox::warning(this, save_error_title(), path);
+  Dialogs& dialogs = dialogs_ ? dialogs_() : own_dialogs();
+  const QString path = dialogs.save_file_name(this, save_png_action_->text(), QStringLiteral("PNG (*.png)"),
+                                              QStringLiteral("png"), QStringLiteral("timeline.png"));
+  if (!path.isEmpty() && !save_png(path)) dialogs.warning(this, save_error_title(), path);
 }
 
 void TimelineView::ask_and_save_svg() {
-  const QString path = QFileDialog::getSaveFileName(this, save_svg_action_->text(), QStringLiteral("timeline.svg"),
-                                                    QStringLiteral("SVG (*.svg)"));
-  if (!path.isEmpty() && !save_svg(path)) QMessageBox::warning(this, save_error_title(), path);
+  Dialogs& dialogs = dialogs_ ? dialogs_() : own_dialogs();
+  const QString path = dialogs.save_file_name(this, save_svg_action_->text(), QStringLiteral("SVG (*.svg)"),
+                                              QStringLiteral("svg"), QStringLiteral("timeline.svg"));
+  if (!path.isEmpty() && !save_svg(path)) dialogs.warning(this, save_error_title(), path);
 }
 
 }  // namespace vemora::inspector

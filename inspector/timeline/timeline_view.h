@@ -12,10 +12,13 @@
 
 #include "engine/rows/match_row.h"
 #include "timeline/timeline_model.h"
+#include "timeline/timeline_texts.h"
 
 class QPainter;
 
 namespace vemora::inspector {
+
+class Dialogs;
 
 // The discovery timeline drawn with QPainter from the same model as the
 // command line's SVG. The owner hands it the run's rows and the table's
@@ -36,6 +39,11 @@ class TimelineView : public QWidget {
   // empty shows every object.
   void set_object_filter(const QString& object_key);
   void set_tooltip_text(TooltipText tooltip_text);
+  // The language of the picture's texts (and of the saved SVG's).
+  void set_language(timeline::Language language);
+  // Where "Save as PNG/SVG" asks for the file name and reports a failed
+  // save; without it, the window's own dialogs with nobody to answer for them.
+  void set_dialogs(std::function<Dialogs&()> dialogs);
 
   const timeline::Timeline& model() const { return timeline_; }
   // The row whose mark lies under a point of the widget, if any.
@@ -74,6 +82,8 @@ class TimelineView : public QWidget {
   std::vector<WamoMatchRow> rows_;
   QString object_key_;
   TooltipText tooltip_text_;
+  timeline::Language language_ = timeline::Language::english;
+  std::function<Dialogs&()> dialogs_;
   timeline::Timeline timeline_;
   QAction* save_png_action_ = nullptr;
   QAction* save_svg_action_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 
 namespace vemora::inspector {
 namespace {
@@ -29,7 +30,7 @@ void TimelineWindow::create_window() {
   // counted when Qt asks whether the last window was closed.
   window_ = new QWidget(parent_ ? parent_->window() : nullptr, Qt::Tool);
   window_->setObjectName(QStringLiteral("timeline_window"));
-  window_->resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+  resize_within_screen(*window_, QSize(DEFAULT_WIDTH, DEFAULT_HEIGHT));
   auto* layout = new QVBoxLayout(window_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -45,6 +46,7 @@ void TimelineWindow::create_window() {
   layout->addWidget(tools);
   layout->addWidget(scroll);
   view_->set_tooltip_text(tooltip_text_);
+  view_->set_dialogs([this]() -> Dialogs& { return context_.dialogs(); });
   connect(view_, &TimelineView::row_clicked, this, &TimelineWindow::row_selected);
   window_->installEventFilter(this);
   rows_changed_ = true;
@@ -77,6 +79,7 @@ void TimelineWindow::set_tooltip_text(TimelineView::TooltipText tooltip_text) {
 void TimelineWindow::retranslate() {
   if (!window_ || !view_) return;
   window_->setWindowTitle(context_._t("labels", "timeline_window"));
+  view_->set_language(context_.language() == "de" ? timeline::Language::german : timeline::Language::english);
   view_->save_png_action()->setText(context_._t("labels", "timeline_save_png"));
   view_->save_svg_action()->setText(context_._t("labels", "timeline_save_svg"));
 }
