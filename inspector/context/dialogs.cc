@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 
 #include "inspector/context/message_dialog.h"
 #include "inspector/context/screen_fit.h"
@@ -17,7 +18,13 @@ namespace {
 // The option comes first: it decides which widgets the dialog builds.
 void use_own_file_dialog(QFileDialog& dialog) { dialog.setOption(QFileDialog::DontUseNativeDialog, true); }
 
-void fit_file_dialog(QFileDialog& dialog) { resize_within_screen(dialog, dialog.sizeHint()); }
+// Qt's file dialog asks for little room; at a large font that leaves a
+// handful of file names. About 60 characters by 30 lines, where the screen has them.
+void fit_file_dialog(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  const QSize roomy(60 * metrics.averageCharWidth(), 30 * metrics.lineSpacing());
+  resize_within_screen(dialog, dialog.sizeHint().expandedTo(roomy));
+}
 
 }  // namespace
 

@@ -55,9 +55,11 @@ void ValueDialog::build(const QString& title, const QString& prompt, QWidget* fi
   connect(buttons_, &QDialogButtonBox::accepted, this, &ValueDialog::accept);
   connect(buttons_, &QDialogButtonBox::rejected, this, &ValueDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(prompt_, 1);
+  layout->addWidget(prompt_);
   layout->addWidget(field);
   layout->addWidget(refusal_);
+  // Room the refusal may take, below the field rather than inside the prompt.
+  layout->addStretch(1);
   layout->addWidget(buttons_);
   field->setFocus();
   // Fitted with the longest refusal showing, so that the dialog still fits
