@@ -2,6 +2,7 @@
 #include "inspector/shell/cell_tooltip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QFrame>
@@ -21,7 +22,20 @@ namespace {
 constexpr int PAD_X = 4;
 constexpr int PAD_Y = 2;
 constexpr int BORDER = 1;
-constexpr const char* LOOK = "background: #ffffe0; color: black; border: 1px solid black;";
+
+// The popup's look, by palette and frame rather than a style sheet: with a
+// style sheet's padding a label reckons its wrapped height for a narrower
+// width than it paints at.
+void give_look(QFrame* widget, bool framed) {
+  widget->setAutoFillBackground(true);
+  QPalette look = widget->palette();
+  look.setColor(QPalette::Window, QColor("#ffffe0"));
+  look.setColor(QPalette::WindowText, Qt::black);
+  widget->setPalette(look);
+  widget->setFrameShape(framed ? QFrame::Box : QFrame::NoFrame);
+  widget->setFrameShadow(QFrame::Plain);
+  widget->setLineWidth(BORDER);
+}
 
 // Transparent for input: a popup pushed under the pointer must not take
 // the pointer away from the widget it explains.
@@ -37,14 +51,14 @@ QLabel* text_label(const QString& text, const QFont& font, int column_width, QWi
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(font);
-  label->setStyleSheet(QString("QLabel { %1 padding: %2px %3px; }")
-                           .arg(framed ? LOOK : "background: #ffffe0; color: black; border: none;")
-                           .arg(PAD_Y)
-                           .arg(PAD_X));
+  give_look(label, framed);
+  // The frame's line takes its part of the contents margins, the padding the rest.
+  const int line = framed ? BORDER : 0;
+  label->setContentsMargins(PAD_X + line, PAD_Y + line, PAD_X + line, PAD_Y + line);
   // The text wraps at the column width exactly, not at the width a label
   // would pick for itself.
-  label->ensurePolished();
-  label->setFixedWidth(column_width + 2 * PAD_X + (framed ? 2 * BORDER : 0));
+  label->resize(column_width * 2, 100);
+  label->setFixedWidth(column_width + label->width() - label->contentsRect().width());
   label->setFixedHeight(label->heightForWidth(label->width()));
   return label;
 }
@@ -53,27 +67,35 @@ QLabel* text_label(const QString& text, const QFont& font, int column_width, QWi
 
 CellToolTip::~CellToolTip() { hide(); }
 
-QWidget* CellToolTip::build(const QString& text, const QRect& area) {
+QWidget* CellToolTip::build(const QString& text, const QRect& area, bool force_scroll) {
   const QFontMetrics metrics(font_);
+  const QFontMetricsF exact(font_);
   const QStringList lines = text.split('\n');
-  int natural = 0;
-  for (const QString& line : lines) natural = std::max(natural, metrics.horizontalAdvance(line));
-  const int column = std::min(natural + 1, WRAP_WIDTH);
+  // Laid out with fractional advances, a line is a little wider than the
+  // sum of its rounded ones: measured the same way, and a pixel to spare,
+  // the longest line stays on one line.
+  double natural = 0;
+  for (const QString& line : lines) natural = std::max(natural, exact.horizontalAdvance(line));
+  const int column = std::min(static_cast<int>(std::ceil(natural)) + 2, WRAP_WIDTH);
+  // Each line's height as a label sets it among the others: its wrapped
+  // lines at the font's line spacing.
+  const int leading = metrics.lineSpacing() - metrics.height();
   std::vector<int> heights;
   for (const QString& line : lines) {
     heights.push_back(line.isEmpty() ? metrics.lineSpacing()
-                                     : metrics.boundingRect(QRect(0, 0, column, 1 << 20), Qt::TextWordWrap, line).height());
+                                     : metrics.boundingRect(QRect(0, 0, column, 1 << 20), Qt::TextWordWrap, line).height() +
+                                           leading);
   }
   const int chrome = 2 * PAD_X + 2 * BORDER;
   const TooltipPlan plan = plan_tooltip(heights, column, chrome, area.width(), area.height());
-  if (plan.scrolls) {
+  if (plan.scrolls || force_scroll) {
     auto* scroll = new QScrollArea;
     make_popup(scroll);
     // Input reaches the popup only through scroll_by.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setStyleSheet(QString("QScrollArea { %1 }").arg(LOOK));
+    give_look(scroll, true);
     QLabel* label = text_label(text, font_, column, nullptr, false);
     scroll->setWidget(label);
     const int bar = scroll->verticalScrollBar()->sizeHint().width();
@@ -90,7 +112,7 @@ QWidget* CellToolTip::build(const QString& text, const QRect& area) {
   auto* frame = new QFrame;
   make_popup(frame);
   frame->setObjectName("tooltip_columns");
-  frame->setStyleSheet(QString("QFrame#tooltip_columns { %1 }").arg(LOOK));
+  give_look(frame, true);
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(BORDER, BORDER, BORDER, BORDER);
   row->setSpacing(0);
@@ -118,9 +140,14 @@ void CellToolTip::show(const QString& text, int x, int y, const QString& key) {
   // The same text under a moving pointer only moves, and a scrolled list keeps its place.
   if (!popup_ || shown != text_) {
     hide();
-    popup_ = build(shown, area);
-    text_ = shown;
+    popup_ = build(shown, area, false);
     if (!scroll_) popup_->adjustSize();
+    // Should the columns come out larger than planned, the text scrolls rather than leave the screen.
+    if (!scroll_ && (popup_->width() > area.width() || popup_->height() > area.height())) {
+      delete popup_.data();
+      popup_ = build(shown, area, true);
+    }
+    text_ = shown;
   }
   // Kept on the screen, as a popup beside a pointer near the edge would be cut off.
   at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - popup_->width())));

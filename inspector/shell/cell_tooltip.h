@@ -38,7 +38,7 @@ class CellToolTip {
   bool scroll_by(int wheel_delta);
 
  private:
-  QWidget* build(const QString& text, const QRect& area);
+  QWidget* build(const QString& text, const QRect& area, bool force_scroll);
 
   QPointer<QWidget> popup_;
   QPointer<QScrollArea> scroll_;

@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +13,8 @@
 
 #include "inspector/context/inspector_context.h"
 #include "inspector/timeline/timeline_window.h"
+#include "timeline/timeline_texts.h"
+#include "tests/inspector/scripted_dialogs.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/timeline/timeline_rows.h"
 
@@ -150,6 +157,66 @@ class TimelineWindowTest : public QObject {
     context_->set_language(QStringLiteral("de"));
     timeline_->show_window();
     QCOMPARE(timeline_->tool_window()->windowTitle(), QStringLiteral("Entdeckungs-Zeitleiste"));
+  }
+
+  // The picture's own texts (legend, lanes, hover texts) follow the window's language too.
+  void picture_follows_the_language() {
+    timeline_->set_rows(two_opposition_rows());
+    timeline_->show_window();
+    TimelineView* view = timeline_->view();
+    auto legend = [view](const std::string& kind) {
+      for (const auto& item : view->model().legend)
+        if (item.kind == kind) return item.text;
+      return std::string();
+    };
+    QCOMPARE(legend("winner"), std::string(timeline::timeline_texts(timeline::Language::english).legend_winner));
+    const auto& english_mark = winner_mark(*view);
+    const QString english_hover = view->tooltip_at(QPointF(english_mark.x, english_mark.y));
+    context_->set_language(QStringLiteral("de"));
+    QCOMPARE(view->model().language, timeline::Language::german);
+    QCOMPARE(legend("winner"), std::string(timeline::timeline_texts(timeline::Language::german).legend_winner));
+    const auto& german_mark = winner_mark(*view);
+    const QString german_hover = view->tooltip_at(QPointF(german_mark.x, german_mark.y));
+    QVERIFY(german_hover != english_hover);
+    QVERIFY2(german_hover.contains(QString::fromUtf8(timeline::timeline_texts(timeline::Language::german).kind_winner.data(),
+                                                     timeline::timeline_texts(timeline::Language::german).kind_winner.size())),
+             qPrintable(german_hover));
+    context_->set_language(QStringLiteral("en"));
+    QCOMPARE(view->model().language, timeline::Language::english);
+  }
+
+  // "picture" typed in the save dialog became a file without extension, so
+  // saving the SVG under the same name offered to overwrite the PNG. Each
+  // save now adds its extension and asks only about its own file.
+  void saves_add_their_extension() {
+    QTemporaryDir dir;
+    auto dialogs = std::make_shared<testing::ScriptedDialogs>();
+    context_->set_dialogs(dialogs);
+    testing::ModalBoxCatcher catcher;
+    QString suffix;
+    dialogs->act = [&](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      QVERIFY(files);
+      suffix = files->defaultSuffix();
+      files->setDirectory(dir.path());
+      auto* field = files->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(field);
+      field->clear();
+      QTest::keyClicks(field, "picture");
+      catcher.arm();
+      QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+    };
+    timeline_->set_rows(two_opposition_rows());
+    timeline_->show_window();
+    timeline_->view()->save_png_action()->trigger();
+    QCOMPARE(suffix, QStringLiteral("png"));
+    QVERIFY(QFileInfo(dir.filePath("picture.png")).size() > 0);
+    timeline_->view()->save_svg_action()->trigger();
+    QCOMPARE(suffix, QStringLiteral("svg"));
+    QVERIFY(QFileInfo(dir.filePath("picture.svg")).size() > 0);
+    QTest::qWait(0);
+    QVERIFY2(!catcher.caught, qPrintable(catcher.text));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"picture.png", "picture.svg"}));
   }
 
   // The tool window neither outlives the main window nor keeps the
