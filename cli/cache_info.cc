@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/response_cache.h"
 
 namespace vemora::cli {
@@ -53,6 +54,13 @@ void _print_cache_info(std::ostream& out, std::ostream& err) {
       << "Single entries: " << count(info, "single_entries") << '\n'
       << "Batch entries: " << count(info, "batch_entries") << '\n'
       << "Hits: " << count(info, "hits") << '\n'
+      << "Final entries: " << count(info, "final_entries") << '\n'
+      << "Fresh entries: " << count(info, "fresh_entries") << '\n'
+      << "Stale entries: " << count(info, "stale_entries") << '\n'
+      << "Entries not yet judged: " << count(info, "unjudged_entries") << '\n'
+      << "Max cache age: " << hours_text(std::chrono::seconds(count(info, "max_age_seconds"))) << " hours" << '\n'
+      << "History records: " << count(info, "history_records") << '\n'
+      << "History observations: " << count(info, "history_subjects") << '\n'
       << "Write allowed: " << flag(info, "write_allowed") << '\n'
       << "Drive type: " << text(info, "drive_type") << '\n';
   if (const std::string reason = text(info, "blocked_reason"); !reason.empty()) {

@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/output_checks.h"
 #include "cmdline/parse_stop.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/discovery/discovery.h"
 #include "engine/run/workflow.h"
 #include "engine/wamo/wamo_client.h"
@@ -96,6 +97,18 @@ void add_cache_options(CLI::App& app, CliArguments& a) {
   app.add_flag("--cache-info", a.cache_info, "show shared WAMO cache path and statistics");
   app.add_flag("--no-cache", a.no_cache, "disable the shared WAMO cache for this run");
   app.add_flag("--cache-only", a.cache_only, "read only from the local WAMO cache and never query WAMO online");
+  app.add_option("--max-cache-age", a.max_cache_age_hours,
+                 "serve cached answers that may still change (pending, queued, NEOCP, ITF, not found) only while "
+                 "younger than this many hours; 0 asks them again every time; published answers are always served")
+      ->type_name("HOURS")
+      ->check(CLI::Validator(
+          [](const std::string& value) -> std::string {
+            double hours = -1.0;
+            if (CLI::detail::lexical_cast(value, hours) && hours >= 0.0 && hours <= MAX_CACHE_AGE_HOURS) return {};
+            return "must be a number of hours from 0 to 87660, not " + value;
+          },
+          ""))
+      ->capture_default_str();
 }
 
 void add_rule_options(CLI::App& app, CliArguments& a) {
@@ -117,6 +130,8 @@ void add_report_options(CLI::App& app, CliArguments& a) {
   app.add_flag("--station-summary", a.station_summary,
                "print per object and opposition who observed and submitted when and which station won, lost or "
                "never competed; the detail file gets every station");
+  app.add_flag("--changes", a.changes,
+               "after the run, print the rows whose status moved since the last check, and since when it stood");
 }
 
 // Problems of a parsed command line that the parser cannot see.
@@ -138,6 +153,7 @@ ParseOutcome parse_with(Parse&& parse) {
   a.api_url = wamo_api_url();
   a.max_submission_delay_years = DEFAULT_MAX_SUBMISSION_DELAY_YEARS;
   a.retry_wait_seconds = WAMO_RETRY_WAIT_SECONDS;
+  a.max_cache_age_hours = std::chrono::duration<double, std::ratio<3600>>(DEFAULT_MAX_CACHE_AGE).count();
 
   CLI::App app{"Query WAMO for one obs80 line or a file with obs80 lines", "vemora_cli"};
   app.get_formatter()->column_width(44);
@@ -165,6 +181,10 @@ ParseOutcome parse_with(Parse&& parse) {
 }
 
 }  // namespace
+
+std::chrono::seconds max_cache_age_duration(double hours) {
+  return std::chrono::seconds(std::llround(std::clamp(hours, 0.0, MAX_CACHE_AGE_HOURS) * 3600.0));
+}
 
 std::chrono::milliseconds retry_wait_duration(double seconds) {
   return std::chrono::milliseconds(std::llround(std::clamp(seconds, 0.0, MAX_RETRY_WAIT_SECONDS) * 1000.0));

@@ -13,6 +13,8 @@ inline constexpr const char* STANDARD_STREAM = "-";
 
 // A longer wait between attempts is a mistyped value, not a wish.
 inline constexpr double MAX_RETRY_WAIT_SECONDS = 3600.0;
+// Ten years: anything longer is a mistyped value.
+inline constexpr double MAX_CACHE_AGE_HOURS = 87660.0;
 
 struct CliArguments {
   std::string obs80;
@@ -34,6 +36,7 @@ struct CliArguments {
   std::string convert_ades;  // "-": standard input
   bool no_cache = false;
   bool cache_only = false;
+  double max_cache_age_hours = 12.0;
   double max_submission_delay_years = 0.0;
   bool count_two_stations_one_night = false;
   bool do_not_count_two_stations_one_night = false;
@@ -41,6 +44,7 @@ struct CliArguments {
   bool json_summary = false;
   std::string timeline;   // SVG file of the discovery timeline, none when empty; "-": standard output
   bool station_summary = false;
+  bool changes = false;  // print the rows whose status moved since the last check
   std::string rows_json;  // JSON Lines file of the rows, none when empty; "-": standard output
   bool quiet = false;
 };
@@ -61,5 +65,7 @@ ParseOutcome parse_arguments(const std::vector<std::string>& arguments);
 
 // --retry-wait as the workflow takes it, to the millisecond.
 std::chrono::milliseconds retry_wait_duration(double seconds);
+// --max-cache-age as the cache takes it, to the second.
+std::chrono::seconds max_cache_age_duration(double hours);
 
 }  // namespace vemora::cli

@@ -28,11 +28,14 @@
 #include "cli/json_summary.h"
 #include "cli/output_checks.h"
 #include "cli/output_streams.h"
+#include "cli/pinned_clock.h"
 #include "cli/progress_line.h"
 #include "cli/quoted_text.h"
 #include "cli/rows_json_output.h"
 #include "cli/station_summary_output.h"
+#include "cli/status_changes_output.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
 #include "engine/run/writers.h"
@@ -47,7 +50,9 @@ void print_query_normalization(const std::vector<std::string>& lines, std::ostre
   for (const auto& line : lines) {
     if (ascii::is_all_space(line)) continue;
     ++n;
-    const ParsedObs80 parsed = ParsedObs80::from_line(line);
+    // By itself: the run that follows reads the lines with the memory of
+    // recent elongations, which a first reading here would fill.
+    const ParsedObs80 parsed = ParsedObs80::from_line_alone(line);
     const bool changed = parsed.raw != parsed.query_line;
     out << "Query normalization " << n << ": changed=" << (changed ? "yes" : "no") << '\n';
     if (changed) {
@@ -112,6 +117,11 @@ int run(const CliArguments& args) {
   std::optional<std::string> db_path;
   if (!args.cache_db.empty()) db_path = args.cache_db;
   configure_wamo_cache(db_path, cache_enabled, cache_only);
+  configure_wamo_cache_max_age(max_cache_age_duration(args.max_cache_age_hours));
+  if (const std::string problem = pin_clock_from_environment(); !problem.empty()) {
+    std::cerr << "vemora_cli: error: " << problem << '\n';
+    return EXIT_USAGE;
+  }
 
   if (args.cache_info) {
     _print_cache_info(std::cout, std::cerr);
@@ -193,6 +203,9 @@ int run(const CliArguments& args) {
     streams.notes() << "Station " << normalize_station_argument(*args.station)
                     << " minimum loser distance: "
                     << format_loser_distance(_minimum_loser_distance_for_station(result, *args.station)) << '\n';
+  }
+  if (args.changes) {
+    for (const std::string& line : status_change_lines(result.rows)) streams.notes() << line << '\n';
   }
   if (args.json_summary) std::cout << dump_json_line(_build_json_summary(result, args.station)) << '\n';
   std::cout.flush();

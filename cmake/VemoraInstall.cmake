@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# `cmake --install` and the Debian packages. Two install components, one
+# `cmake --install` and the Debian packages. Three install components, one
 # package each:
-#   cli  -> vemora      the command-line programs and the headless audit, their
-#                       manual pages and shell completion; links no Qt
-#   gui  -> vemora-gui  the inspector and the audit window, the desktop entry
-#                       and icon; depends on vemora
-# A third component, python -> python3-vemora, joins these lists when the
-# Python module exists: its files, CPACK_DEBIAN_PYTHON_* and its copyright and
-# changelog through vemora_debian_docs(python python3-vemora).
+#   cli    -> vemora          the command-line programs and the headless audit,
+#                             their manual pages and shell completion; links no
+#                             Qt
+#   gui    -> vemora-gui      the inspector and the audit window, the desktop
+#                             entry and icon; depends on vemora
+#   python -> python3-vemora  the Python module vemora (installed by
+#                             python/CMakeLists.txt); needs neither of the
+#                             others, since it holds the engine itself
 # The simulator is not installed: it stands in for the MPC's services with
 # recorded data from the source tree and serves tests and the demo only; no
 # test or demo data is installed either.
@@ -33,6 +34,9 @@ foreach(_component IN ITEMS cli gui)
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES _vemora_components)
+if(TARGET _vemora)
+  list(APPEND _vemora_components python)
+endif()
 
 # Manual pages: hand-written text around the options each program prints for
 # --help, rebuilt whenever the program changes.
@@ -141,6 +145,9 @@ vemora_debian_docs(cli vemora)
 if(TARGET vemora_gui)
   vemora_debian_docs(gui vemora-gui)
 endif()
+if(TARGET _vemora)
+  vemora_debian_docs(python python3-vemora)
+endif()
 
 set(CPACK_PACKAGE_NAME vemora)
 set(CPACK_PACKAGE_VENDOR "The Vemora developers")
@@ -186,6 +193,20 @@ and discovery rules and shows every row with its MPC context, reports and a
 discovery timeline. The package also holds the window of the backward audit
 (vemora_backward_audit_window), which vemora_backward_audit_gui opens when it
 is started without --headless.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vemora)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+# The compiled part is built for one interpreter version (its file name says
+# cpython-311); the libraries it links are added by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.11), python3 (<< 3.12)")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-pandas")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python module for Vemora's minor-planet discovery checks
+The module vemora runs Vemora's WAMO queries and discovery rules from Python:
+vemora.check takes obs80 lines, a file or a loaded object and gives the rows
+of the command-line program as dicts, its summary and, with pandas installed,
+a DataFrame. Progress events reach a callback on the calling thread, and
+Ctrl+C stops a run. The engine is built into the module, so the command-line
+package vemora is not needed.")
 include(CPack)
 
 if(VEMORA_BUILD_TESTS)

@@ -35,6 +35,7 @@
 #include "inspector/shell/status_line.h"
 #include "inspector/shell/window_shell.h"
 #include "inspector/stations/station_views.h"
+#include "inspector/summary/station_summary_window.h"
 #include "inspector/table/column_layout.h"
 #include "inspector/table/result_table.h"
 #include "inspector/table/table_filter.h"
@@ -85,6 +86,7 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
   object_download_ = std::make_unique<ObjectDownload>(*context_, *input_, *mpec_, *update_check_, this);
   original_output_ = std::make_unique<OriginalOutputWindow>(*context_, *run_, this);
   timeline_ = std::make_unique<TimelineWindow>(*context_, this);
+  station_summary_ = std::make_unique<StationSummaryWindow>(*context_, *input_, this);
   stations_ = std::make_unique<StationViews>(*context_, this);
   table_tooltips_ = std::make_unique<TableToolTips>(*context_, *table_, shell_->tooltip(), *stations_, this);
   reports_ = std::make_unique<Reports>(*context_, *run_, *table_, *input_, this);
@@ -122,6 +124,7 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
                                                      *object_download_,
                                                      *original_output_,
                                                      *timeline_,
+                                                     *station_summary_,
                                                      *stations_,
                                                      *table_tooltips_,
                                                      *reports_,
@@ -180,10 +183,17 @@ void VemoraGui::wire() {
   connect(table, &ResultTable::display_finished, this, [this, table] {
     timeline_->set_rows(table->model().shared_rows());
     timeline_->set_object_filter(table->object_filter_key());
+    station_summary_->set_rows(table->model().shared_rows());
+    station_summary_->set_object_filter(table->object_filter_key());
     mpec_->set_table_rows(table->model().shared_rows());
   });
-  connect(table, &ResultTable::cleared, mpec_.get(), [this] { mpec_->set_table_rows(nullptr); });
+  connect(table, &ResultTable::cleared, mpec_.get(), [this] {
+    mpec_->set_table_rows(nullptr);
+    station_summary_->set_rows(nullptr);
+  });
   connect(timeline_.get(), &TimelineWindow::row_selected, table, [table](int row) { table->select_row(row); });
+  connect(station_summary_.get(), &StationSummaryWindow::rows_selected, table,
+          [table](const QList<int>& rows) { table->select_rows(rows); });
   connect(original_output_.get(), &OriginalOutputWindow::filled, marks_.get(),
           [this](QPlainTextEdit* view, int line_count) { marks_->attach_original_output(view, line_count); });
   connect(discoverer_check_.get(), &DiscovererCheck::hover_text_changed, shell_.get(),

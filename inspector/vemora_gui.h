@@ -50,6 +50,7 @@ class VemoraGui : public QMainWindow {
   std::unique_ptr<ObjectDownload> object_download_;
   std::unique_ptr<OriginalOutputWindow> original_output_;
   std::unique_ptr<TimelineWindow> timeline_;
+  std::unique_ptr<StationSummaryWindow> station_summary_;
   std::unique_ptr<StationViews> stations_;
   std::unique_ptr<TableToolTips> table_tooltips_;
   std::unique_ptr<Reports> reports_;

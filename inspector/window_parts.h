@@ -21,6 +21,7 @@ class Reports;
 class ResultTable;
 class RunControl;
 class SettingsCommands;
+class StationSummaryWindow;
 class StationViews;
 class TableFilter;
 class TableToolTips;
@@ -49,6 +50,7 @@ struct WindowParts {
   ObjectDownload& object_download;
   OriginalOutputWindow& original_output;
   TimelineWindow& timeline;
+  StationSummaryWindow& station_summary;
   StationViews& stations;
   TableToolTips& table_tooltips;
   Reports& reports;

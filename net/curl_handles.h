@@ -32,6 +32,32 @@ class CurlEasy {
   CURL* handle_;
 };
 
+// Owns a multi handle, which drives easy handles added to it; the caller
+// removes them before it goes.
+class CurlMulti {
+ public:
+  CurlMulti() : handle_(curl_multi_init()) {}
+  ~CurlMulti() {
+    if (handle_) curl_multi_cleanup(handle_);
+  }
+  CurlMulti(const CurlMulti&) = delete;
+  CurlMulti& operator=(const CurlMulti&) = delete;
+  CurlMulti(CurlMulti&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  CurlMulti& operator=(CurlMulti&& other) noexcept {
+    if (this != &other) {
+      if (handle_) curl_multi_cleanup(handle_);
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+
+  CURLM* get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  CURLM* handle_;
+};
+
 // Owns a header list; append() keeps the list intact when curl cannot grow it.
 class CurlSlist {
  public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string>
@@ -150,16 +151,10 @@ struct SilenceWatch {
   curl_off_t last_up = -1;
   bool connected = false;
   bool expired = false;
-  bool cancelled = false;
 };
 
 int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
   auto* watch = static_cast<SilenceWatch*>(user);
-  // Called about once a second even while nothing arrives.
-  if (cancellation_requested()) {
-    watch->cancelled = true;
-    return 1;
-  }
   // `down` counts the body as it came over the wire, before any inflating.
   const std::size_t bound = watch->state->max_response_bytes;
   if (bound > 0 && down > 0 && static_cast<std::size_t>(down) > bound) {
@@ -183,13 +178,62 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
   return 1;
 }
 
+// How often a running transfer looks at its request's `cancelled` and at its
+// thread's cancel flag (base/cancellation.h).
+constexpr int CANCEL_POLL_MS = 50;
+
+// One transfer of the easy handle, driven here rather than by
+// curl_easy_perform, which waits up to a second between looks at a quiet
+// transfer: a cancelled request ends within CANCEL_POLL_MS. The multi
+// handle lives for the whole request, so a redirect to the same host reuses
+// the connection as curl_easy_perform would.
+CURLcode run_transfer(CURLM* multi, CURL* curl, const std::function<bool()>& request_cancelled,
+                      bool& was_cancelled) {
+  const auto cancelled = [&request_cancelled] {
+    return cancellation_requested() || (request_cancelled && request_cancelled());
+  };
+  if (cancelled()) {
+    was_cancelled = true;
+    return CURLE_ABORTED_BY_CALLBACK;
+  }
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  while (true) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      result = CURLE_GOT_NOTHING;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+      }
+      break;
+    }
+    if (cancelled()) {
+      was_cancelled = true;
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi, nullptr, 0, CANCEL_POLL_MS, nullptr) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+  }
+  curl_multi_remove_handle(multi, curl);
+  return result;
+}
+
 class CurlTransport final : public HttpTransport {
  public:
   CurlTransport() { global_init_once(); }
 
   HttpResponse send(const HttpRequest& request) override {
     CurlEasy easy;
-    if (!easy) throw HttpError(HttpError::Kind::kOther, "Could not create an HTTP handle");
+    CurlMulti multi;
+    if (!easy || !multi) throw HttpError(HttpError::Kind::kOther, "Could not create an HTTP handle");
     CURL* curl = easy.get();
 
     CurlSlist header_list;
@@ -229,7 +273,8 @@ class CurlTransport final : public HttpTransport {
     std::string method = request.method.empty() ? std::string("GET") : request.method;
     bool send_body = has_body;
     for (int redirects = 0;; ++redirects) {
-      HttpResponse response = perform(curl, request, url, method, send_body, timeout_ms, limit, deadline);
+      HttpResponse response =
+          perform(multi.get(), curl, request, url, method, send_body, timeout_ms, limit, deadline);
       if (!is_redirect_status(response.status) || response.redirect_url.empty()) {
         response.redirect_url.clear();
         return response;
@@ -248,7 +293,7 @@ class CurlTransport final : public HttpTransport {
  private:
   // One exchange with one address. A redirect answer comes back with
   // redirect_url set; the caller decides whether to follow it.
-  static HttpResponse perform(CURL* curl, const HttpRequest& request, const std::string& url,
+  static HttpResponse perform(CURLM* multi, CURL* curl, const HttpRequest& request, const std::string& url,
                               const std::string& method, bool send_body, long timeout_ms,
                               std::chrono::milliseconds limit, std::chrono::steady_clock::time_point deadline) {
     HttpResponse response;
@@ -281,10 +326,10 @@ class CurlTransport final : public HttpTransport {
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
-    CURLcode code = curl_easy_perform(curl);
+    bool cancelled = false;
+    CURLcode code = run_transfer(multi, curl, request.cancelled, cancelled);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (code == CURLE_ABORTED_BY_CALLBACK && watch.cancelled)
-      throw HttpError(HttpError::Kind::kOther, "Transfer cancelled");
+    if (cancelled) throw HttpError(HttpError::Kind::kCancelled, "Transfer cancelled");
     if (state.too_large || code == CURLE_FILESIZE_EXCEEDED) {
       throw HttpError(HttpError::Kind::kTooLarge,
                       "Answer larger than " + std::to_string(request.max_response_bytes) + " bytes");

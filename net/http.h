@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,11 @@ struct HttpRequest {
   // keeps dripping cannot stretch it. 0: DEFAULT_TOTAL_TIMEOUT_FACTOR times
   // the time-out.
   std::chrono::milliseconds total_timeout{0};
+  // Asked while the request runs, some twenty times a second: once it
+  // answers true the request ends with HttpError kCancelled, whatever it
+  // was waiting for. Empty: never. Called on the sending thread. The
+  // sending thread's cancel flag (base/cancellation.h) ends it the same way.
+  std::function<bool()> cancelled{};
 };
 
 // A request that sets no overall limit gets this many of its time-outs.
@@ -70,6 +76,7 @@ class HttpError : public std::runtime_error {
     kConnect,   // name resolution, refusal, TLS failure, time-out while connecting
     kTimeout,   // no data for longer than the time-out after connecting, or the overall limit passed
     kTooLarge,  // the answer grew past max_response_bytes
+    kCancelled, // the request's `cancelled` answered true, or its thread's cancel flag was set
     kOther,
   };
   HttpError(Kind kind, const std::string& message, bool host_unreachable = false)

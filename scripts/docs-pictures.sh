@@ -4,11 +4,15 @@
 # examples/demo on 127.0.0.1, vemora_cli draws the timeline of 2024 PT5
 # (docs/timeline_2024PT5.png, the SVG rendered by headless Chromium), and the
 # inspector runs the same object under a virtual X server and saves its
-# timeline window (docs/timeline_inspector_2024PT5.png).
+# timeline window (docs/timeline_inspector_2024PT5.png) and its station
+# summary window (docs/station_summary_inspector_2024PT5.png).
 #
 # usage: scripts/docs-pictures.sh [--svg-only] [output folder]   (default docs/)
-# BUILD_DIR selects the build folder (default build). The window picture
-# needs vemora_gui and xvfb-run; --svg-only leaves it as it is.
+# BUILD_DIR selects the build folder (default build). The window pictures
+# need vemora_gui_shots (the inspector with the options that take pictures,
+# as scripts/screenshots.sh uses it) and xvfb-run; --svg-only leaves them as
+# they are. DOCS_LANG=de draws the window pictures in German (to look at;
+# the README's are English).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +29,10 @@ for program in vemora_cli vemora_sim; do
   [[ -x $build/bin/$program ]] || { echo "docs-pictures: missing $build/bin/$program: build it first" >&2; exit 1; }
 done
 if [[ $svg_only == 0 ]]; then
-  [[ -x $build/bin/vemora_gui ]] || { echo "docs-pictures: missing $build/bin/vemora_gui (or pass --svg-only)" >&2; exit 1; }
+  [[ -x $build/bin/vemora_gui_shots ]] || {
+    echo "docs-pictures: missing $build/bin/vemora_gui_shots: build it (or pass --svg-only)" >&2
+    exit 1
+  }
   command -v xvfb-run >/dev/null || { echo "docs-pictures: xvfb-run is not installed (or pass --svg-only)" >&2; exit 1; }
 fi
 mkdir -p "$out"
@@ -81,21 +88,38 @@ echo "docs-pictures: $out/timeline_2024PT5.png (${width}x$height)"
 
 [[ $svg_only == 1 ]] && exit 0
 
-# The window's picture: the inspector runs the demo's file against the same
-# simulator from a private copy in an empty home, as scripts/screenshots.sh does.
-sandbox=$work/gui
-mkdir -p "$sandbox/home" "$sandbox/cwd"
-mkdir -m 700 "$sandbox/run"
-cp "$build/bin/vemora_gui" "$sandbox/vemora_gui"
-(
-  cd "$sandbox/cwd"
-  env -u LOCALAPPDATA -u VEMORA_ROOT -u WAMO_CACHE_DB -u WAMO_ENABLE_CACHE -u WAMO_DISABLE_CACHE \
-    HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/run" XDG_CONFIG_HOME="$sandbox/home/.config" \
-    XDG_DATA_HOME="$sandbox/home/.local/share" LC_ALL=C.UTF-8 "${services[@]}" \
-    xvfb-run -a -s "-screen 0 1600x1000x24" \
-    "$sandbox/vemora_gui" --lang en --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
-    --shot-timeline "$work/window.png" >"$work/gui.log" 2>&1
-) || true
-[[ -s $work/window.png ]] || { cat "$work/gui.log" >&2; echo "docs-pictures: the window saved no picture" >&2; exit 1; }
-cp "$work/window.png" "$out/timeline_inspector_2024PT5.png"
-echo "docs-pictures: $out/timeline_inspector_2024PT5.png"
+# The window's pictures: the inspector runs the demo's file against the same
+# simulator from a private copy in an empty home, as scripts/screenshots.sh
+# does, once per picture. The screen is tall enough for the whole timeline
+# with its decisive window and delays; the windows draw on it, not on Qt's
+# offscreen platform a test shell may have chosen.
+lang=${DOCS_LANG:-en}
+locale=C.UTF-8
+[[ $lang == de ]] && locale=de_DE.UTF-8
+suffix=""
+[[ $lang == en ]] || suffix="_$lang"
+shoot() {
+  local name=$1
+  shift
+  local sandbox=$work/$name
+  mkdir -p "$sandbox/home" "$sandbox/cwd"
+  mkdir -m 700 "$sandbox/run"
+  cp "$build/bin/vemora_gui_shots" "$sandbox/vemora_gui_shots"
+  (
+    cd "$sandbox/cwd"
+    env -u QT_QPA_PLATFORM -u LOCALAPPDATA -u VEMORA_ROOT -u WAMO_CACHE_DB -u WAMO_ENABLE_CACHE -u WAMO_DISABLE_CACHE \
+      HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/run" XDG_CONFIG_HOME="$sandbox/home/.config" \
+      XDG_DATA_HOME="$sandbox/home/.local/share" LC_ALL=$locale "${services[@]}" \
+      xvfb-run -a -s "-screen 0 1600x1400x24" \
+      "$sandbox/vemora_gui_shots" --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run "$@" \
+      >"$work/$name.log" 2>&1
+  ) || true
+}
+shoot timeline --shot-timeline "$work/timeline.png"
+[[ -s $work/timeline.png ]] || { cat "$work/timeline.log" >&2; echo "docs-pictures: the window saved no timeline" >&2; exit 1; }
+cp "$work/timeline.png" "$out/timeline_inspector_2024PT5$suffix.png"
+echo "docs-pictures: $out/timeline_inspector_2024PT5$suffix.png"
+shoot summary --shot-feature "station_summary=$work/summary.png"
+[[ -s $work/summary.png ]] || { cat "$work/summary.log" >&2; echo "docs-pictures: the window saved no station summary" >&2; exit 1; }
+cp "$work/summary.png" "$out/station_summary_inspector_2024PT5$suffix.png"
+echo "docs-pictures: $out/station_summary_inspector_2024PT5$suffix.png"

@@ -128,6 +128,9 @@ sim_pid=$!
 for _ in $(seq 1 200); do [ -s "$work/sim.port" ] && break; sleep 0.05; done
 base="http://127.0.0.1:$(cat "$work/sim.port")"
 wamo="VEMORA_WAMO_URL=$base/api/wamo"
+# The observatory list, for station-local nights; without it a run ends in a
+# warning box, which would hold the shot up.
+site="VEMORA_MPC_URL=$base"
 slow_wamo() {  # the next WAMO answer comes 4 s late
   python3 -c "import urllib.request as u; u.urlopen(u.Request('$base/admin/fault', b'{\"kind\": \"delay\", \"service\": \"wamo\", \"delay_ms\": 4000, \"count\": 1}', {'Content-Type': 'application/json'}))"
 }
@@ -145,26 +148,28 @@ for lang in en de; do
 done
 cat "$repo/examples/demo/NEOs.jl_2024PT5.txt" "$repo/examples/demo/NEOs.jl_2024BX1.txt" > "$work/two_objects.txt"
 slow_wamo
-shoot_with en_run "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+shoot_with en_run "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-running "$out/en_run_running.png" --shot-finished "$out/en_run_finished.png" \
   --shot-timeline "$out/en_timeline.png"
-shoot_with en_two_objects "$wamo" LC_ALL=C.UTF-8 --input-file "$work/two_objects.txt" --run \
+shoot_with en_two_objects "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$work/two_objects.txt" --run \
   --shot-finished "$out/en_two_objects.png"
 # The report windows of a finished run: the discovery audit, the colour
-# legend, and the duplicate report after removing the three repeated lines.
+# legend, the station summary, and the duplicate report after removing the
+# three repeated lines.
 { cat "$repo/examples/demo/NEOs.jl_2024PT5.txt"; head -n 3 "$repo/examples/demo/NEOs.jl_2024PT5.txt"; } > "$work/with_duplicates.txt"
-shoot_with en_reports "$wamo" LC_ALL=C.UTF-8 --input-file "$work/with_duplicates.txt" --run \
+shoot_with en_reports "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$work/with_duplicates.txt" --run \
   --shot-feature "discovery_audit=$out/en_discovery_audit.png" --shot-feature "color_legend=$out/en_color_legend.png" \
+  --shot-feature "station_summary=$out/en_station_summary.png" \
   --shot-feature "remove_input_duplicates=$out/en_duplicates_removed_box.png" \
   --shot-feature "duplicate_report=$out/en_duplicate_report.png"
-shoot_with de_run "$wamo" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
-  --shot-finished "$out/de_run_finished.png"
+shoot_with de_run "$wamo" "$site" LC_ALL=de_DE.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+  --shot-finished "$out/de_run_finished.png" --shot-timeline "$out/de_timeline.png"
 # The update dialog: the state file beside the program says the grace period is
 # over, so the run is refused. Closing the box opens the (local) download page,
 # which BROWSER=true swallows.
 mkdir -p "$work/en_update"
 echo '{"update_required": true, "last_remote_date": "2026-09-01"}' >"$work/en_update/wamo_update_state.json"
-shoot_with en_update "$wamo" "VEMORA_UPDATE_PAGE_URL=$base/update/download" BROWSER=true LC_ALL=C.UTF-8 \
+shoot_with en_update "$wamo" "$site" "VEMORA_UPDATE_PAGE_URL=$base/update/download" BROWSER=true LC_ALL=C.UTF-8 \
   --screenshot "$work/en_update/window.png" --box-screenshot "$out/en_update_dialog.png" \
   --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run
 # A station cell's tooltip with the run's station list, and the page of
@@ -194,7 +199,7 @@ wait "$mpec_sim_pid" 2>/dev/null || true
 mkdir -p "$work/en_filtered/home/.wamo"
 echo '{"table_filter_mode": "winner", "problem_rows_only": false}' \
   >"$work/en_filtered/home/.wamo/vemora_gui_layout.json"
-shoot_with en_filtered "$wamo" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
+shoot_with en_filtered "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/en_filtered_table.png"
 kill "$sim_pid" 2>/dev/null || true
 wait "$sim_pid" 2>/dev/null || true

@@ -24,7 +24,8 @@ PACKAGES=(
   chromium
   # the Debian package's computed dependencies (dpkg-shlibdeps), the check of its
   # desktop entry, and scripts/package-check.sh's trace of every file written
-  dpkg-dev desktop-file-utils man-db strace
+  # and its lintian run (part of scripts/test.sh)
+  dpkg-dev desktop-file-utils man-db strace lintian
 )
 
 PACKAGES+=("$@")

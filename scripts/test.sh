@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Sets everything up and runs all tests: the normal build, then the unit tests
-# once more under AddressSanitizer + UndefinedBehaviorSanitizer, then a short
-# smoke run of every fuzz target.
+# Sets everything up and runs all tests: the normal build and its tests, the
+# Debian packages built from it and checked, then the unit tests once more
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short smoke run
+# of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,12 +15,18 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+echo "== plain build and tests done after $((SECONDS / 60)) min $((SECONDS % 60)) s"
+
+# The Debian packages from the same tree (no second build): lintian, a clean
+# install, the installed programs and module against the simulator. About
+# 10 s on two cores.
+VEMORA_PACKAGE_BUILD_DIR=build scripts/package-check.sh
+echo "== package check done after $((SECONDS / 60)) min $((SECONDS % 60)) s"
 
 # The unit tests of the libraries, and the inspector's widget-free core, once
 # more under the sanitizers. The process tests (simulator, command line, the
 # window) exercise the same code through the plain build. The pass is never
 # dropped to save time: only VEMORA_SKIP_SANITIZERS=1 skips it, and says so.
-echo "== plain build and tests done after $((SECONDS / 60)) min $((SECONDS % 60)) s"
 if [ "${VEMORA_SKIP_SANITIZERS:-0}" = "1" ]; then
   echo "== sanitizer run skipped: VEMORA_SKIP_SANITIZERS=1"
 else

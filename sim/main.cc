@@ -60,7 +60,9 @@ int run(const vemora::sim::SimOptions& options) {
 
   vemora::sim::FaultSwitch faults;
   vemora::sim::TrafficStats stats;
-  vemora::sim::ServiceContext context{store, faults, stats, numbered};
+  vemora::sim::StatusClock clock;
+  store.set_clock(&clock);
+  vemora::sim::ServiceContext context{store, faults, stats, numbered, clock};
   vemora::sim::LoopbackServer server;
   vemora::sim::register_admin_routes(server, context);
   vemora::sim::register_wamo_service(server, context);

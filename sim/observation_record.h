@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace vemora::sim {
 
@@ -22,6 +26,13 @@ struct ObservationRecord {
   std::string queue;           // the processing queue it waits in; empty when it is processed
   bool astrometry = true;      // false: WAMO withholds its obs80 line (unpublished observations)
   std::string ack_line;        // the ACK line of its submission, for the acknowledgement message
+  // How it moves on as the simulator's status clock advances: each step's
+  // fields replace the record's once the clock has passed its time.
+  struct Step {
+    std::chrono::seconds after{0};
+    nlohmann::json fields;  // checked when read: only fields a status may change
+  };
+  std::vector<Step> later;
 };
 
 // WAMO's sentence for a record: the archived line, the obsid in parentheses,

@@ -67,6 +67,34 @@ const std::vector<std::pair<const char*, bool ObservationRecord::*>> FLAG_FIELDS
     {"astrometry", &ObservationRecord::astrometry},
 };
 
+// What a later step may change: where the observation stands, never what it is.
+const std::set<std::string> STEP_FIELDS = {"status", "ref", "status_decoded", "iau_desig", "queue",
+                                           "astrometry", "held"};
+
+std::vector<ObservationRecord::Step> read_steps(const nlohmann::json& fields, const std::string& origin) {
+  std::vector<ObservationRecord::Step> steps;
+  if (!fields.contains("later")) return steps;
+  const nlohmann::json& later = fields.at("later");
+  if (!later.is_array()) throw SimError(origin + ": \"later\" must be an array of steps");
+  for (const auto& step : later) {
+    if (!step.is_object() || !step.contains("after_hours") || !step.at("after_hours").is_number() ||
+        step.at("after_hours").get<double>() < 0) {
+      throw SimError(origin + ": every step of \"later\" needs \"after_hours\", a number of hours from 0");
+    }
+    ObservationRecord::Step read;
+    read.after = std::chrono::seconds(static_cast<long long>(step.at("after_hours").get<double>() * 3600.0));
+    read.fields = nlohmann::json::object();
+    for (const auto& [key, value] : step.items()) {
+      if (key == "after_hours") continue;
+      if (!STEP_FIELDS.count(key)) throw SimError(origin + ": a step of \"later\" cannot change \"" + key + "\"");
+      read.fields[key] = value;
+    }
+    steps.push_back(std::move(read));
+  }
+  std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.after < b.after; });
+  return steps;
+}
+
 // Fields given in the submission data replace the derived ones; a new
 // submission id brings its own block id unless one is given too.
 void apply_overrides(ObservationRecord& record, const nlohmann::json& fields, const std::string& origin) {
@@ -83,6 +111,12 @@ void apply_overrides(ObservationRecord& record, const nlohmann::json& fields, co
     if (!fields.contains(key)) continue;
     if (!fields.at(key).is_boolean()) throw SimError(origin + ": field \"" + key + "\" must be true or false");
     record.*member = fields.at(key).get<bool>();
+  }
+  if (fields.contains("later")) {
+    record.later = read_steps(fields, origin);
+    // Checked now, so that a bad step stops the simulator at start.
+    ObservationRecord moved = record;
+    for (const auto& step : record.later) apply_overrides(moved, step.fields, origin);
   }
 }
 
@@ -190,6 +224,23 @@ void ObservationStore::add(ObservationRecord record) {
   records_.push_back(std::move(record));
 }
 
+const ObservationRecord& ObservationStore::as_now(const ObservationRecord& record, ObservationRecord& scratch) const {
+  if (record.later.empty()) return record;
+  const std::chrono::seconds now = clock_ != nullptr ? clock_->elapsed() : std::chrono::seconds(0);
+  scratch = record;
+  for (const auto& step : record.later) {
+    if (step.after > now) break;
+    // Checked when the data were read.
+    apply_overrides(scratch, step.fields, "");
+  }
+  return scratch;
+}
+
+bool ObservationStore::held_now(const ObservationRecord& record) const {
+  ObservationRecord scratch;
+  return as_now(record, scratch).held;
+}
+
 const ObservationRecord* ObservationStore::find_line(std::string_view line) const {
   std::size_t index = 0;
   if (auto exact = by_line_.find(std::string(line)); exact != by_line_.end()) {
@@ -199,14 +250,14 @@ const ObservationRecord* ObservationStore::find_line(std::string_view line) cons
   } else {
     return nullptr;
   }
-  return records_[index].held ? &records_[index] : nullptr;
+  return held_now(records_[index]) ? &records_[index] : nullptr;
 }
 
 std::vector<const ObservationRecord*> ObservationStore::lookup(const Index& index, std::string_view key) const {
   std::vector<const ObservationRecord*> out;
   if (auto it = index.find(std::string(key)); it != index.end()) {
     for (std::size_t i : it->second) {
-      if (records_[i].held) out.push_back(&records_[i]);
+      if (held_now(records_[i])) out.push_back(&records_[i]);
     }
   }
   return out;

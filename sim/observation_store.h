@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/observation_record.h"
+#include "sim/status_clock.h"
 #include "sim/submission_derivation.h"
 
 namespace vemora::sim {
@@ -35,12 +36,19 @@ class ObservationStore {
   std::vector<const ObservationRecord*> find_block(std::string_view block_id) const;
   std::vector<const ObservationRecord*> find_trksub(std::string_view trksub, std::string_view station) const;
 
+  // The records as they stand at the clock's time (none set: at its start).
+  void set_clock(const StatusClock* clock) { clock_ = clock; }
+  // The record as it stands now: itself when it never moves, else its moved
+  // copy in `scratch`.
+  const ObservationRecord& as_now(const ObservationRecord& record, ObservationRecord& scratch) const;
+
   std::size_t size() const { return records_.size(); }
   const std::vector<ObservationRecord>& records() const { return records_; }
 
  private:
   using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
   std::vector<const ObservationRecord*> lookup(const Index& index, std::string_view key) const;
+  bool held_now(const ObservationRecord& record) const;
 
   std::vector<ObservationRecord> records_;
   std::unordered_map<std::string, std::size_t> by_line_;
@@ -50,6 +58,7 @@ class ObservationStore {
   Index by_block_;
   Index by_trksub_;
   IdCounters counters_;
+  const StatusClock* clock_ = nullptr;
 };
 
 }  // namespace vemora::sim

@@ -11,6 +11,7 @@
 #include "sim/fault_switch.h"
 #include "sim/numbered_objects.h"
 #include "sim/observation_store.h"
+#include "sim/status_clock.h"
 #include "sim/traffic_stats.h"
 
 namespace vemora::sim {
@@ -21,6 +22,7 @@ struct ServiceContext {
   FaultSwitch& faults;
   TrafficStats& stats;
   const NumberedCatalog& numbered;
+  StatusClock& clock;
 };
 
 RequestRecord record_request(const httplib::Request& req, std::vector<std::string> lines);

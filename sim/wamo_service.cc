@@ -54,7 +54,9 @@ bool is_obs80_line(std::string_view text) {
   return parsed.observation_datetime.has_value() && parsed.station.size() == 3;
 }
 
-nlohmann::json item_of(const ObservationRecord& record, const char* input_type) {
+nlohmann::json item_of(const ObservationStore& store, const ObservationRecord& stored, const char* input_type) {
+  ObservationRecord scratch;
+  const ObservationRecord& record = store.as_now(stored, scratch);
   auto text_or_null = [](const std::string& text) { return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text); };
   const std::string& obs80 = record.archived_obs80.empty() ? record.obs80 : record.archived_obs80;
   return {{"iau_desig", text_or_null(record.iau_desig)},
@@ -70,9 +72,10 @@ nlohmann::json item_of(const ObservationRecord& record, const char* input_type) 
           {"submission_id", record.submission_id}};
 }
 
-nlohmann::json items_of(const std::vector<const ObservationRecord*>& records, const char* input_type) {
+nlohmann::json items_of(const ObservationStore& store, const std::vector<const ObservationRecord*>& records,
+                        const char* input_type) {
   nlohmann::json items = nlohmann::json::array();
-  for (const auto* record : records) items.push_back(item_of(*record, input_type));
+  for (const auto* record : records) items.push_back(item_of(store, *record, input_type));
   return items;
 }
 
@@ -146,17 +149,17 @@ WamoAnswer answer_wamo(const ObservationStore& store, const std::vector<std::str
     const ObservationRecord* record = obs80_sized ? store.find_line(id) : nullptr;
     if (record == nullptr && obs80_sized && made_up) record = made_up->find_line(id);
     if (record != nullptr) {
-      entry.items.push_back(item_of(*record, "obs80"));
+      entry.items.push_back(item_of(store, *record, "obs80"));
     } else if (obs80_sized && is_obs80_line(id)) {
       // not held: answered as not found below
     } else if (is_block_id(id)) {
-      entry.items = items_of(store.find_block(id), "submission_block_id");
+      entry.items = items_of(store, store.find_block(id), "submission_block_id");
     } else if (is_submission_id(id)) {
-      entry.items = items_of(store.find_submission(id), "submission_id");
+      entry.items = items_of(store, store.find_submission(id), "submission_id");
     } else if (is_obsid(id)) {
-      entry.items = items_of(store.find_obsid(id), "obsid");
+      entry.items = items_of(store, store.find_obsid(id), "obsid");
     } else if (split_trksub(id, trksub, station)) {
-      entry.items = items_of(store.find_trksub(trksub, station), "trkSub");
+      entry.items = items_of(store, store.find_trksub(trksub, station), "trkSub");
     } else {
       entry.kind = "malformed";
       entry.message = malformed_message(id);

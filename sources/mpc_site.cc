@@ -44,6 +44,7 @@ MpcPage get_text_page(const std::string& url, std::chrono::milliseconds timeout,
   request.url = url;
   request.timeout = timeout;
   request.allow_ftp = allow_ftp;
+  request.max_response_bytes = TEXT_PAGE_MAX_BYTES;
   for (const auto& [name, value] : headers) request.headers.emplace_back(name, value);
   net::HttpResponse response = net::transport().send(request);
   MpcPage page;

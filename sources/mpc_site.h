@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ namespace vemora {
 inline constexpr std::string_view MPC_OBJECT_PAGE_PATH = "/db_search/show_object?utf8=%E2%9C%93&object_id=";
 inline constexpr std::string_view MPC_MPEC_PATH = "/mpec/";
 inline constexpr std::string_view MPC_OBSERVATION_SCRIPT_PATH = "/cgi-bin/showobsorbs.cgi?Obj=";
+
+// The largest answer a text fetch takes, counted compressed and inflated.
+// The longest observation file of one object is a few megabytes; a
+// download of many objects' observations may be far larger, so the bound is
+// wide, there only to stop an answer that inflates to gigabytes. Past it the
+// fetch fails with net::HttpError.
+inline constexpr std::size_t TEXT_PAGE_MAX_BYTES = std::size_t{1} << 30;
 
 // The site answered, but not with a page (an HTTP error status).
 class MpcPageError : public std::runtime_error {
@@ -44,7 +52,7 @@ std::string mpc_mpec_path(std::string_view packed_code, std::string_view extensi
 std::string mpc_observation_script_path(std::string_view object_name);
 
 // One GET of url through the process-wide transport, any status returned,
-// the body decoded by its declared charset. Every text fetch of the sources
+// the body (at most TEXT_PAGE_MAX_BYTES) decoded by its declared charset. Every text fetch of the sources
 // goes through here; callers add their headers, retries and error texts.
 // Throws net::HttpError when no answer came.
 MpcPage get_text_page(const std::string& url, std::chrono::milliseconds timeout,

@@ -137,6 +137,7 @@ std::optional<std::string> fetch_conditional(const std::string& url, const fs::p
   net::HttpRequest request;
   request.url = url;
   request.timeout = timeout;
+  request.max_response_bytes = NEOCP_SOURCE_MAX_BYTES;
   request.headers.emplace_back("User-Agent", std::string(USER_AGENT));
   if (auto etag = string_field(meta, "etag"); !etag.empty()) request.headers.emplace_back("If-None-Match", etag);
   if (auto modified = string_field(meta, "last_modified"); !modified.empty())
@@ -200,7 +201,12 @@ SourceLines large_source(const std::string& cache_name, const std::optional<std:
   SourceText source = cached_text_source(cache_name, url, timeout);
   if (source.text.empty()) return {};
   const fs::path index_path = neocp_cache_dir() / (cache_name + ".idx.json.gz");
-  FirstTokenIndex index = FirstTokenIndex::load(index_path);
+  FirstTokenIndex index;
+  try {
+    index = FirstTokenIndex::load(index_path);
+  } catch (const NeocpIndexTooLarge&) {
+    // No index of ours is that large: it is damaged, and rebuilt below.
+  }
   if (index.empty() || source.fresh) {
     index = FirstTokenIndex::build(source.text);
     if (!index.save(index_path)) return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,11 @@ namespace vemora {
 inline constexpr int NEOCP_CACHE_VERSION = 1;
 inline constexpr std::string_view USER_AGENT = "Vemora/2026";
 inline constexpr std::chrono::milliseconds NEOCP_TIMEOUT{30000};
+// The largest answer taken from a source, counted compressed and inflated:
+// the mirror's obs.all, the largest of them, runs to tens of megabytes at
+// most, a page of one object to kilobytes. Past it the source fails as one
+// that does not answer, and its cached copy serves.
+inline constexpr std::size_t NEOCP_SOURCE_MAX_BYTES = std::size_t{256} << 20;
 
 inline constexpr std::string_view SOURCE_MPC_SHOWOBSORBS = "MPC showobsorbs";
 inline constexpr std::string_view SOURCE_KORVEL_OBS_ALL = "korvel obs.all";

@@ -70,7 +70,13 @@ FirstTokenIndex FirstTokenIndex::load(const std::filesystem::path& path) {
   std::string data;
   char buffer[65536];
   int n;
-  while ((n = gzread(in.get(), buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
+  while ((n = gzread(in.get(), buffer, sizeof buffer)) > 0) {
+    if (static_cast<std::size_t>(n) > NEOCP_INDEX_MAX_BYTES - data.size()) {
+      throw NeocpIndexTooLarge("NEOCP index " + path.string() + " inflates to more than " +
+                               std::to_string(NEOCP_INDEX_MAX_BYTES) + " bytes");
+    }
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
   if (n < 0) return result;
   auto json = read_json_or_discarded(data);
   if (!json.is_object() || json.value("cache_version", 0) != NEOCP_CACHE_VERSION) return result;

@@ -186,6 +186,7 @@ SbxResult fetch_sbx_discovery(std::string_view object_identifier, std::chrono::m
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = sbx_request_body(identifier);
     request.timeout = timeout;
+    request.max_response_bytes = SBX_ANSWER_MAX_BYTES;
     net::HttpResponse response = net::transport().send(request);
     if (response.status < 200 || response.status > 299) {
       return {"", "SBX answered HTTP " + std::to_string(response.status) + " for " + request.url};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace vemora {
 
 inline constexpr std::string_view SBX_OBJECT_PATH = "/object/";
 inline constexpr std::string_view SBX_DASH_UPDATE_PATH = "/_dash-update-component";
+// The largest answer taken, compressed and inflated: one object's answer is
+// some kilobytes. Past it the request fails with an error text.
+inline constexpr std::size_t SBX_ANSWER_MAX_BYTES = std::size_t{16} << 20;
 
 // Addresses under the configured SBX base (Service::kSbx, no default); both
 // throw ServiceNotConfigured when it is unset.

@@ -66,6 +66,31 @@ void create_schema(Database& db) {
   // bytes per row; this one about 8, so counting a large cache reads a
   // quarter of the pages.
   db.exec("CREATE INDEX IF NOT EXISTS idx_wamo_cache_line_count ON wamo_cache(line_count)");
+  upgrade_schema(db);
+}
+
+bool has_column(Database& db, std::string_view table, std::string_view column) {
+  Statement columns = db.prepare("PRAGMA table_info(" + std::string(table) + ")");
+  while (columns.step()) {
+    if (columns.column_text(1) == column) return true;
+  }
+  return false;
+}
+
+void upgrade_schema(Database& db) {
+  // Added later, with a default, so files of either age serve both programs:
+  // an older program names its columns when it inserts and leaves this one
+  // NULL ("not judged yet"), and never reads it. 1: the answer is final,
+  // 0: it may still change and is served only while young.
+  if (!has_column(db, "wamo_cache", "answer_final")) {
+    db.exec("ALTER TABLE wamo_cache ADD COLUMN answer_final INTEGER DEFAULT NULL");
+  }
+  // Only the entries that may change, which are few: the cache information
+  // counts fresh and stale ones without reading the table.
+  db.exec(
+      "CREATE INDEX IF NOT EXISTS idx_wamo_cache_open ON wamo_cache(answer_final, last_used_at) "
+      "WHERE answer_final IS NOT 1");
+  create_status_history_schema(db);
 }
 }  // namespace cache_detail
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "base/time.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/cache_internal.h"
 
 namespace vemora {
@@ -25,6 +27,38 @@ bool is_truthy(const nlohmann::json& value) {
     default: return false;
   }
 }
+
+// Final, fresh and stale as a lookup would judge them now; entries stored by
+// an older program are judged only when next read, and counted apart. The
+// history's size beside them.
+void count_freshness(Database& db, std::int64_t entries, nlohmann::json& info) {
+  auto count = [&db](const char* sql, std::string_view bound = {}) {
+    Statement query = db.prepare(sql);
+    if (!bound.empty()) query.bind(1, bound);
+    return query.step() ? query.column_int64(0) : std::int64_t{0};
+  };
+  if (!has_column(db, "wamo_cache", "answer_final")) {
+    info["unjudged_entries"] = entries;
+  } else {
+    // Phrased so the partial index of open entries answers all three.
+    const std::string cutoff = format_cache_time(utc_now() - wamo_cache_max_age());
+    const std::int64_t open = count("SELECT COUNT(*) FROM wamo_cache WHERE answer_final IS NOT 1");
+    const std::int64_t unjudged =
+        count("SELECT COUNT(*) FROM wamo_cache WHERE answer_final IS NOT 1 AND answer_final IS NULL");
+    const std::int64_t fresh = count(
+        "SELECT COUNT(*) FROM wamo_cache WHERE answer_final IS NOT 1 AND answer_final = 0 AND last_used_at > ?1",
+        cutoff);
+    info["final_entries"] = entries - open;
+    info["fresh_entries"] = fresh;
+    info["stale_entries"] = open - unjudged - fresh;
+    info["unjudged_entries"] = unjudged;
+  }
+  if (has_column(db, "wamo_status_history", "subject_key")) {
+    info["history_records"] = count("SELECT COUNT(*) FROM wamo_status_history");
+    info["history_subjects"] = count("SELECT COUNT(DISTINCT subject_key) FROM wamo_status_history");
+  }
+}
+
 }  // namespace
 
 std::string _response_status(const nlohmann::json& payload) {
@@ -61,6 +95,13 @@ nlohmann::json get_wamo_cache_info() {
       {"single_entries", 0},
       {"batch_entries", 0},
       {"hits", 0},
+      {"final_entries", 0},
+      {"fresh_entries", 0},
+      {"stale_entries", 0},
+      {"unjudged_entries", 0},
+      {"max_age_seconds", wamo_cache_max_age().count()},
+      {"history_records", 0},
+      {"history_subjects", 0},
       {"write_allowed", enabled && block.empty()},
       {"blocked_reason", block},
       {"drive_type", drive.name},
@@ -87,6 +128,7 @@ nlohmann::json get_wamo_cache_info() {
       info["single_entries"] = entries - not_single;
       info["batch_entries"] = batch;
       info["hits"] = hits;
+      count_freshness(db, entries, info);
       snapshot.commit();
     } catch (const std::exception& e) {
       info["error"] = e.what();

@@ -119,6 +119,19 @@ struct DigestHash {
 // The database file
 Database open_cache(const std::filesystem::path& path, bool for_write);
 void create_schema(Database& db);
+// What later versions added: the final flag and the status history.
+void upgrade_schema(Database& db);
+void create_status_history_schema(Database& db);
+bool has_column(Database& db, std::string_view table, std::string_view column);
+
+// A lookup's verdict on a row stored before rows carried their final flag.
+struct CacheJudgment {
+  std::string key;
+  std::string stored_at;  // the row's storing time as written: a row stored anew since keeps its own flag
+  bool final = false;
+};
+// Writes the flags; every failure is ignored, like any cache write.
+void store_cache_judgments(const std::filesystem::path& path, const std::vector<CacheJudgment>& judgments) noexcept;
 
 // Drive type
 struct DriveType {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/cache_internal.h"
 #include "engine/cache/cache_row_directory.h"
 #include "engine/cache/packed_text.h"
@@ -24,10 +25,13 @@ namespace {
 // The chunk sizes a lookup asks for rows in; the last is a full chunk.
 constexpr std::array<std::size_t, 6> LOOKUP_SIZES = {16, 32, 64, 128, 256, CACHE_LOOKUP_CHUNK};
 
-// Rows are asked for by key, or by rowid where a RowDirectory knows them.
-std::string lookup_sql(std::string_view column, std::size_t key_count) {
-  std::string sql =
-      "SELECT key_hash, request_json_z, response_json_z FROM wamo_cache "
+// Rows are asked for by key, or by rowid where a RowDirectory knows them. A
+// file no program has upgraded yet has no final flag: its rows are judged.
+std::string lookup_sql(std::string_view column, std::size_t key_count, bool judged_column) {
+  std::string sql = "SELECT key_hash, request_json_z, response_json_z, last_used_at, ";
+  sql += judged_column ? "answer_final" : "NULL";
+  sql +=
+      " FROM wamo_cache "
       "WHERE schema_version = ?1 AND api_version = ?2 AND api_url = ?3 AND kind = ?4 AND ";
   sql += column;
   sql += " IN (";
@@ -36,12 +40,61 @@ std::string lookup_sql(std::string_view column, std::size_t key_count) {
   return sql;
 }
 
+// How a row found for a lookup is served, from its final flag and storing
+// time alone: final and young answers as they are, old ones only in
+// cache-only mode (marked so), and rows of files written before the flag
+// existed once their answer has been judged.
+struct RowAge {
+  char mark = FOUND_IN_CACHE;  // what found[] gets for the row's groups
+  bool judge = false;
+  std::optional<UtcTime> stored_at;
+};
+
+struct FreshnessCheck {
+  UtcTime now;
+  std::chrono::seconds max_age;
+  bool serve_stale;  // cache-only mode
+
+  // None: the row is not served.
+  std::optional<RowAge> age_of(const Statement& query) const {
+    if (!query.is_null(4) && query.column_int64(4) == 1) return RowAge{};
+    RowAge age;
+    age.stored_at = parse_cache_time(query.column_text(3));
+    if (query.is_null(4)) {
+      age.judge = true;
+      return age;
+    }
+    return serve(cache_freshness(false, age.stored_at, now, max_age), age);
+  }
+
+  std::optional<RowAge> serve(CacheFreshness freshness, RowAge age) const {
+    if (freshness != CacheFreshness::kStale) return age;
+    if (!serve_stale) return std::nullopt;
+    age.mark = FOUND_IN_CACHE_STALE;
+    return age;
+  }
+};
+
+// Judgments of rows stored before the flag existed, written back once the
+// lookup lets go of its snapshot, so each such row is judged only once.
+struct Judgments {
+  std::mutex mutex;
+  std::vector<CacheJudgment> made;
+
+  void add(CacheJudgment judgment) {
+    std::lock_guard lock(mutex);
+    made.push_back(std::move(judgment));
+  }
+};
+
 // What one load_each call decodes into.
 struct LookupCall {
   const std::vector<GroupRequest>* groups;
   const WamoCacheLookup::TextSink* take_text;  // may be null
   const WamoCacheLookup::PayloadSink* take;
   std::vector<char>* found;  // one byte per group: threads never share one
+  FreshnessCheck freshness;
+  Judgments* judgments;
 };
 
 // Rows read for a lookup, waiting to be unpacked and checked: the blobs of a
@@ -51,6 +104,7 @@ struct FetchedRows {
   struct Row {
     const std::vector<std::size_t>* groups;
     std::size_t request_at, request_size, response_at, response_size;
+    RowAge age;
   };
   const LookupCall* call = nullptr;
   std::string bytes;
@@ -92,9 +146,9 @@ class RowDecoder {
 
   // The views need only last for the call.
   void add(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
-           std::string_view response_z) {
+           std::string_view response_z, const RowAge& age) {
     if (workers_.empty()) {
-      decode(call, groups, request_z, response_z, local_);
+      decode(call, groups, request_z, response_z, age, local_);
       return;
     }
     if (pending_.rows.empty()) {
@@ -102,7 +156,7 @@ class RowDecoder {
       pending_.bytes = take_spare_buffer();
       pending_.rows.reserve(HANDOVER_ROWS);
     }
-    FetchedRows::Row row{groups, pending_.bytes.size(), request_z.size(), 0, response_z.size()};
+    FetchedRows::Row row{groups, pending_.bytes.size(), request_z.size(), 0, response_z.size(), age};
     pending_.bytes.append(request_z);
     row.response_at = pending_.bytes.size();
     pending_.bytes.append(response_z);
@@ -215,12 +269,12 @@ class RowDecoder {
     std::string_view bytes = taken.bytes;
     for (const auto& row : taken.rows) {
       decode(*taken.call, row.groups, bytes.substr(row.request_at, row.request_size),
-             bytes.substr(row.response_at, row.response_size), scratch);
+             bytes.substr(row.response_at, row.response_size), row.age, scratch);
     }
   }
 
   static void decode(const LookupCall& call, const std::vector<std::size_t>* groups, std::string_view request_z,
-                     std::string_view response_z, Scratch& scratch) {
+                     std::string_view response_z, RowAge age, Scratch& scratch) {
     try {
       // The stored request is followed along the one asked for without
       // unpacking it; only when that cannot tell is it unpacked and compared.
@@ -243,14 +297,15 @@ class RowDecoder {
       }
       if (first_match == SIZE_MAX) return;
       const std::string_view text = scratch.inflater.unpack(response_z, scratch.response_buffer);
-      if (call.take_text != nullptr) {
+      // A row not judged yet needs its answer's tree to be judged.
+      if (call.take_text != nullptr && !age.judge) {
         // Groups whose text the caller takes need no tree.
         std::size_t kept = 0;
         for (std::size_t index : more) {
-          if (!hand_over_text(call, index, text)) more[kept++] = index;
+          if (!hand_over_text(call, index, text, age.mark)) more[kept++] = index;
         }
         more.resize(kept);
-        if (hand_over_text(call, first_match, text)) {
+        if (hand_over_text(call, first_match, text, age.mark)) {
           if (more.empty()) return;
           first_match = more.back();
           more.pop_back();
@@ -258,17 +313,27 @@ class RowDecoder {
       }
       nlohmann::json response = parse_packed_text(text);
       if (!response.is_object()) return;
-      for (std::size_t index : more) hand_over_payload(call, index, nlohmann::json(response));
-      hand_over_payload(call, first_match, std::move(response));
+      if (age.judge) {
+        const GroupRequest& group = (*call.groups)[first_match];
+        const bool final =
+            age.stored_at && is_final_answer(response, request_observation_time(group.normalized), *age.stored_at);
+        if (age.stored_at) call.judgments->add({group.key, format_cache_time(*age.stored_at), final});
+        const std::optional<RowAge> served = call.freshness.serve(
+            cache_freshness(final, age.stored_at, call.freshness.now, call.freshness.max_age), age);
+        if (!served) return;
+        age = *served;
+      }
+      for (std::size_t index : more) hand_over_payload(call, index, nlohmann::json(response), age.mark);
+      hand_over_payload(call, first_match, std::move(response), age.mark);
     } catch (const std::exception&) {
       // a damaged row costs only its own groups
     }
   }
 
-  static bool hand_over_text(const LookupCall& call, std::size_t group, std::string_view text) {
+  static bool hand_over_text(const LookupCall& call, std::size_t group, std::string_view text, char mark) {
     try {
       if (!(*call.take_text)(group, text)) return false;
-      (*call.found)[group] = 1;
+      (*call.found)[group] = mark;
       return true;
     } catch (const std::exception&) {
       return false;
@@ -276,10 +341,10 @@ class RowDecoder {
   }
 
   // A sink that fails for one group leaves the others of the row alone.
-  static void hand_over_payload(const LookupCall& call, std::size_t group, nlohmann::json&& payload) {
+  static void hand_over_payload(const LookupCall& call, std::size_t group, nlohmann::json&& payload, char mark) {
     try {
       (*call.take)(group, std::move(payload));
-      (*call.found)[group] = 1;
+      (*call.found)[group] = mark;
     } catch (const std::exception&) {
       // counted as not found
     }
@@ -313,6 +378,8 @@ struct WamoCacheLookup::State {
   std::filesystem::path path;
   std::optional<Database> db;
   bool mapped = false;
+  bool judged_column = false;
+  Judgments judgments;
   std::optional<Transaction> snapshot;
   std::optional<RowDirectory> directory;
   // Whether the directory was made in the present snapshot. Only then is a
@@ -332,6 +399,7 @@ struct WamoCacheLookup::State {
   void connect(std::size_t groups) {
     path = get_wamo_cache_db_path();
     db.emplace(open_cache(path, false));
+    judged_column = has_column(*db, "wamo_cache", "answer_final");
     // Keys are spread evenly over the key index, so every piece of a large
     // lookup touches most of its pages: kept in memory, they are read once.
     db->exec("PRAGMA cache_size=-16384");
@@ -358,6 +426,17 @@ struct WamoCacheLookup::State {
     snapshot->commit();
     snapshot.reset();
     directory_current = false;
+    write_judgments();
+  }
+
+  // Outside the snapshot: our own read lock would keep the write waiting.
+  void write_judgments() noexcept {
+    std::vector<CacheJudgment> made;
+    {
+      std::lock_guard lock(judgments.mutex);
+      made.swap(judgments.made);
+    }
+    if (!made.empty()) store_cache_judgments(path, made);
   }
 
   // After a failure: the next piece starts from nothing.
@@ -376,7 +455,9 @@ struct WamoCacheLookup::State {
     std::size_t size = 0;
     while (LOOKUP_SIZES[size] < keys) ++size;
     Statement& query = (rowids ? by_rowid : by_key)[size];
-    if (query.get() == nullptr) query = db->prepare(lookup_sql(rowids ? "rowid" : "key_hash", LOOKUP_SIZES[size]));
+    if (query.get() == nullptr) {
+      query = db->prepare(lookup_sql(rowids ? "rowid" : "key_hash", LOOKUP_SIZES[size], judged_column));
+    }
     return query;
   }
   // Last, so its workers stop before anything they could touch goes away.
@@ -400,6 +481,7 @@ WamoCacheLookup::~WamoCacheLookup() {
   } catch (const std::exception&) {
     // a read snapshot that cannot end cleanly is rolled back with its connection
   }
+  state_->write_judgments();
 }
 
 WamoCacheLookup::WamoCacheLookup(WamoCacheLookup&&) noexcept = default;
@@ -458,7 +540,12 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
     std::vector<std::string_view> chunk;
     std::vector<std::string_view> repeat_keys;
     chunk.reserve(CACHE_LOOKUP_CHUNK);
-    const LookupCall call{&groups, take_text ? &take_text : nullptr, &take, &found};
+    const LookupCall call{&groups,
+                          take_text ? &take_text : nullptr,
+                          &take,
+                          &found,
+                          {utc_now(), wamo_cache_max_age(), is_wamo_cache_only()},
+                          &state.judgments};
     // Rows handed to the workers point into this call's locals: the call is
     // finished on every way out, a failed read included.
     struct CallEnd {
@@ -494,7 +581,9 @@ std::vector<char> WamoCacheLookup::load_each(const std::vector<std::vector<std::
         if (hit == keyed.end() || hit->second.waiting_for != query_number) continue;
         hit->second.waiting_for = 0;
         ++came_back;
-        decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2));
+        const std::optional<RowAge> age = call.freshness.age_of(query);
+        if (!age) continue;  // too old to serve: asked again
+        decoder.add(call, &hit->second.groups, query.column_blob(1), query.column_blob(2), *age);
       }
       query.reset();
       return came_back;

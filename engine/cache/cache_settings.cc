@@ -8,6 +8,7 @@
 
 #include "base/ascii_text.h"
 #include "base/program_root.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/cache_internal.h"
 
 namespace vemora {
@@ -18,6 +19,7 @@ struct Settings {
   std::optional<std::filesystem::path> db_path;
   std::optional<bool> enabled;
   std::optional<bool> cache_only;
+  std::chrono::seconds max_age = DEFAULT_MAX_CACHE_AGE;
 };
 
 // The front end's thread writes these while a run's worker reads them; a
@@ -134,5 +136,12 @@ bool is_wamo_cache_enabled() {
 }
 
 bool is_wamo_cache_only() { return settings_snapshot().cache_only.value_or(false); }
+
+void configure_wamo_cache_max_age(std::chrono::seconds max_age) {
+  std::lock_guard lock(settings_mutex());
+  settings_storage().max_age = std::max(max_age, std::chrono::seconds(0));
+}
+
+std::chrono::seconds wamo_cache_max_age() { return settings_snapshot().max_age; }
 
 }  // namespace vemora

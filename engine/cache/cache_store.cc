@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 
 #include "base/time.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/cache_internal.h"
 
 namespace vemora {
@@ -13,28 +13,17 @@ using namespace cache_detail;
 
 namespace {
 
-std::string iso_now() {
-  auto now = std::chrono::floor<std::chrono::seconds>(utc_now());
-  auto day = std::chrono::floor<std::chrono::days>(now);
-  std::chrono::year_month_day date(day);
-  std::chrono::hh_mm_ss time(now - day);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d+00:00", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
-  return text;
-}
-
 struct PackedRow {
   std::string key;
   std::int64_t line_count = 0;
   std::string request_z;
   std::string response_z;
   std::string status;
+  bool final = false;
 };
 
-PackedRow pack_row(std::string_view api_url, const std::vector<std::string>& lines, const nlohmann::json& payload) {
+PackedRow pack_row(std::string_view api_url, const std::vector<std::string>& lines, const nlohmann::json& payload,
+                   UtcTime now) {
   PackedRow row;
   std::vector<std::string> normalized = normalize_all(lines);
   row.key = key_of_normalized(api_url, normalized);
@@ -42,21 +31,24 @@ PackedRow pack_row(std::string_view api_url, const std::vector<std::string>& lin
   row.request_z = pack_text(request_json_text(normalized));
   row.response_z = _pack_cache_json(payload);
   row.status = _response_status(payload);
+  // Judged once, here, so a lookup reads a flag instead of the answer.
+  row.final = is_final_answer(payload, request_observation_time(normalized), now);
   return row;
 }
 
-void store_rows(std::string_view kind, std::string_view api_url, const std::vector<PackedRow>& rows) {
+void store_rows(std::string_view kind, std::string_view api_url, const std::vector<PackedRow>& rows, UtcTime now) {
   if (rows.empty()) return;
   Database db = open_cache(get_wamo_cache_db_path(), true);
   Transaction transaction(db, Transaction::Kind::kImmediate);
   create_schema(db);
   Statement insert = db.prepare(
       "INSERT INTO wamo_cache (key_hash, schema_version, api_version, api_url, kind, line_count, "
-      "request_json_z, response_json_z, response_status, created_at, last_used_at, hit_count) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10, 0) "
+      "request_json_z, response_json_z, response_status, created_at, last_used_at, hit_count, answer_final) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10, 0, ?11) "
       "ON CONFLICT(key_hash) DO UPDATE SET response_json_z = excluded.response_json_z, "
-      "response_status = excluded.response_status, last_used_at = excluded.last_used_at");
-  std::string now = iso_now();
+      "response_status = excluded.response_status, last_used_at = excluded.last_used_at, "
+      "answer_final = excluded.answer_final");
+  const std::string stored_at = format_cache_time(now);
   for (const PackedRow& row : rows) {
     insert.bind_blob_static(1, row.key)
         .bind(2, std::int64_t{SCHEMA_VERSION})
@@ -67,7 +59,8 @@ void store_rows(std::string_view kind, std::string_view api_url, const std::vect
         .bind_blob_static(7, row.request_z)
         .bind_blob_static(8, row.response_z)
         .bind(9, std::string_view(row.status))
-        .bind(10, std::string_view(now));
+        .bind(10, std::string_view(stored_at))
+        .bind(11, std::int64_t{row.final ? 1 : 0});
     insert.step();
     insert.reset();
   }
@@ -75,11 +68,38 @@ void store_rows(std::string_view kind, std::string_view api_url, const std::vect
 }
 }  // namespace
 
+namespace cache_detail {
+
+void store_cache_judgments(const std::filesystem::path& path, const std::vector<CacheJudgment>& judgments) noexcept {
+  if (judgments.empty() || !is_wamo_cache_enabled()) return;
+  try {
+    Database db = open_cache(path, true);
+    Transaction transaction(db, Transaction::Kind::kImmediate);
+    create_schema(db);
+    Statement update = db.prepare(
+        "UPDATE wamo_cache SET answer_final = ?2 WHERE key_hash = ?1 AND answer_final IS NULL AND last_used_at = ?3");
+    for (const CacheJudgment& judgment : judgments) {
+      update.reset();
+      update.bind_blob_static(1, judgment.key)
+          .bind(2, std::int64_t{judgment.final ? 1 : 0})
+          .bind(3, std::string_view(judgment.stored_at));
+      update.step();
+    }
+    update.reset();
+    transaction.commit();
+  } catch (const std::exception&) {
+    // judged again next time
+  }
+}
+
+}  // namespace cache_detail
+
 void save_wamo_cache_payload(std::string_view kind, std::string_view api_url, const std::vector<std::string>& lines,
                              const nlohmann::json& payload) {
   if (!is_wamo_cache_enabled() || !payload.is_object()) return;
   try {
-    store_rows(kind, api_url, {pack_row(api_url, lines, payload)});
+    const UtcTime now = std::chrono::floor<std::chrono::seconds>(utc_now());
+    store_rows(kind, api_url, {pack_row(api_url, lines, payload, now)}, now);
   } catch (const std::exception&) {
     // a cache write never fails a run
   }
@@ -89,12 +109,13 @@ void save_wamo_cache_payloads(std::string_view kind, std::string_view api_url,
                               const std::vector<WamoCacheEntry>& entries) {
   if (!is_wamo_cache_enabled()) return;
   try {
+    const UtcTime now = std::chrono::floor<std::chrono::seconds>(utc_now());
     std::vector<PackedRow> rows;
     rows.reserve(entries.size());
     for (const auto& entry : entries) {
-      if (entry.payload.is_object()) rows.push_back(pack_row(api_url, entry.lines, entry.payload));
+      if (entry.payload.is_object()) rows.push_back(pack_row(api_url, entry.lines, entry.payload, now));
     }
-    store_rows(kind, api_url, rows);
+    store_rows(kind, api_url, rows, now);
   } catch (const std::exception&) {
     // a cache write never fails a run
   }

@@ -30,6 +30,10 @@ inline constexpr int CACHE_BUSY_TIMEOUT_MS = 30000;
 // From this many groups on, a lookup maps the database file.
 inline constexpr std::size_t CACHE_MAP_MIN_GROUPS = 10000;
 
+// What WamoCacheLookup::load_each answers for a found group.
+inline constexpr char FOUND_IN_CACHE = 1;
+inline constexpr char FOUND_IN_CACHE_STALE = 2;
+
 class WamoCacheOnlyMiss : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -80,8 +84,11 @@ class WamoCacheLookup {
   // Like load(), but each payload found goes to `take` on the thread that
   // decoded it, so the caller's own work on it runs in parallel too: calls
   // for different groups may overlap, never two for one group. All calls
-  // have returned when this does. Answers which groups were found (1) or not
-  // (0); a group whose `take` threw counts as not found.
+  // have returned when this does. Answers which groups were found
+  // (FOUND_IN_CACHE), found with an answer older than the freshness limit
+  // (FOUND_IN_CACHE_STALE, cache-only mode only) or not (0); a group whose
+  // `take` threw counts as not found. Outside cache-only mode an answer
+  // that may still change and is older than the limit is not found.
   std::vector<char> load_each(const std::vector<std::vector<std::string>>& line_groups, const PayloadSink& take);
 
   // Offered a found answer's JSON text (valid only during the call) before it

@@ -73,6 +73,15 @@ struct WamoMatchRow {
   // WAMO withholds the astrometry of unpublished observations: such a row
   // shows its status but has no geometry and takes no part in discovery.
   bool without_astrometry = false;
+  // The answer came from the response cache, not from WAMO during this run.
+  bool answered_from_cache = false;
+  // Set when this run's answer differs from the last one recorded for the
+  // observation (see engine/run/status_history_pass.h): the category it had,
+  // since when it had it, and when the change was seen. Empty and none for
+  // an unchanged row, a first sighting and a cached answer.
+  std::string previous_category;
+  std::optional<UtcTime> previous_since;
+  std::optional<UtcTime> changed_at;
 
   // submitted_at as YYYY-MM-DD HH:MM:SS UTC, or empty.
   std::string submission_iso() const;

@@ -138,12 +138,14 @@ std::vector<const WamoIdentifier*> IdentifierQueries::answer_from_cache(const Se
         IdentifierRows decoded =
             _extract_identifier_payload_rows({identifiers[start + group]}, payload, kept_of(options_));
         if (!decoded.keyed) throw std::runtime_error("cached answer is not keyed");
+        for (WamoMatchRow& row : decoded.rows) row.answered_from_cache = true;
         rows[group] = std::move(decoded.rows);
         if (options_.keep_raw_payloads) payloads[group] = std::move(payload);
       });
       for (std::size_t i = start; i < end; ++i) {
         if (found[i - start]) {
           ++hits;
+          if (found[i - start] == FOUND_IN_CACHE_STALE) stale_rows_ += rows[i - start].size();
           add_rows(std::move(rows[i - start]));
           if (options_.keep_raw_payloads) hooks_.keep_payload(std::move(payloads[i - start]));
         } else {
@@ -222,7 +224,8 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
       sleep_for(options_.retry_wait);
     }
     try {
-      nlohmann::json payload = query_wamo_identifiers(texts, options_.api_url, options_.timeout);
+      nlohmann::json payload =
+          query_wamo_identifiers(texts, options_.api_url, options_.timeout, options_.stop_requested);
       IdentifierRows decoded = _extract_identifier_payload_rows(segment.identifiers, payload, kept_of(options_));
       if (decoded.keyed) {
         std::vector<WamoCacheEntry> singles = _split_identifier_payload_for_single_cache(segment.identifiers, payload);
@@ -233,6 +236,8 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
         return true;
       }
       reason = UNKEYED_REASON;
+    } catch (const WamoRequestStopped&) {
+      throw WorkflowStopped();
     } catch (const std::exception& error) {
       reason = error.what();
     }
@@ -251,7 +256,9 @@ bool IdentifierQueries::query_with_retries(const Segment& segment, std::string& 
 void IdentifierQueries::query_single(const WamoIdentifier& identifier) {
   nlohmann::json payload;
   try {
-    payload = query_wamo_identifiers({identifier.text}, options_.api_url, options_.timeout);
+    payload = query_wamo_identifiers({identifier.text}, options_.api_url, options_.timeout, options_.stop_requested);
+  } catch (const WamoRequestStopped&) {
+    throw WorkflowStopped();
   } catch (const std::exception& error) {
     add_rows(_identifier_status_rows(identifier, "error", "error", error.what(), error.what()));
     hooks_.keep_payload(nlohmann::json::object());

@@ -53,6 +53,9 @@ class IdentifierQueries {
                                                    std::size_t batch_index, std::size_t batch_count,
                                                    std::size_t first_line, WamoCacheLookup& lookup);
 
+  // Rows served in cache-only mode from answers older than the freshness limit.
+  std::size_t stale_rows() const { return stale_rows_; }
+
  private:
   struct Segment {
     std::vector<const WamoIdentifier*> identifiers;
@@ -78,6 +81,7 @@ class IdentifierQueries {
 
   const WorkflowOptions& options_;
   Hooks hooks_;
+  std::size_t stale_rows_ = 0;
   std::size_t batch_index_ = 0;
   std::size_t batch_count_ = 0;
   // Each identifier of the batch and its place in it.

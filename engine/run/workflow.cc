@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -19,9 +20,11 @@
 #include "engine/run/ades_identifiers.h"
 #include "engine/run/identifier_queries.h"
 #include "engine/run/identifier_set.h"
+#include "engine/run/status_history_pass.h"
 #include "engine/formats/geometry.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/cache/plain_answer.h"
 #include "engine/cache/response_cache.h"
 #include "engine/wamo/wamo_id.h"
@@ -102,7 +105,7 @@ class RowsOfLine {
   bool operator()(const WamoMatchRow& row) {
     if (row.input_line == line_.raw) return true;
     if (!lookup_) lookup_ = _build_batch_line_lookup({line_});
-    return _target_line_for_batch_key(row.input_line, *lookup_).known != nullptr;
+    return _known_line_for_batch_key(row.input_line, *lookup_) != nullptr;
   }
 
  private:
@@ -240,6 +243,10 @@ class WorkflowRun {
                             const std::vector<std::string>& cleanup, std::size_t total);
 
   void append_cache_miss_rows(const std::vector<const ParsedObs80*>& lines);
+  // Lines the run asks for, in their order: one batch, or the lines asked
+  // instead of identifiers. Their rows have their elongations once this
+  // returns.
+  void answer_lines(Segment segment);
   // A segment is answered from the cache where it can be, then asked for as
   // one batch, then split in two halves that go the same way.
   void process_segment(Segment segment);
@@ -257,6 +264,13 @@ class WorkflowRun {
   // One error row per line, as a failed single query gives.
   void append_endpoint_error_rows(const Segment& segment, const std::string& message);
   void save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
+  // Rows [first, last) of `line`'s answer that WAMO keyed by another form of
+  // the line wait for the memory of recent elongations.
+  void note_echoed_rows(const ParsedObs80& line, std::size_t first, std::size_t last);
+  // Cached answers come first and are decoded on the cache's threads; the
+  // memory goes by the order of the lines, so what the cache held changes
+  // no row.
+  void remember_echoed_rows_in_line_order();
   void notify_segment_end(const Segment& segment, long long attempt) {
     ProgressEvent end = batch_event("batch_segment_end");
     end["size"] = as_count(segment.lines.size());
@@ -282,6 +296,11 @@ class WorkflowRun {
   std::size_t batch_count_ = 0;
   // Trimmed keys of answers that named lines this run never sent.
   std::set<std::string> unsent_keys_;
+  struct EchoedRow {
+    const ParsedObs80* line;  // among the lines of the answer_lines call under way
+    std::size_t row;
+  };
+  std::vector<EchoedRow> echoed_rows_;
   // Brings in the pages of rows_ from the lines' parsing on, until the first query.
   std::optional<BackgroundPrefault> row_memory_;
   // One lookup for all batches of the run: its connection, file mapping, row
@@ -295,6 +314,8 @@ class WorkflowRun {
   IdentifierSet identifiers_;
   std::optional<IdentifierQueries> identifier_queries_;
   std::size_t asked_by_lines_instead_ = 0;
+  // Rows served in cache-only mode from answers older than the freshness limit.
+  std::size_t stale_rows_ = 0;
   OneRowPerRecord one_row_per_record_;
 };
 
@@ -307,7 +328,7 @@ void WorkflowRun::ask_lines_instead(const std::vector<const WamoIdentifier*>& un
   segment.first_line = first_line;
   for (const ParsedObs80& line : parsed) segment.lines.push_back(&line);
   const std::size_t before = rows_.size();
-  process_segment(std::move(segment));
+  answer_lines(std::move(segment));
   keep_acknowledgements(rows_, before, asked);
 }
 
@@ -360,7 +381,9 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
   for (const std::string& variant : variants) {
     nlohmann::json payload;
     try {
-      payload = query_wamo(variant, options_.api_url, options_.timeout);
+      payload = query_wamo(variant, options_.api_url, options_.timeout, options_.stop_requested);
+    } catch (const WamoRequestStopped&) {
+      throw WorkflowStopped();
     } catch (const std::exception& error) {
       rows_.push_back(local_row(line, "error", "error", error.what()));
       keep_payload(nlohmann::json::object());
@@ -373,7 +396,30 @@ void WorkflowRun::append_single_query_rows(const ParsedObs80& line) {
     if (found) break;
   }
   keep_payload(std::move(last_payload));
+  const std::size_t first = rows_.size();
   append_rows(std::move(last_rows));
+  note_echoed_rows(line, first, rows_.size());
+}
+
+void WorkflowRun::note_echoed_rows(const ParsedObs80& line, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (rows_[i].input_line != line.raw) echoed_rows_.push_back({&line, i});
+  }
+}
+
+void WorkflowRun::remember_echoed_rows_in_line_order() {
+  // The lines of one call are consecutive in one list, so their addresses
+  // give their order; a line's rows keep theirs.
+  std::stable_sort(echoed_rows_.begin(), echoed_rows_.end(), [](const EchoedRow& a, const EchoedRow& b) {
+    return std::less<const ParsedObs80*>()(a.line, b.line);
+  });
+  for (const EchoedRow& echoed : echoed_rows_) _remember_echoed_row_elongation(rows_[echoed.row], *echoed.line);
+  echoed_rows_.clear();
+}
+
+void WorkflowRun::answer_lines(Segment segment) {
+  process_segment(std::move(segment));
+  remember_echoed_rows_in_line_order();
 }
 
 void WorkflowRun::save_single_payloads_from_batch(const std::vector<ParsedObs80>& lines,
@@ -422,10 +468,19 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       rows_.resize(base + count);
       std::vector<std::vector<WamoMatchRow>> other_rows(count);
       std::vector<char> placed(count, 0);
+      // How many rows each answer gave, and whether one of them is keyed by
+      // another form of its line.
+      std::vector<std::size_t> row_counts(count, 0);
+      std::vector<char> echoed(count, 0);
       // Keys of unsent lines met in each answer, gathered on this thread afterwards.
       std::vector<std::vector<std::string>> unsent(count);
       auto keep_rows = [&](std::size_t group, std::vector<WamoMatchRow>&& decoded) {
-        std::vector<WamoMatchRow> rows = keep_line_rows(*segment.lines[start + group], std::move(decoded), unsent[group]);
+        const ParsedObs80& line = *segment.lines[start + group];
+        std::vector<WamoMatchRow> rows = keep_line_rows(line, std::move(decoded), unsent[group]);
+        for (WamoMatchRow& row : rows) row.answered_from_cache = true;
+        row_counts[group] = rows.size();
+        echoed[group] = std::any_of(rows.begin(), rows.end(),
+                                    [&line](const WamoMatchRow& row) { return row.input_line != line.raw; });
         if (rows.size() == 1) {
           rows_[base + group] = std::move(rows.front());
           placed[group] = 1;
@@ -456,6 +511,9 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
       };
       std::vector<char> found = options_.keep_raw_payloads ? lookup.load_each(groups, from_tree)
                                                            : lookup.load_each(groups, from_text, from_tree);
+      for (std::size_t group = 0; group < count; ++group) {
+        if (found[group] == FOUND_IN_CACHE_STALE) stale_rows_ += placed[group] ? 1 : other_rows[group].size();
+      }
       if (std::any_of(placed.begin(), placed.end(), [](char one) { return one == 0; })) {
         std::vector<WamoMatchRow> ordered;
         ordered.reserve(count);
@@ -469,6 +527,14 @@ bool WorkflowRun::answer_from_cache(Segment& segment) {
         }
         rows_.resize(base);
         for (auto& row : ordered) rows_.push_back(std::move(row));
+      }
+      if (std::any_of(echoed.begin(), echoed.end(), [](char one) { return one != 0; })) {
+        std::size_t row = base;
+        for (std::size_t group = 0; group < count; ++group) {
+          if (!found[group]) continue;
+          if (echoed[group]) note_echoed_rows(*segment.lines[start + group], row, row + row_counts[group]);
+          row += row_counts[group];
+        }
       }
       for (const auto& keys : unsent) unsent_keys_.insert(keys.begin(), keys.end());
       for (std::size_t i = start; i < end; ++i) {
@@ -535,7 +601,8 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       sleep_for(options_.retry_wait);
     }
     try {
-      nlohmann::json payload = query_wamo_batch(query_lines, options_.api_url, options_.timeout);
+      nlohmann::json payload =
+          query_wamo_batch(query_lines, options_.api_url, options_.timeout, options_.stop_requested);
       if (payload.is_object()) save_single_payloads_from_batch(lines, payload);
       BatchRows decoded = _extract_batch_payload_rows(lines, payload);
       unsent_keys_.insert(decoded.unsent_keys.begin(), decoded.unsent_keys.end());
@@ -563,6 +630,8 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
         return true;
       }
       reason = NOT_KEYED_REASON;
+    } catch (const WamoRequestStopped&) {
+      throw WorkflowStopped();
     } catch (const WamoEndpointError& error) {
       // A host that is not there, or an endpoint that moved, answers a retry,
       // a half or a single line the same way: waiting and splitting would
@@ -635,11 +704,14 @@ WamoRunResult WorkflowRun::run(const std::vector<std::string>& raw_lines, std::v
     warnings.push_back(std::move(shown_once));
   }
   if (asked_by_lines_instead_ > 0) warnings.push_back(lines_instead_warning(asked_by_lines_instead_));
+  if (identifier_queries_) stale_rows_ += identifier_queries_->stale_rows();
+  if (stale_rows_ > 0) warnings.push_back(stale_cache_rows_warning(stale_rows_, wamo_cache_max_age()));
   // Every row now holds what it needs of its line.
   std::vector<ParsedObs80>().swap(parsed);
   if (!unsent_keys_.empty()) warnings.push_back(unsent_lines_warning(unsent_keys_.size()));
 
   postprocess_rows();
+  apply_status_history(rows_, options_.api_url, utc_now());
   std::vector<std::string> summary = evaluate_discovery_credit();
   if (!options_.station_night) {
     // Rows with a night asked the map already; without any, nothing needs it.
@@ -798,7 +870,7 @@ void WorkflowRun::query_in_batches(const std::vector<ParsedObs80>& parsed) {
     Segment segment;
     segment.first_line = begin + 1;
     for (std::size_t i = begin; i < std::min(end, parsed.size()); ++i) segment.lines.push_back(&parsed[i]);
-    process_segment(std::move(segment));
+    answer_lines(std::move(segment));
     if (end > parsed.size()) {
       std::vector<const WamoIdentifier*> asked;
       const std::size_t first = std::max(begin, parsed.size()) + 1;
@@ -928,16 +1000,16 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
         keyed = true;
         for (const auto& [key, items] : entry->items()) {
           if (!_looks_like_batch_obs80_key(key, lookup)) continue;
-          BatchKeyTarget target = _target_line_for_batch_key(key, lookup);
+          const ParsedObs80* known = _known_line_for_batch_key(key, lookup);
           // An answer for a line that was never sent says nothing about the
           // lines that were; it must not become a row, let alone a winner.
-          if (target.known == nullptr) {
+          if (known == nullptr) {
             result.unsent_keys.emplace_back(ascii::trim_space(key));
             continue;
           }
-          std::size_t& count = returned[target.known];
+          std::size_t& count = returned[known];
           for (const nlohmann::json* item : _coerce_entries(items)) {
-            for (auto& row : _row_from_payload_item(*target.known, *item, kind)) {
+            for (auto& row : _row_from_payload_item(*known, *item, kind)) {
               result.rows.push_back(std::move(row));
               ++count;
             }
@@ -948,13 +1020,13 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
       std::string text = entry_line_text(*entry);
       if (!_looks_like_batch_obs80_key(text, lookup)) continue;
       keyed = true;
-      BatchKeyTarget target = _target_line_for_batch_key(text, lookup);
-      if (target.known == nullptr) {
+      const ParsedObs80* known = _known_line_for_batch_key(text, lookup);
+      if (known == nullptr) {
         result.unsent_keys.emplace_back(ascii::trim_space(text));
         continue;
       }
-      std::size_t& count = returned[target.known];
-      for (auto& row : _row_from_payload_item(*target.known, *entry, kind)) {
+      std::size_t& count = returned[known];
+      for (auto& row : _row_from_payload_item(*known, *entry, kind)) {
         result.rows.push_back(std::move(row));
         ++count;
       }

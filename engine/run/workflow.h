@@ -56,9 +56,11 @@ struct WorkflowOptions {
   // show interim results; copying them after every batch costs time
   // quadratic in the number of batches.
   bool include_partial_rows = true;
-  // Asked before every progress event and every batch; once it answers true
-  // the run ends with WorkflowStopped. A window that closes uses it so its
-  // worker does not go on after the window is gone.
+  // Asked before every progress event and every batch, and while a request
+  // waits for its answer; once it answers true the run ends with
+  // WorkflowStopped, a request under way included. A window that closes uses
+  // it so its worker does not go on after the window is gone. It may be
+  // called from the run's thread only.
   std::function<bool()> stop_requested;
 };
 

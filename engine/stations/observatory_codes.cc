@@ -307,6 +307,7 @@ std::string fetch_list_text(const std::string& url, std::chrono::milliseconds ti
   net::HttpRequest request;
   request.url = url;
   request.timeout = timeout;
+  request.max_response_bytes = OBSERVATORY_LIST_MAX_BYTES;
   const net::HttpResponse response = net::transport().send(request);
   if (response.status < 200 || response.status > 299) {
     const std::string where = response.effective_url.empty() ? url : response.effective_url;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,6 +28,9 @@ inline constexpr std::string_view STATION_CACHE_FILE_NAME = "mpc_observatory_cod
 // The list's path on the MPC web site (Service::kMpc).
 inline constexpr std::string_view MPC_OBS_CODES_PATH = "/iau/lists/ObsCodes.html";
 inline constexpr std::chrono::milliseconds DEFAULT_OBSERVATORY_TIMEOUT{20000};
+// The largest list taken, compressed and inflated: the real one is some
+// 150 KB. Past it the fetch fails as any other.
+inline constexpr std::size_t OBSERVATORY_LIST_MAX_BYTES = std::size_t{16} << 20;
 
 // The MPC web site address plus the list path.
 std::string obs_codes_url();

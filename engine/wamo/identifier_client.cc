@@ -6,7 +6,7 @@
 namespace vemora {
 
 nlohmann::json query_wamo_identifiers(const std::vector<std::string>& identifiers, const std::string& api_url,
-                                      int timeout) {
+                                      int timeout, const StopPredicate& stop) {
   for (const auto& identifier : identifiers) {
     const std::string_view kind = classify_identifier(identifier);
     if (kind.empty() || kind == IDENTIFIER_OBS80) {
@@ -15,7 +15,7 @@ nlohmann::json query_wamo_identifiers(const std::vector<std::string>& identifier
           "submission block IDs only.");
     }
   }
-  return _send_wamo_request(identifiers, api_url, timeout);
+  return _send_wamo_request(identifiers, api_url, timeout, stop);
 }
 
 }  // namespace vemora

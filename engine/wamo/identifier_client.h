@@ -16,6 +16,6 @@ namespace vemora {
 // network is asked, as query_wamo_batch refuses what is no obs80 line.
 nlohmann::json query_wamo_identifiers(const std::vector<std::string>& identifiers,
                                       const std::string& api_url = wamo_api_url(),
-                                      int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS);
+                                      int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS, const StopPredicate& stop = {});
 
 }  // namespace vemora

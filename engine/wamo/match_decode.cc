@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "engine/formats/elongation_memory.h"
 #include "engine/formats/identifiers.h"
 #include "engine/wamo/wamo_id.h"
 #include "engine/rows/wamo_text.h"
@@ -404,8 +405,8 @@ void append_keyed_rows(std::vector<WamoMatchRow>& rows, const ParsedObs80& queri
     string_view trimmed = trim_space(key);
     std::optional<ParsedObs80> read;
     // The echo of our own line is our line; any other key is read as the
-    // line WAMO says it answers.
-    if (!trimmed.empty() && trimmed != trim_space(queried.raw)) read = ParsedObs80::from_line(key);
+    // line WAMO says it answers, by itself (_remember_echoed_row_elongation).
+    if (!trimmed.empty() && trimmed != trim_space(queried.raw)) read = ParsedObs80::from_line_alone(key);
     const ParsedObs80& target = read ? *read : queried;
     for (const json* item : _coerce_entries(it.value())) {
       WamoMatchRow row = found_item_row(target, *item, kept);
@@ -594,13 +595,30 @@ bool _looks_like_batch_obs80_key(std::string_view key, const BatchLineLookup& lo
   return tokens.size() >= 6 && _parse_obs80_datetime(tokens, key).has_value();
 }
 
+const ParsedObs80* _known_line_for_batch_key(std::string_view key, const BatchLineLookup& lookup) {
+  return lookup_key(key, lookup);
+}
+
 BatchKeyTarget _target_line_for_batch_key(std::string_view key, const BatchLineLookup& lookup) {
   BatchKeyTarget target;
   target.known = lookup_key(key, lookup);
   // Read from the key as echoed, not trimmed: leading blanks are the empty
   // number columns of a provisional designation's line.
-  if (target.known == nullptr) target.read = ParsedObs80::from_line(key);
+  if (target.known == nullptr) target.read = ParsedObs80::from_line_alone(key);
   return target;
+}
+
+void _remember_echoed_row_elongation(WamoMatchRow& row, const ParsedObs80& queried) {
+  // The row may hold values it took from the queried line; the key's own
+  // are read again.
+  const ParsedObs80 echoed = ParsedObs80::from_line_alone(row.input_line);
+  if (!echoed.observation_datetime) return;
+  const OppositionContext own{echoed.observed_elongation_deg, echoed.opposition_index, echoed.opposition_time_jd};
+  const OppositionContext taken = _remember_line_elongation(echoed.raw, echoed.observation_datetime, own);
+  row.observed_elongation_deg = taken.elongation_deg;
+  row.opposition_index = taken.opposition_index;
+  row.opposition_time_jd = taken.opposition_time_jd;
+  inherit_observation_fields(row, queried);
 }
 
 }  // namespace vemora

@@ -17,6 +17,16 @@ namespace vemora {
 
 // Turns WAMO answers into rows. Nothing here throws on content: every shape
 // the service (or a broken proxy) may send becomes rows with reasons.
+//
+// Nor does anything here read or write the memory of recent elongations, so
+// answers can be decoded on any thread in any order (the cache's decoding
+// threads take them in the order of its database). A found row that WAMO
+// keyed by another form of its line (its query form, say) is read from that
+// key alone; the run then brings such rows to the memory in the order of its
+// lines (_remember_echoed_row_elongation), which is the order a run that asks
+// the lines one after another reads their keys in. Decoded with the memory,
+// a tracklet's rows took whichever key a decoding thread read first as their
+// anchor, and a warm cache gave other elongations than a cold one.
 
 // A row holding the fields every row copies from its parsed line.
 WamoMatchRow _row_for_line(const ParsedObs80& line);
@@ -77,5 +87,14 @@ struct BatchKeyTarget {
   const ParsedObs80& line() const { return known != nullptr ? *known : *read; }
 };
 BatchKeyTarget _target_line_for_batch_key(std::string_view key, const BatchLineLookup& lookup);
+// The sent line the key names, or nothing; no line is read from the key.
+const ParsedObs80* _known_line_for_batch_key(std::string_view key, const BatchLineLookup& lookup);
+
+// The memory's step for a row of `queried`'s answer that WAMO keyed by
+// another form of the line (its input_line is not the line's raw): the row
+// takes the values reading its key with the memory gives, and what those
+// leave absent it takes from the queried line, as decoding does. A key
+// without observation time leaves the row and the memory as they are.
+void _remember_echoed_row_elongation(WamoMatchRow& row, const ParsedObs80& queried);
 
 }  // namespace vemora

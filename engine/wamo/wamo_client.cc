@@ -56,22 +56,24 @@ std::string _encode_wamo_request_body(const std::vector<std::string>& lines) {
   return body;
 }
 
-nlohmann::json query_wamo(std::string_view obs80_line, const std::string& api_url, int timeout) {
-  return query_wamo_batch({std::string(obs80_line)}, api_url, timeout);
+nlohmann::json query_wamo(std::string_view obs80_line, const std::string& api_url, int timeout,
+                          const StopPredicate& stop) {
+  return query_wamo_batch({std::string(obs80_line)}, api_url, timeout, stop);
 }
 
 nlohmann::json query_wamo_batch(const std::vector<std::string>& obs80_lines, const std::string& api_url,
-                                int timeout) {
+                                int timeout, const StopPredicate& stop) {
   std::vector<std::string> lines;
   lines.reserve(obs80_lines.size());
   for (const auto& line : obs80_lines) lines.push_back(strip_line_end(line));
   for (const auto& line : lines) {
     if (!is_likely_upload_obs80_line(line)) throw WamoApiError(REFUSAL_TEXT);
   }
-  return _send_wamo_request(lines, api_url, timeout);
+  return _send_wamo_request(lines, api_url, timeout, stop);
 }
 
-nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const std::string& api_url, int timeout) {
+nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const std::string& api_url, int timeout,
+                                  const StopPredicate& stop) {
   const char* kind = lines.size() == 1 ? "single" : "batch";
   if (auto cached = load_wamo_cache_payload(kind, api_url, lines)) return std::move(*cached);
   if (is_wamo_cache_only()) require_wamo_cache_or_raise(kind, api_url, lines);
@@ -84,11 +86,13 @@ nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const s
   request.timeout = std::chrono::seconds(std::max(1, timeout));
   request.max_response_bytes = wamo_answer_limit(lines.size());
   request.total_timeout = wamo_request_time_limit(timeout, lines.size());
+  request.cancelled = stop;
 
   net::HttpResponse response;
   try {
     response = net::transport().send(request);
   } catch (const net::HttpError& e) {
+    if (e.kind() == net::HttpError::Kind::kCancelled) throw WamoRequestStopped();
     if (e.kind() == net::HttpError::Kind::kTooLarge) {
       throw WamoApiError("WAMO answer larger than " + std::to_string(request.max_response_bytes) + " bytes for " +
                          std::to_string(lines.size()) + " line(s)");

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,17 @@ class WamoEndpointError : public WamoApiError {
  public:
   using WamoApiError::WamoApiError;
 };
+
+// The request was under way when its stop predicate answered true; it ended
+// there without an answer. "WAMO request stopped."
+class WamoRequestStopped : public std::runtime_error {
+ public:
+  WamoRequestStopped() : std::runtime_error("WAMO request stopped.") {}
+};
+
+// Asked while a request waits for its answer (net::HttpRequest::cancelled):
+// true ends it with WamoRequestStopped. Empty: the request runs its course.
+using StopPredicate = std::function<bool()>;
 
 inline const net::HeaderList HTTP_HEADERS = {
     {"User-Agent", "wamo-local/1.0 (+local usage)"},
@@ -55,16 +67,17 @@ std::string wamo_api_url();
 
 // The payload object of WAMO's answer for one line (cached as "single").
 nlohmann::json query_wamo(std::string_view obs80_line, const std::string& api_url = wamo_api_url(),
-                          int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS);
+                          int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS, const StopPredicate& stop = {});
 // One request for all lines; the cache answers first when it can. timeout is
 // in whole seconds and bounds each blocking network step.
 nlohmann::json query_wamo_batch(const std::vector<std::string>& obs80_lines, const std::string& api_url = wamo_api_url(),
-                                int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS);
+                                int timeout = WAMO_DEFAULT_TIMEOUT_SECONDS, const StopPredicate& stop = {});
 
 // Sends request lines already checked by the caller, through the cache:
 // cached answers come back without the network, good answers are stored
 // ("single" for one line, else "batch"). Errors as query_wamo_batch.
-nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const std::string& api_url, int timeout);
+nlohmann::json _send_wamo_request(const std::vector<std::string>& lines, const std::string& api_url, int timeout,
+                                  const StopPredicate& stop = {});
 
 // The request body: a JSON array with ", " between the strings and non-ASCII
 // characters written as themselves.

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -324,6 +326,33 @@ bool ResultTable::select_row(int row_index) {
     return true;
   }
   return false;
+}
+
+int ResultTable::select_rows(const QList<int>& row_indices) {
+  if (!view_) return 0;
+  const std::set<int> wanted(row_indices.begin(), row_indices.end());
+  int column = 0;
+  while (column + 1 < model_.columnCount() && view_->isColumnHidden(column)) ++column;
+  QItemSelection selection;
+  QModelIndex first;
+  int selected = 0;
+  for (int model_row = 0; model_row < model_.rendered(); ++model_row) {
+    if (wanted.count(model_.row_index_at(model_row)) == 0) continue;
+    const QModelIndex index = model_.index(model_row, column);
+    selection.select(index, index);
+    if (!first.isValid()) first = index;
+    ++selected;
+  }
+  QItemSelectionModel* selection_model = view_->selectionModel();
+  if (!first.isValid()) {
+    selection_model->clearSelection();
+    return 0;
+  }
+  // The current line first (it moves the text views to it), then the whole selection.
+  selection_model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  selection_model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view_->scrollTo(first, QAbstractItemView::PositionAtCenter);
+  return selected;
 }
 
 void ResultTable::_set_object_filter(const std::string& key) {

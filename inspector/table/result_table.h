@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTreeView>
@@ -65,6 +66,10 @@ class ResultTable : public QObject {
   // Selects and shows the table line of a run row; false when that row is
   // filtered out or lies beyond the rendered rows.
   bool select_row(int row_index);
+  // Selects the table lines of these run rows together and shows the first;
+  // returns how many were selected (rows filtered out or beyond the
+  // rendered rows are not). None selected clears the selection.
+  int select_rows(const QList<int>& row_indices);
   void _save_table();
   void clear();
   void forget_sort();

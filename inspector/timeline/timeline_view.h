@@ -21,8 +21,10 @@ namespace vemora::inspector {
 class Dialogs;
 
 // The discovery timeline drawn with QPainter from the same model as the
-// command line's SVG. The owner hands it the run's rows and the table's
-// object filter; hovering a mark asks the owner for the row's tooltip text,
+// command line's SVG, with every object's decisive window magnified and its
+// submission delays per station. The owner hands it the run's rows, the
+// table's object filter and the language; hovering a mark (in the overview
+// or in the magnified window) asks the owner for the row's tooltip text,
 // clicking one reports the row's index, and the picture can be saved as PNG
 // or, through the command line's renderer, as SVG.
 class TimelineView : public QWidget {
@@ -38,9 +40,9 @@ class TimelineView : public QWidget {
   // A key as the table's object filter holds it (the designation case-folded);
   // empty shows every object.
   void set_object_filter(const QString& object_key);
-  void set_tooltip_text(TooltipText tooltip_text);
-  // The language of the picture's texts (and of the saved SVG's).
+  // The language of every text in the picture and of its hover texts.
   void set_language(timeline::Language language);
+  void set_tooltip_text(TooltipText tooltip_text);
   // Where "Save as PNG/SVG" asks for the file name and reports a failed
   // save; without it, the window's own dialogs with nobody to answer for them.
   void set_dialogs(std::function<Dialogs&()> dialogs);
@@ -81,8 +83,8 @@ class TimelineView : public QWidget {
 
   std::vector<WamoMatchRow> rows_;
   QString object_key_;
-  TooltipText tooltip_text_;
   timeline::Language language_ = timeline::Language::english;
+  TooltipText tooltip_text_;
   std::function<Dialogs&()> dialogs_;
   timeline::Timeline timeline_;
   QAction* save_png_action_ = nullptr;

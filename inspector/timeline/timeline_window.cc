@@ -8,6 +8,7 @@
 
 #include "inspector/context/inspector_context.h"
 #include "inspector/context/screen_fit.h"
+#include "inspector/core/timeline/timeline_language.h"
 
 namespace vemora::inspector {
 namespace {
@@ -79,9 +80,10 @@ void TimelineWindow::set_tooltip_text(TimelineView::TooltipText tooltip_text) {
 void TimelineWindow::retranslate() {
   if (!window_ || !view_) return;
   window_->setWindowTitle(context_._t("labels", "timeline_window"));
-  view_->set_language(context_.language() == "de" ? timeline::Language::german : timeline::Language::english);
   view_->save_png_action()->setText(context_._t("labels", "timeline_save_png"));
   view_->save_svg_action()->setText(context_._t("labels", "timeline_save_svg"));
+  // The picture follows once it is on screen, as the rows do.
+  update_view();
 }
 
 bool TimelineWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -97,6 +99,7 @@ void TimelineWindow::update_view() {
 void TimelineWindow::apply_to_view() {
   if (!view_) return;
   view_->set_object_filter(QString::fromStdString(object_key_));
+  view_->set_language(timeline_language(context_.language()));
   if (rows_changed_) {
     view_->set_rows(rows_ ? *rows_ : std::vector<WamoMatchRow>{});
     rows_changed_ = false;

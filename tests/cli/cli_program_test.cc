@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -131,7 +132,9 @@ TEST_F(CliProgram, CacheInfoIgnoresEveryOtherOption) {
   const std::string path = (work_->path() / "root" / "cache" / "wamo_cache.sqlite").string();
   EXPECT_EQ(r.out.substr(0, r.out.find("Drive type: ")),
             "Cache path: " + path + "\nEnabled: True\nCache only: False\nExists: False\nSize: 0 B\nEntries: 0\n"
-            "Single entries: 0\nBatch entries: 0\nHits: 0\nWrite allowed: True\n");
+            "Single entries: 0\nBatch entries: 0\nHits: 0\nFinal entries: 0\nFresh entries: 0\nStale entries: 0\n"
+            "Entries not yet judged: 0\nMax cache age: 12 hours\nHistory records: 0\nHistory observations: 0\n"
+            "Write allowed: True\n");
   EXPECT_EQ(wamo_requests(), 0);
 }
 
@@ -230,6 +233,30 @@ TEST_F(CliProgram, QueryNormalizationListsEveryNonBlankLine) {
                        "ignoriert: 1."),
             std::string::npos)
       << r.err;
+}
+
+// Listing the query forms reads the lines by themselves: read with the memory
+// of recent elongations, the listing left anchors behind, and with them the
+// first line (100 minutes before the second, 30 before the third, which the
+// second anchored) copied the third's values in the run.
+TEST_F(CliProgram, QueryNormalizationChangesNoRow) {
+  const char* const lines[] = {
+      "     K24Z99A  C2024 08 07.00000 12 34 56.78 +12 34 56.7          18.5 V      F51",
+      "     K24Z99A  C2024 08 07.06944 13 00 00.00 +12 34 56.7          18.5 V      F51",
+      "     K24Z99A  C2024 08 07.02083 14 00 00.00 +12 34 56.7          18.5 V      F51",
+  };
+  std::ofstream in(file("in.txt"));
+  for (const char* line : lines) in << line << "\n";
+  in.close();
+  for (const char* name : {"plain.json", "listed.json"}) {
+    std::vector<std::string> args = {"--input-file", file("in.txt").string(), "--no-cache", "--rows-json", name};
+    if (std::string(name) == "listed.json") args.push_back("--show-query-normalization");
+    const CliRun r = run(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  }
+  const std::string plain = read_text(file("plain.json"));
+  EXPECT_NE(plain.find("\"elongation_deg\":"), std::string::npos) << plain;
+  EXPECT_EQ(read_text(file("listed.json")), plain);
 }
 
 // Each fault of the simulator on a small batch run: every queried line still

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/offline/offline_chromium.h"
 
 // vemora_cli --timeline end to end: the simulator's 2024 PT5, the SVG file,
 // and the file as a browser shows it.
@@ -153,8 +155,10 @@ TEST_F(CliTimeline, ChromiumRendersThePt5Picture) {
   if (::access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << "no " << CHROMIUM << " to render the picture in";
   ASSERT_EQ(run({"--number", "2024 PT5", "--timeline", "pt5.svg"}).exit_code, 0);
   const std::string url = "file://" + file("pt5.svg").string();
-  const std::vector<std::string> common = {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                           "--hide-scrollbars", "--user-data-dir=" + file("profile").string()};
+  std::vector<std::string> common = {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                     "--hide-scrollbars", "--user-data-dir=" + file("profile").string()};
+  common.insert(common.end(), std::begin(testing_support::CHROMIUM_OFFLINE_FLAGS),
+                std::end(testing_support::CHROMIUM_OFFLINE_FLAGS));
   std::vector<std::string> dump = common;
   dump.insert(dump.end(), {"--dump-dom", url});
   const CliRun dom = run_program(CHROMIUM, dump, {}, work_->path(), std::chrono::seconds(90));

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "compare/child_process.h"
 #include "compare/html_report.h"
 #include "tests/compare/comparison_rows.h"
+#include "tests/offline/offline_chromium.h"
 
 namespace vemora::compare {
 namespace {
@@ -68,10 +71,13 @@ TEST(HtmlSortInBrowser, NumericGermanAndDirectionToggling) {
   const fs::path page = folder / "report.html";
   std::ofstream(page, std::ios::binary) << html;
 
-  const ChildResult result = run_child(
-      {CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files", "--no-first-run",
-       "--user-data-dir=" + (folder / "profile").string(), "--dump-dom", "file://" + page.string()},
-      folder, std::chrono::seconds(90));
+  std::vector<std::string> args = {CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu",
+                                   "--allow-file-access-from-files", "--no-first-run",
+                                   "--user-data-dir=" + (folder / "profile").string()};
+  args.insert(args.end(), std::begin(testing_support::CHROMIUM_OFFLINE_FLAGS),
+              std::end(testing_support::CHROMIUM_OFFLINE_FLAGS));
+  args.insert(args.end(), {"--dump-dom", "file://" + page.string()});
+  const ChildResult result = run_child(args, folder, std::chrono::seconds(90));
   std::error_code ec;
   fs::remove_all(folder, ec);
   ASSERT_FALSE(result.timed_out) << result.err;

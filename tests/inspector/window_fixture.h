@@ -129,11 +129,16 @@ inline void clear_wamo_cache_variables() {
 // The simulator's arguments for serving the demo data.
 inline std::vector<std::string> demo_sim_args() { return {"--data", VEMORA_DEMO_DIR}; }
 
+// Where nothing listens: a run that asks the MPC's site for the observatory
+// list finds it unreachable at once, as on a machine without a network.
+inline constexpr const char* NO_MPC_SITE_URL = "http://127.0.0.1:9";
+
 // The simulator over `args` stands in for WAMO while this lives, so a run
-// never leaves the machine.
+// never leaves the machine; the MPC's site is not there.
 struct SimWamo {
   vemora::sim::testing::SimProcess sim;
   EnvScope url;
+  EnvScope site{"VEMORA_MPC_URL", NO_MPC_SITE_URL};
   explicit SimWamo(std::vector<std::string> args)
       : sim(std::move(args)), url("VEMORA_WAMO_URL", sim_base_url(sim) + "/api/wamo") {
     clear_wamo_cache_variables();

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -496,6 +498,79 @@ TEST(CurlTransport, HttpsVerifiesCertificates) {
   } catch (const HttpError& e) {
     EXPECT_EQ(e.kind(), HttpError::Kind::kConnect);
   }
+}
+
+// A server that takes the request and holds its answer until released: a
+// request to it ends only by cancellation or time-out.
+class HoldingServer {
+ public:
+  HoldingServer() {
+    server_.server().Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mutex_);
+      ++received_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+      res.set_content("late", "text/plain");
+    });
+    server_.start();
+  }
+  ~HoldingServer() { release(); }
+  std::string url() const { return server_.url("/held"); }
+  void wait_for_request() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return received_ > 0; });
+  }
+  int received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int received_ = 0;
+  bool released_ = false;
+  LoopbackServer server_;  // last: stopped first, while the rest still stands
+};
+
+// A request ends soon after its `cancelled` says so, long before its
+// time-out; one cancelled before it starts asks nothing.
+TEST(CurlTransport, CancelledRequestEndsAtOnce) {
+  HoldingServer server;
+  std::atomic<bool> stop{false};
+  HttpRequest request;
+  request.url = server.url();
+  request.timeout = std::chrono::seconds(20);
+  request.cancelled = [&stop] { return stop.load(); };
+  std::chrono::steady_clock::time_point stopped_at;
+  std::thread stopper([&] {
+    server.wait_for_request();
+    stopped_at = std::chrono::steady_clock::now();
+    stop = true;
+  });
+  try {
+    make_curl_transport()->send(request);
+    ADD_FAILURE() << "answered";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kCancelled);
+    EXPECT_STREQ(e.what(), "Transfer cancelled");
+  }
+  const auto ended_at = std::chrono::steady_clock::now();
+  stopper.join();
+  EXPECT_LT(ended_at - stopped_at, std::chrono::milliseconds(1000));
+
+  try {
+    make_curl_transport()->send(request);
+    ADD_FAILURE() << "answered";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::kCancelled);
+  }
+  EXPECT_EQ(server.received(), 1);
 }
 
 TEST(HttpResponse, HeaderLookupAndCharset) {

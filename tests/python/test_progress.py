@@ -66,6 +66,32 @@ def test_ctrl_c_stops_the_run(clean_sim):
     assert len(vemora.check(PT5, batch_size=100)) == 410
 
 
+def test_ctrl_c_ends_the_request_in_flight(clean_sim):
+    # The simulator holds its first answer for a minute; Ctrl+C comes as
+    # soon as it has taken the request. The run must not wait for the answer
+    # nor for the request's time-out.
+    clean_sim.fault(kind="delay", delay_ms=60000, count=1, service="wamo")
+    pressed = []
+
+    def press_ctrl_c():
+        deadline = time.monotonic() + 60
+        while clean_sim.wamo_requests() == 0 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        pressed.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    presser = threading.Thread(target=press_ctrl_c)
+    presser.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vemora.check(PT5, cache=False)
+        ended = time.monotonic()
+    finally:
+        presser.join()
+    assert ended - pressed[0] < 1.5
+    assert clean_sim.wamo_requests() == 1
+
+
 @pytest.mark.parametrize("error", [KeyboardInterrupt(), ValueError("stop here")], ids=["KeyboardInterrupt", "ValueError"])
 def test_an_exception_in_progress_stops_the_run_and_is_raised(clean_sim, error):
     clean_sim.fault(kind="delay", delay_ms=200, service="wamo")

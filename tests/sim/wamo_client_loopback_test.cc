@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/program_root.h"
 #include "engine/wamo/match_decode.h"
 #include "engine/formats/obs80.h"
 #include "engine/cache/response_cache.h"
+#include "engine/run/workflow.h"
 #include "engine/wamo/wamo_client.h"
 #include "net/http.h"
 #include "tests/sim/sim_process.h"
@@ -190,6 +193,34 @@ TEST_F(WamoClientLoopback, CachedAnswersSendNothingToTheSimulator) {
 
   EXPECT_EQ(query_wamo(lines_[3], "http://127.0.0.1:" + std::to_string(sim_->port()) + "/api/wamo?other", 5), single);
   EXPECT_EQ(wamo_requests(), before + 1) << "another endpoint has entries of its own";
+}
+
+// A stop asked for while the simulator holds a batch's answer ends the run
+// within a second, not at the request's time-out of 20 s.
+TEST_F(WamoClientLoopback, StopEndsTheRunWhileItsRequestWaits) {
+  sim_->set_fault({{"kind", "delay"}, {"delay_ms", 60000}, {"count", 1}});
+  std::atomic<bool> stop{false};
+  WorkflowOptions options;
+  options.api_url = url_;
+  options.stop_requested = [&stop] { return stop.load(); };
+  std::chrono::steady_clock::time_point stopped_at;
+  std::thread stopper([&] {
+    // The simulator counts a request as it takes it, before holding it.
+    while (wamo_requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stopped_at = std::chrono::steady_clock::now();
+    stop = true;
+  });
+  std::string outcome = "finished";
+  try {
+    run_wamo_workflow({lines_[0], lines_[1]}, options);
+  } catch (const WorkflowStopped& e) {
+    outcome = e.what();
+  }
+  const auto ended_at = std::chrono::steady_clock::now();
+  stopper.join();
+  EXPECT_EQ(outcome, "WAMO run stopped.");
+  EXPECT_LT(ended_at - stopped_at, std::chrono::milliseconds(1000));
+  EXPECT_EQ(wamo_requests(), 1);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST_F(MpcSiteTest, PageIsOneGetDecodedWithTheDeclaredCharset) {
   EXPECT_EQ(fake_->requests[0].method, "GET");
   EXPECT_EQ(fake_->requests[0].url, "http://127.0.0.1:9/site/iau/lists/ObsCodes.html");
   EXPECT_EQ(fake_->requests[0].timeout, std::chrono::milliseconds(7000));
+  EXPECT_EQ(fake_->requests[0].max_response_bytes, std::size_t{1} << 30);
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.text, "Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D");
   EXPECT_EQ(page.url, "http://127.0.0.1:9/site/moved");

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "../sim/sim_process.h"
@@ -85,6 +89,37 @@ TEST(NeocpIndex, FirstTokensAndRoundTrip) {
   EXPECT_EQ(*loaded.find("CD"), std::vector<std::uint64_t>{5});
   std::ofstream(dir.path() / "bad.gz") << "not gzip";
   EXPECT_TRUE(FirstTokenIndex::load(dir.path() / "bad.gz").empty());
+}
+
+// A gzip file of `bytes` zero bytes: some 64 KB for 64 MiB.
+void write_zeros_gzip(const fs::path& path, std::size_t bytes) {
+  gzFile out = gzopen(path.c_str(), "wb1");
+  ASSERT_NE(out, nullptr);
+  const std::string chunk(1 << 20, '\0');
+  for (std::size_t left = bytes; left > 0;) {
+    const std::size_t n = std::min(left, chunk.size());
+    ASSERT_EQ(gzwrite(out, chunk.data(), static_cast<unsigned>(n)), static_cast<int>(n));
+    left -= n;
+  }
+  ASSERT_EQ(gzclose(out), Z_OK);
+}
+
+// A small file that inflates past the bound is refused there, naming it; one
+// that stops at the bound is read (and, not being an index, gives none).
+TEST(NeocpIndex, FileInflatingPastTheBoundIsRefused) {
+  sim::testing::TempDir dir;
+  const fs::path at_bound = dir.path() / "at_bound.idx.json.gz";
+  const fs::path bomb = dir.path() / "bomb.idx.json.gz";
+  write_zeros_gzip(at_bound, NEOCP_INDEX_MAX_BYTES);
+  write_zeros_gzip(bomb, NEOCP_INDEX_MAX_BYTES + 1);
+  EXPECT_LT(fs::file_size(bomb), 1u << 20);
+  EXPECT_TRUE(FirstTokenIndex::load(at_bound).empty());
+  try {
+    FirstTokenIndex::load(bomb);
+    FAIL() << "no error";
+  } catch (const NeocpIndexTooLarge& e) {
+    EXPECT_EQ(std::string(e.what()), "NEOCP index " + bomb.string() + " inflates to more than 67108864 bytes");
+  }
 }
 
 class NeocpFakeTest : public ::testing::Test {
@@ -170,6 +205,35 @@ TEST_F(NeocpFakeTest, AnchorAroundTheDesignationBecomesABlank) {
   auto result = load_neocp_pcpp_lines("WSAE9A6");
   EXPECT_EQ(result.lines, std::vector<std::string>{WSAE_LINE});
   EXPECT_EQ(result.sources, std::vector<std::string>{"Project Pluto NEOCP archive"});
+}
+
+// The large sources' index is ours: one that inflates past the bound is
+// damaged, and a new one from the cached text takes its place.
+TEST_F(NeocpFakeTest, IndexInflatingPastTheBoundIsRebuilt) {
+  const std::string mirror = std::string(SITE) + "/mirror/obs.all";
+  fake_->page(mirror, WSAE_LINE + "\n");
+  EXPECT_EQ(load_neocp_pcpp_lines("WSAE9A6").sources, std::vector<std::string>{"korvel obs.all"});
+  const fs::path index = neocp_cache_dir() / "obs_all.idx.json.gz";
+  write_zeros_gzip(index, NEOCP_INDEX_MAX_BYTES + 1);
+  // The mirror is down now: its cached copy and the index serve.
+  fake_->pages.clear();
+  const NeocpLoadResult again = load_neocp_pcpp_lines("WSAE9A6");
+  EXPECT_EQ(again.lines, std::vector<std::string>{WSAE_LINE});
+  EXPECT_EQ(again.sources, std::vector<std::string>{"korvel obs.all"});
+  EXPECT_TRUE(again.from_cache);
+  EXPECT_EQ(FirstTokenIndex::load(index).size(), 1u);
+}
+
+// Every download of a source asks the transport to end an answer past the
+// bound, however well it compresses.
+TEST_F(NeocpFakeTest, DownloadsAreBounded) {
+  try {
+    load_neocp_pcpp_lines("WSAE9A6");
+  } catch (const NeocpNotFound&) {
+  }
+  ASSERT_EQ(fake_->requests.size(), 4u);
+  for (const auto& request : fake_->requests) EXPECT_EQ(request.max_response_bytes, NEOCP_SOURCE_MAX_BYTES) << request.url;
+  EXPECT_EQ(NEOCP_SOURCE_MAX_BYTES, std::size_t{256} << 20);
 }
 
 class NeocpSimTest : public ::testing::Test {

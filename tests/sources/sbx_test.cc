@@ -58,6 +58,7 @@ TEST_F(Sbx, RequestIsOnePostWithTheComponentBody) {
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.url, "http://127.0.0.1:9/sbx/_dash-update-component");
   EXPECT_EQ(r.timeout, std::chrono::milliseconds(7000));
+  EXPECT_EQ(r.max_response_bytes, std::size_t{16} << 20);
   EXPECT_EQ(r.headers, (net::HeaderList{
                            {"User-Agent",
                             "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "

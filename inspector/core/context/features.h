@@ -25,5 +25,6 @@ inline constexpr const char* MPEC_INFO = "mpec_info";
 inline constexpr const char* MPEC_CLEAR_CONTEXT = "mpec_clear_context";
 inline constexpr const char* STATION_CACHE_REFRESH = "station_cache_refresh";
 inline constexpr const char* STATIONS_MISSING_LONGITUDE = "stations_missing_longitude";
+inline constexpr const char* STATION_SUMMARY = "station_summary";
 
 }  // namespace vemora::inspector::features

@@ -31,6 +31,13 @@ MenuEntry filter(std::string key, std::string mode) {
   return e;
 }
 
+// An entry whose feature keeps its texts in a section of its own.
+MenuEntry feature_in(const char* name, std::string section) {
+  MenuEntry e = feature(name);
+  e.section = std::move(section);
+  return e;
+}
+
 MenuEntry separator() {
   MenuEntry e;
   e.kind = MenuEntryKind::kSeparator;
@@ -48,8 +55,8 @@ std::vector<MenuDefinition> main_menu_definition(bool developer_entry) {
   for (const auto& mode : TABLE_FILTER_MODES) view.entries.push_back(filter(mode.menu_label, mode.key));
   for (MenuEntry entry : {separator(), feature(features::COLOR_LEGEND), feature(features::DISCOVERY_AUDIT), feature(features::DUPLICATE_REPORT),
                           feature(features::ADES_REPORT), feature(features::REMOVE_INPUT_DUPLICATES), feature(features::REPORTS_FOLDER),
-                          action("timeline_window"), separator(), action("hide_all_windows"),
-                          action("show_all_windows"), action("arrange_windows_evenly")})
+                          action("timeline_window"), feature_in(features::STATION_SUMMARY, "summary"), separator(),
+                          action("hide_all_windows"), action("show_all_windows"), action("arrange_windows_evenly")})
     view.entries.push_back(std::move(entry));
   menus.push_back(std::move(view));
   menus.push_back({"menu_settings",

@@ -30,6 +30,7 @@ MessageTable reports_messages();
 MessageTable settings_messages();
 MessageTable window_messages();
 MessageTable help_messages();
+MessageTable summary_messages();
 MessageTable fields_messages();
 
 const std::vector<MessageTable>& message_tables();

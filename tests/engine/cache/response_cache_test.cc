@@ -344,7 +344,11 @@ TEST_F(ResponseCacheTest, LargeAndSmallLookupsFindOnlyTheirOwnRows) {
     // Rows written by something else under keys of other lengths.
     Database db = raw();
     for (const char* key : {"x'00'", "x'0102030405060708090a0b0c0d0e0f10'", "zeroblob(40)"}) {
-      const std::string sql = std::string("INSERT INTO wamo_cache SELECT ") + key +
+      const std::string sql = std::string(
+                                  "INSERT INTO wamo_cache (key_hash, schema_version, api_version, api_url, kind, "
+                                  "line_count, request_json_z, response_json_z, response_status, created_at, "
+                                  "last_used_at, hit_count) SELECT ") +
+                              key +
                               ", schema_version, api_version, api_url, kind, line_count, request_json_z, "
                               "response_json_z, response_status, created_at, last_used_at, 0 FROM wamo_cache "
                               "WHERE rowid = 1";
@@ -354,7 +358,9 @@ TEST_F(ResponseCacheTest, LargeAndSmallLookupsFindOnlyTheirOwnRows) {
     // and sort before them (seven of the ten lines are stored): a lookup by
     // key must pass over them.
     for (int i = 0; i < 10; ++i) {
-      db.prepare("INSERT INTO wamo_cache SELECT substr(key_hash, 1, 12) || zeroblob(20), schema_version, "
+      db.prepare("INSERT INTO wamo_cache (key_hash, schema_version, api_version, api_url, kind, line_count, "
+                 "request_json_z, response_json_z, response_status, created_at, last_used_at, hit_count) "
+                 "SELECT substr(key_hash, 1, 12) || zeroblob(20), schema_version, "
                  "api_version, api_url, kind, line_count, request_json_z, response_json_z, response_status, "
                  "created_at, last_used_at, 0 FROM wamo_cache WHERE key_hash = ?1")
           .bind_blob(1, make_cache_key(URL, {obs_line(i)}))
@@ -699,7 +705,9 @@ TEST_F(ResponseCacheTest, InfoCountsEntriesByKind) {
     db.exec("DROP INDEX idx_wamo_cache_not_single");
     db.exec("DROP INDEX idx_wamo_cache_hits");
     db.exec("UPDATE wamo_cache SET hit_count = 5 WHERE kind = 'batch'");
-    db.exec("INSERT INTO wamo_cache SELECT x'00', schema_version, api_version, api_url, 'other', line_count, "
+    db.exec("INSERT INTO wamo_cache (key_hash, schema_version, api_version, api_url, kind, line_count, "
+            "request_json_z, response_json_z, response_status, created_at, last_used_at, hit_count) "
+            "SELECT x'00', schema_version, api_version, api_url, 'other', line_count, "
             "request_json_z, response_json_z, response_status, created_at, last_used_at, 2 FROM wamo_cache "
             "WHERE kind = 'batch'");
   }

@@ -404,7 +404,10 @@ TEST_P(CacheWarmth, EveryFieldOfEveryRowIsTheColdRunsAndEachTrackletSharesItsFir
   for (const auto& [line, row] : cold_rows) {
     const WamoMatchRow& other = warm_rows.at(line);
     EXPECT_EQ(other.observed_elongation_deg, row.observed_elongation_deg) << line;
-    EXPECT_TRUE(other == row) << "cold: " << row_json(row).dump() << "\nwarm: " << row_json(other).dump();
+    // Every field but the one saying where the answer came from.
+    WamoMatchRow answered = other;
+    answered.answered_from_cache = row.answered_from_cache;
+    EXPECT_TRUE(answered == row) << "cold: " << row_json(row).dump() << "\nwarm: " << row_json(other).dump();
   }
 
   // The values a run of the six lines gives, from its own reading of them.

@@ -51,6 +51,9 @@ WamoMatchRow full_row() {
   row.status_category = "published";
   row.ack_submission_id = "2024-08-07T22:40:04.132_00004C9S";
   row.ack_line = "ACK M22 20240807 batch 1";
+  row.previous_category = "pending";
+  row.previous_since = at(2024, 8, 7, 22, 41, 0);
+  row.changed_at = at(2024, 9, 1, 6, 0, 0);
   return row;
 }
 
@@ -64,6 +67,8 @@ TEST(RowJson, WritesEveryFieldOfARowInKeyOrder) {
             "\"observation_utc\":\"2024-08-07T21:11:57.292800Z\",\"submission_utc\":\"2024-08-07T22:40:04.000000Z\","
             "\"observation_night\":\"2024-08-07\",\"opposition_no\":1,\"elongation_deg\":143.625,"
             "\"status\":\"found\",\"status_code\":\"P\",\"status_category\":\"published\",\"queue_name\":\"\","
+            "\"previous_category\":\"pending\",\"previous_since\":\"2024-08-07T22:41:00.000000Z\","
+            "\"changed_at\":\"2024-09-01T06:00:00.000000Z\","
             "\"status_text\":\"(nIvB) has been identified as (2024 PT5) and published in MPS   460840.\","
             "\"wamo_code\":\"nIvB\",\"designation\":\"2024 PT5\",\"published_in_mps\":\"MPS   460840\","
             "\"obs_id\":\"nIvB\",\"submission_id\":\"2024-08-07T22:40:04.132_00004C9S\","
@@ -83,6 +88,7 @@ TEST(RowJson, AbsentValuesAreNullAndTextsEmpty) {
             "\"input_line_number\":null,\"identifier\":\"\",\"identifier_kind\":\"\",\"station\":\"\","
             "\"observation_utc\":null,\"submission_utc\":null,\"observation_night\":null,\"opposition_no\":null,"
             "\"elongation_deg\":null,\"status\":\"error\",\"status_code\":\"\",\"status_category\":\"\",\"queue_name\":\"\","
+            "\"previous_category\":\"\",\"previous_since\":null,\"changed_at\":null,"
             "\"status_text\":\"\",\"wamo_code\":\"\",\"designation\":\"K24P05T\",\"published_in_mps\":\"\","
             "\"obs_id\":\"\",\"submission_id\":\"\",\"ack_submission_id\":\"\",\"ack_line\":\"\",\"is_satellite\":false,"
             "\"without_astrometry\":false,\"is_discovery\":false,"

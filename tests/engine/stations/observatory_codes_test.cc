@@ -306,6 +306,7 @@ TEST_F(ObservatoryCacheTest, WithoutCacheFetchesWritesAndReturnsTheList) {
   EXPECT_EQ(fake_->requests[0].method, "GET");
   EXPECT_EQ(fake_->requests[0].url, "http://127.0.0.1:9/mpc/iau/lists/ObsCodes.html");
   EXPECT_EQ(fake_->requests[0].timeout, milliseconds(20000));
+  EXPECT_EQ(fake_->requests[0].max_response_bytes, std::size_t{16} << 20);
 
   std::string text = read_file(cache_path());
   EXPECT_THAT(text, ::testing::StartsWith("{\n  \"fetched_at\": \"2025-03-01T08:15:00+00:00\",\n"

@@ -29,6 +29,7 @@
 #include "inspector/vemora_gui.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/inspector/window_fixture.h"
+#include "tests/offline/offline_chromium.h"
 #include "tests/sim/sim_process.h"
 
 using namespace vemora::inspector;
@@ -58,6 +59,7 @@ struct HelpGui {
   QTemporaryDir dir;
   std::optional<SimProcess> sim;
   std::optional<EnvScope> url;
+  std::optional<EnvScope> site;
   EnvScope root;
   std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
   std::shared_ptr<RecordingProgram> program = std::make_shared<RecordingProgram>();
@@ -67,6 +69,7 @@ struct HelpGui {
     if (with_sim) {
       sim.emplace(std::vector<std::string>{"--data", DEMO.string()});
       url.emplace("VEMORA_WAMO_URL", testing::sim_base_url(*sim) + "/api/wamo");
+      site.emplace("VEMORA_MPC_URL", testing::NO_MPC_SITE_URL);
     }
     gui = testing::open_shown_window(testing::layout_file_in(dir), [&](VemoraGui& g) {
       g.parts().context.set_dialogs(dialogs);
@@ -335,9 +338,11 @@ document.body.appendChild(pre);
     std::ofstream(probed, std::ios::binary) << html;
 
     QProcess chromium;
-    chromium.start(CHROMIUM, {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                              "--user-data-dir=" + w.dir.path() + "/profile", "--dump-dom",
-                              QUrl::fromLocalFile(QString::fromStdString(probed.string())).toString()});
+    QStringList args{"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--user-data-dir=" + w.dir.path() + "/profile"};
+    for (const char* flag : vemora::testing_support::CHROMIUM_OFFLINE_FLAGS) args << flag;
+    args << "--dump-dom" << QUrl::fromLocalFile(QString::fromStdString(probed.string())).toString();
+    chromium.start(CHROMIUM, args);
     QVERIFY(chromium.waitForFinished(90000));
     QCOMPARE(chromium.exitCode(), 0);
     const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "tests/inspector/support/run_control_probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeView>
@@ -21,6 +23,7 @@
 #include "inspector/input/input_panel.h"
 #include "inspector/run/run_control.h"
 #include "inspector/table/result_table.h"
+#include "inspector/timeline/timeline_view.h"
 #include "inspector/timeline/timeline_window.h"
 #include "inspector/window_parts.h"
 
@@ -59,6 +62,22 @@ struct GapWatch {
 };
 
 void start(const WindowParts& window, const RunProbeRequest& request);
+
+constexpr int TIMELINE_SHOT_WIDTH = 1200;
+
+// The timeline window as tall as its whole picture (as far as the screen
+// allows), at the width the command line draws: the picture then shows the
+// decisive window and the delays under the overview, not only its top.
+void fit_timeline_to_its_picture(const WindowParts& window) {
+  QWidget* tool = window.timeline.tool_window();
+  const TimelineView* view = window.timeline.view();
+  if (!tool || !view || !view->parentWidget()) return;
+  const QRect screen = tool->screen() ? tool->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
+  // The frame around the picture: tool bar and scroll area.
+  const int frame = tool->height() - view->parentWidget()->height();
+  tool->resize(std::min(TIMELINE_SHOT_WIDTH, screen.width()),
+               std::min(view->minimumHeight() + frame, screen.height()));
+}
 
 // Runs the first "feature=file" of `shots`, pictures the top-level window it
 // opened and closes it, then goes on with the rest. The picture is taken by a
@@ -115,7 +134,13 @@ void start(const WindowParts& window, const RunProbeRequest& request) {
         QTimer::singleShot(800, &window.window, [&window, request] { shoot_features(window, request.shot_features); });
         return;
       }
-      if (!request.shot_timeline.isEmpty()) window.timeline.show_window();
+      if (!request.shot_timeline.isEmpty()) {
+        window.timeline.show_window();
+        // First the width, at which the view lays its picture out; then the height that picture needs.
+        const QSize size = window.timeline.tool_window()->size();
+        window.timeline.tool_window()->resize(TIMELINE_SHOT_WIDTH, size.height());
+        QTimer::singleShot(300, &window.window, [&window] { fit_timeline_to_its_picture(window); });
+      }
       if (!request.shot_finished.isEmpty() || !request.shot_timeline.isEmpty()) {
         QTimer::singleShot(800, &window.window, [&window, request] {
           if (!request.shot_finished.isEmpty()) window.window.grab().save(request.shot_finished, "PNG");

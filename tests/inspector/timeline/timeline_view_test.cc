@@ -24,6 +24,16 @@ const timeline::TimelineMark& winner_mark(const TimelineView& view) {
   throw std::runtime_error("no winner mark");
 }
 
+// The magnified twin of a row's mark in the decisive window.
+const timeline::WindowMark& window_mark(const TimelineView& view, std::size_t row) {
+  const auto& window = view.model().panels.at(0).decisive;
+  if (!window) throw std::runtime_error("no decisive window");
+  for (const auto& mark : window->marks) {
+    if (mark.row == row) return mark;
+  }
+  throw std::runtime_error("no window mark for the row");
+}
+
 }  // namespace
 
 class TimelineViewTest : public QObject {
@@ -70,6 +80,42 @@ class TimelineViewTest : public QObject {
     QCOMPARE(clicked.at(0).at(0).toInt(), 1);
     QTest::mouseClick(view_.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(clicked.count(), 1);
+  }
+
+  // The magnified marks answer as the overview's do: a click reports the
+  // row, a hover shows the row's text.
+  void magnified_marks_report_their_rows() {
+    view_->show();
+    const auto& window = view_->model().panels.at(0).decisive;
+    QVERIFY(window);
+    QVERIFY(view_->model().panels.at(0).delays);
+    QSignalSpy clicked(view_.get(), &TimelineView::row_clicked);
+    for (const std::size_t row : {std::size_t{1}, std::size_t{2}}) {
+      const auto& mark = window_mark(*view_, row);
+      QVERIFY(mark.y > view_->model().panels.at(0).axis_y);
+      QTest::mouseClick(view_.get(), Qt::LeftButton, {}, QPoint(static_cast<int>(mark.x), static_cast<int>(mark.y)));
+      QCOMPARE(clicked.takeFirst().at(0).toInt(), static_cast<int>(row));
+    }
+    const auto& g96 = window_mark(*view_, 2);
+    QCOMPARE(view_->tooltip_at(QPointF(g96.x, g96.y)),
+             QString::fromStdString(timeline::mark_title(timeline::testing::two_opposition_rows()[2], 2, g96.kind)));
+  }
+
+  // Every text of the picture and the marks' own hover texts follow the language.
+  void picture_follows_the_language() {
+    const auto& g96 = window_mark(*view_, 2);
+    const QPointF at(g96.x, g96.y);
+    QVERIFY(view_->tooltip_at(at).startsWith(QStringLiteral("Row 3: G96")));
+    view_->set_language(timeline::Language::german);
+    QCOMPARE(view_->model().language, timeline::Language::german);
+    const auto& panel = view_->model().panels.at(0);
+    QVERIFY2(QString::fromStdString(panel.decisive->title.at(0)).startsWith("Entscheidendes Zeitfenster der "),
+             panel.decisive->title.at(0).c_str());
+    QCOMPARE(QString::fromStdString(panel.delays->title.at(0)),
+             QStringLiteral("Einreichungsverzögerung je Station (Beobachtung bis Einreichung)"));
+    const auto& german = window_mark(*view_, 2);
+    QVERIFY2(view_->tooltip_at(QPointF(german.x, german.y)).startsWith(QStringLiteral("Zeile 3: G96")),
+             qPrintable(view_->tooltip_at(QPointF(german.x, german.y))));
   }
 
   // PNG from the painter, SVG from the command line's renderer.

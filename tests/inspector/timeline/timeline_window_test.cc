@@ -157,32 +157,40 @@ class TimelineWindowTest : public QObject {
     context_->set_language(QStringLiteral("de"));
     timeline_->show_window();
     QCOMPARE(timeline_->tool_window()->windowTitle(), QStringLiteral("Entdeckungs-Zeitleiste"));
+    QCOMPARE(timeline_->view()->model().language, timeline::Language::german);
   }
 
-  // The picture's own texts (legend, lanes, hover texts) follow the window's language too.
-  void picture_follows_the_language() {
+  // The picture speaks the window's language, at once while it is on
+  // screen, and when it comes back after a switch while it was hidden.
+  void picture_follows_the_window_language() {
     timeline_->set_rows(two_opposition_rows());
     timeline_->show_window();
     TimelineView* view = timeline_->view();
-    auto legend = [view](const std::string& kind) {
-      for (const auto& item : view->model().legend)
-        if (item.kind == kind) return item.text;
-      return std::string();
-    };
-    QCOMPARE(legend("winner"), std::string(timeline::timeline_texts(timeline::Language::english).legend_winner));
+    QCOMPARE(view->model().language, timeline::Language::english);
+    context_->set_language(QStringLiteral("de"));
+    QCOMPARE(view->model().language, timeline::Language::german);
+    QCOMPARE(view->model().legend.at(0).text, std::string("Beobachtung"));
+    timeline_->tool_window()->close();
+    context_->set_language(QStringLiteral("en"));
+    QCOMPARE(view->model().language, timeline::Language::german);
+    timeline_->show_window();
+    QCOMPARE(view->model().language, timeline::Language::english);
+  }
+
+  // The hover texts of the marks follow the window's language as the picture does.
+  void hover_texts_follow_the_language() {
+    timeline_->set_rows(two_opposition_rows());
+    timeline_->show_window();
+    TimelineView* view = timeline_->view();
     const auto& english_mark = winner_mark(*view);
     const QString english_hover = view->tooltip_at(QPointF(english_mark.x, english_mark.y));
     context_->set_language(QStringLiteral("de"));
-    QCOMPARE(view->model().language, timeline::Language::german);
-    QCOMPARE(legend("winner"), std::string(timeline::timeline_texts(timeline::Language::german).legend_winner));
     const auto& german_mark = winner_mark(*view);
     const QString german_hover = view->tooltip_at(QPointF(german_mark.x, german_mark.y));
+    const std::string_view german_winner = timeline::timeline_texts(timeline::Language::german).kind_winner;
     QVERIFY(german_hover != english_hover);
-    QVERIFY2(german_hover.contains(QString::fromUtf8(timeline::timeline_texts(timeline::Language::german).kind_winner.data(),
-                                                     timeline::timeline_texts(timeline::Language::german).kind_winner.size())),
+    QVERIFY2(german_hover.contains(QString::fromUtf8(german_winner.data(), german_winner.size())),
              qPrintable(german_hover));
-    context_->set_language(QStringLiteral("en"));
-    QCOMPARE(view->model().language, timeline::Language::english);
   }
 
   // "picture" typed in the save dialog became a file without extension, so
