@@ -33,4 +33,17 @@ void resize_within_screen(QWidget& window, QSize wanted) {
 
 void fit_window_to_screen(QWidget& window) { resize_within_screen(window, window.size()); }
 
+void move_within_screen(QWidget& window) {
+  if (!window.isVisible()) return;
+  const QRect area = screen_area(&window);
+  const QRect frame = window.frameGeometry();
+  // Without a window manager's frame yet, the allowance stands in for it.
+  const int right_room = frame.width() > window.width() ? 0 : WINDOW_FRAME_ALLOWANCE.width();
+  const int bottom_room = frame.height() > window.height() ? 0 : WINDOW_FRAME_ALLOWANCE.height();
+  QPoint place = frame.topLeft();
+  place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - frame.width() - right_room)));
+  place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - frame.height() - bottom_room)));
+  if (place != frame.topLeft()) window.move(place);
+}
+
 }  // namespace vemora::inspector

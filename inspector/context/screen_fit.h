@@ -24,5 +24,8 @@ QSize largest_window_size(const QWidget* widget);
 // and its layout (scroll bars, wrapped lines) makes do.
 void fit_window_to_screen(QWidget& window);
 void resize_within_screen(QWidget& window, QSize wanted);
+// Moves a shown window that has grown past the screen's end back onto it,
+// frame included.
+void move_within_screen(QWidget& window);
 
 }  // namespace vemora::inspector

@@ -13,6 +13,7 @@
 
 #include "inspector/context/fitted_text.h"
 #include "inspector/context/message_dialog.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/context/number_input.h"
 
 namespace vemora::inspector {
@@ -58,21 +59,18 @@ void ValueDialog::build(const QString& title, const QString& prompt, QWidget* fi
   layout->addWidget(prompt_);
   layout->addWidget(field);
   layout->addWidget(refusal_);
-  // Room the refusal may take, below the field rather than inside the prompt.
-  layout->addStretch(1);
   layout->addWidget(buttons_);
   field->setFocus();
-  // Fitted with the longest refusal showing, so that the dialog still fits
-  // the screen when one shows.
-  if (decimal_field_) {
-    const NumberInput longest =
-        read_decimal_input("1.000.000.000.000.000.000.000", 0.0, 1.0, lang_.toStdString());
-    refusal_->setText(QString::fromStdString(longest.error));
-    refusal_->setVisible(true);
-  }
   fit_dialog_text(*this, *prompt_);
-  refusal_->clear();
-  refusal_->setVisible(false);
+}
+
+void ValueDialog::show_refusal(const QString& reason) {
+  refusal_->setText(reason);
+  refusal_->show();
+  // The refusal takes its lines from the prompt, which scrolls where the
+  // dialog would otherwise grow past the screen's end.
+  fit_dialog_text(*this, *prompt_);
+  move_within_screen(*this);
 }
 
 void ValueDialog::accept() {
@@ -85,8 +83,7 @@ void ValueDialog::accept() {
   const NumberInput input = read_decimal_input(decimal_field_->text().toStdString(), decimal_.minimum,
                                                decimal_.maximum, lang_.toStdString());
   if (!input.value) {
-    refusal_->setText(QString::fromStdString(input.error));
-    refusal_->show();
+    show_refusal(QString::fromStdString(input.error));
     decimal_field_->setFocus();
     decimal_field_->selectAll();
     return;

@@ -53,6 +53,7 @@ class ValueDialog : public QDialog {
 
  private:
   void build(const QString& title, const QString& prompt, QWidget* field);
+  void show_refusal(const QString& reason);
 
   QString lang_;
   Decimal decimal_;

@@ -2,6 +2,9 @@
 // Runs on the 1366 x 768 offscreen screen (tests/inspector/CMakeLists.txt).
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -17,6 +20,8 @@
 #include "inspector/context/fitted_text.h"
 #include "inspector/context/message_dialog.h"
 #include "inspector/context/screen_fit.h"
+#include "inspector/context/value_dialog.h"
+#include "inspector/core/settings/settings_texts.h"
 #include "inspector/shell/window_shell.h"
 #include "tests/inspector/support/dialog_tour.h"
 #include "tests/inspector/test_registry.h"
@@ -167,6 +172,36 @@ class DialogFitTest : public QObject {
       QVERIFY(unbroken.width() <= largest_window_size(&unbroken).width());
       QCOMPARE(unbroken.text_view()->toPlainText(), path);
     }
+    QApplication::setFont(before);
+  }
+
+  // The German delay dialog at the largest font shows its whole prompt; a
+  // refusal then takes its lines from the prompt, which scrolls, and the
+  // dialog, its refusal and its buttons stay on the screen.
+  void refusal_keeps_the_delay_dialog_on_the_screen() {
+    const QFont before = QApplication::font();
+    QFont big = QApplication::font();
+    big.setPointSize(20);
+    QApplication::setFont(big);
+    QWidget parent;
+    parent.resize(1200, 700);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    ValueDialog dialog(&parent, "Max. Einsendeverzug",
+                       QString::fromStdString(max_submission_delay_prompt("de")), ValueDialog::Decimal{}, "de");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!dialog.prompt_view()->scrolls());
+    QCOMPARE(fit_problem({"delay", &dialog, true}), QString());
+    dialog.decimal_field()->setText("1.234,5");
+    dialog.button_box()->button(QDialogButtonBox::Ok)->click();
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.refusal()->isVisible());
+    QCOMPARE(fit_problem({"delay refused", &dialog, true}), QString());
+    const QRect refusal(dialog.refusal()->mapTo(&dialog, QPoint(0, 0)), dialog.refusal()->size());
+    QVERIFY(dialog.rect().contains(refusal));
+    QVERIFY(refusal.height() >= dialog.refusal()->heightForWidth(dialog.refusal()->width()));
     QApplication::setFont(before);
   }
 
