@@ -50,6 +50,9 @@ QLabel* text_label(const QString& text, const QFont& font, int column_width, QWi
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
+  // A framed label would otherwise indent its text by half an "x" inside
+  // the width measured for it, and wrap the longest line.
+  label->setIndent(0);
   label->setFont(font);
   give_look(label, framed);
   // The frame's line takes its part of the contents margins, the padding the rest.
@@ -87,7 +90,9 @@ QWidget* CellToolTip::build(const QString& text, const QRect& area, bool force_s
                                            leading);
   }
   const int chrome = 2 * PAD_X + 2 * BORDER;
-  const TooltipPlan plan = plan_tooltip(heights, column, chrome, area.width(), area.height());
+  // A blank between columns, so the end of one line never runs into the next column's.
+  const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+  const TooltipPlan plan = plan_tooltip(heights, column + gap, chrome, area.width(), area.height());
   if (plan.scrolls || force_scroll) {
     auto* scroll = new QScrollArea;
     make_popup(scroll);
@@ -115,7 +120,7 @@ QWidget* CellToolTip::build(const QString& text, const QRect& area, bool force_s
   give_look(frame, true);
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(BORDER, BORDER, BORDER, BORDER);
-  row->setSpacing(0);
+  row->setSpacing(gap);
   for (std::size_t c = 0; c < plan.column_starts.size(); ++c) {
     const auto first = static_cast<qsizetype>(plan.column_starts[c]);
     const auto end = c + 1 < plan.column_starts.size() ? static_cast<qsizetype>(plan.column_starts[c + 1]) : lines.size();

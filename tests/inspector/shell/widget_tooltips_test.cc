@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,14 @@ T* child_with_text(QWidget& window, const QString& text) {
 }
 
 QLabel* shown_label(const CellToolTip& tooltip) { return qobject_cast<QLabel*>(tooltip.popup()); }
+
+// The width a label paints its text in: a negative indent on a framed
+// label means half an "x".
+int painted_text_width(const QLabel& label) {
+  int indent = label.indent();
+  if (indent < 0) indent = label.frameWidth() > 0 ? label.fontMetrics().horizontalAdvance('x') / 2 : 0;
+  return label.contentsRect().width() - indent;
+}
 
 }  // namespace
 
@@ -74,6 +83,11 @@ class WidgetToolTipsTest : public QObject {
       QLabel* popup = shown_label(window.shell.tooltip());
       QVERIFY(popup);
       QCOMPARE(popup->text(), c.text);
+      // Lines shorter than the wrap width keep to one line each: a framed
+      // label's own indent took the width from the longest one when painted.
+      double longest = 0;
+      for (const QString& line : c.text.split('\n')) longest = std::max(longest, QFontMetricsF(popup->font()).horizontalAdvance(line));
+      QVERIFY2(painted_text_width(*popup) >= longest, qPrintable(c.text));
     }
     // The frames around them keep their own texts where nothing inside has one.
     move_over(footer->parentWidget());
