@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
@@ -15,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -23,6 +23,7 @@
 #include "inspector/core/context/features.h"
 #include "inspector/core/context/fonts.h"
 #include "inspector/core/text/ui_texts.h"
+#include "inspector/shell/button_rows.h"
 #include "inspector/shell/cell_tooltip.h"
 #include "inspector/shell/qt_translations.h"
 #include "inspector/shell/status_line.h"
@@ -235,7 +236,9 @@ void WindowShell::build(const std::vector<QLayout*>& field_rows) {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(3);
 
-  auto* options_row = new QHBoxLayout;
+  auto* options_row = new ButtonRows;
+  options_row->setObjectName("control_buttons");
+  options_row->setSpacing(bar_->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
   language_button_ = bar_button(bar_);
   font_increase_ = bar_button(bar_);
   font_decrease_ = bar_button(bar_);
@@ -243,14 +246,9 @@ void WindowShell::build(const std::vector<QLayout*>& field_rows) {
   original_output_button_ = bar_button(bar_);
   help_button_ = bar_button(bar_);
   exit_button_ = bar_button(bar_);
-  options_row->addWidget(language_button_);
-  options_row->addWidget(font_increase_);
-  options_row->addWidget(font_decrease_);
-  options_row->addStretch(1);
-  options_row->addWidget(run_button_);
-  options_row->addWidget(original_output_button_);
-  options_row->addWidget(help_button_);
-  options_row->addWidget(exit_button_);
+  for (QPushButton* button : {language_button_, font_increase_, font_decrease_}) options_row->add_left(button);
+  for (QPushButton* button : {run_button_, original_output_button_, help_button_, exit_button_})
+    options_row->add_right(button);
 
   status_line_ = new StatusLine(context_, bar_, &window_, this);
   for (QLayout* row : field_rows) rows->addLayout(row);
