@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/run/writers.h"
 #include "engine/wamo/wamo_id.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -97,10 +99,7 @@ class WorkflowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
-    dir_ = fs::temp_directory_path() / ("vemora_workflow_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_workflow_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     reset_wamo_cache_settings();
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
@@ -117,7 +116,7 @@ class WorkflowTest : public ::testing::Test {
     sleeper_.reset();
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   ScriptedWamo& serve(ScriptedWamo::Rule rule) {
@@ -160,6 +159,7 @@ class WorkflowTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::unique_ptr<ScopedProgramRoot> root_;
   std::unique_ptr<ScopedSleepOverride> sleeper_;
