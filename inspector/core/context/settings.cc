@@ -126,6 +126,12 @@ std::string clean_history_entry(std::string_view kind, std::string_view value, s
   return text;
 }
 
+std::string object_word_in_language(std::string_view entry, std::string_view lang) {
+  const std::string text(entry);
+  if (!_looks_like_mpec_reference(text) || !object_part(text)) return text;
+  return clean_history_entry("number", text, lang);
+}
+
 std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit,
                                             std::string_view lang) {
   // A history restored from a layout file may hold hundreds of thousands of

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QTest>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "inspector/core/context/settings.h"
 #include "tests/inspector/test_registry.h"
 
@@ -38,6 +42,20 @@ class HistoryTest : public QObject {
 
   void object_word_follows_the_language() {
     QCOMPARE(clean_history_entry("number", "MPEC 2014-R71 | Object: 2014 RA", "de"), std::string("MPEC 2014-R71 | Objekt: 2014 RA"));
+  }
+
+  // A language switch relabels what the number field and its list hold:
+  // only an MPEC entry with an object changes, anything typed stays as typed.
+  void switch_relabels_the_object_word_only() {
+    const std::vector<std::array<std::string, 3>> cases{
+        {"MPEC 2024-P99 | Objekt: 2024 PT5", "en", "MPEC 2024-P99 | Object: 2024 PT5"},
+        {"MPEC 2024-P99 | Object: 2024 PT5", "de", "MPEC 2024-P99 | Objekt: 2024 PT5"},
+        {"MPEC 2024-P99 | Object: 2024 PT5", "en", "MPEC 2024-P99 | Object: 2024 PT5"},
+        {"MPEC 2024-P99", "de", "MPEC 2024-P99"},
+        {"  433  Eros ", "de", "  433  Eros "},
+        {"Objekt: 433", "en", "Objekt: 433"},
+    };
+    for (const auto& [entry, lang, expected] : cases) QCOMPARE(object_word_in_language(entry, lang), expected);
   }
 
   void canonical_mpec_value_data() {
