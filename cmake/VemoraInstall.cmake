@@ -184,6 +184,9 @@ set(CPACK_COMPONENT_GUI_DEPENDS cli)
 # Qt loads its window-system plugin at run time, which no linker records, so
 # that package is named here.
 set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt's own texts (the buttons of every box, the file dialog) in the German
+# window; without them those stay English.
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_GUI_DESCRIPTION "inspector window for Vemora's minor-planet discovery checks
 The Qt 6 inspector vemora_gui loads observations, runs Vemora's WAMO queries
 and discovery rules and shows every row with its MPC context, reports and a

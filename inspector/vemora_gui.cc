@@ -167,6 +167,7 @@ void VemoraGui::wire() {
   connect(input, &InputPanel::titles_changed, titles, &PanelTitles::update);
   connect(input, &InputPanel::fit_wanted, workspace_.get(), [this] { workspace_->_fit_workspace_to_viewport(true); });
   connect(input, &InputPanel::discovered_line_changed, footer, &TableFooter::set_discovered_line);
+  connect(input, &InputPanel::object_forgotten, mpec_.get(), [this] { mpec_->reset(false); });
   workspace_->set_content_width_source(input);
 
   // The MPEC context: its issue time for the table, its extra data for the footer, its text for the status line.

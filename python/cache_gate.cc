@@ -2,11 +2,20 @@
 #include "python/cache_gate.h"
 
 #include <chrono>
+#include <memory>
 
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
 
 namespace vemora::python {
+namespace {
+
+std::unique_ptr<ScopedClockOverride>& pinned_clock() {
+  static std::unique_ptr<ScopedClockOverride> pinned;
+  return pinned;
+}
+
+}  // namespace
 
 CacheGate::Pass::~Pass() {
   if (gate_ != nullptr) gate_->leave();
@@ -23,6 +32,10 @@ CacheGate::Pass CacheGate::enter(const CacheChoice& choice, const std::function<
   if (holders_ == 0) {
     // An empty path clears an override an earlier run set.
     configure_wamo_cache(choice.db_path, choice.enabled, choice.cache_only);
+    configure_wamo_cache_max_age(choice.max_age);
+    // The old pin goes first: its end clears the clock's override.
+    pinned_clock().reset();
+    if (choice.now) pinned_clock() = std::make_unique<ScopedClockOverride>([at = *choice.now] { return at; });
     current_ = choice;
   }
   ++holders_;

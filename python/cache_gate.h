@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "base/time.h"
+#include "engine/cache/answer_freshness.h"
 
 namespace vemora::python {
 
@@ -17,6 +21,12 @@ struct CacheChoice {
   std::string db_path;  // empty: WAMO_CACHE_DB or the default place
   bool enabled = true;
   bool cache_only = false;
+  // How long an answer that may still change is served from the cache.
+  std::chrono::seconds max_age = DEFAULT_MAX_CACHE_AGE;
+  // "Now" for the cache's ages and the history's times, when VEMORA_NOW pins
+  // it as it does for vemora_cli; a process has one clock, so it goes with
+  // the other settings of the process.
+  std::optional<UtcTime> now;
   bool operator==(const CacheChoice&) const = default;
 };
 

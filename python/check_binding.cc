@@ -2,6 +2,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "cli/identifier_loading.h"
 #include "cli/cli_options.h"
 #include "cli/input_loading.h"
+#include "cli/pinned_clock.h"
+#include "engine/cache/answer_freshness.h"
 #include "engine/formats/identifier_input.h"
 #include "engine/run/workflow.h"
 #include "python/bindings.h"
@@ -28,6 +31,7 @@ struct CheckSettings {
   bool cache = true;
   std::optional<std::string> cache_db;
   bool cache_only = false;
+  double max_cache_age_hours = 12.0;
   bool satellite_filter = true;
   double max_submission_delay_years = 0.0;
   bool count_two_stations_one_night = false;
@@ -45,9 +49,23 @@ WorkflowOptions workflow_options(const CheckSettings& settings) {
   return options;
 }
 
+// VEMORA_NOW as vemora_cli reads it, at each run, so that a script that sets
+// it between runs shows hours passing as the command line does.
+std::optional<UtcTime> pinned_now() {
+  const char* value = std::getenv(cli::ENV_NOW);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  std::optional<UtcTime> now = parse_cache_time(value);
+  if (!now) {
+    throw py::value_error(std::string(cli::ENV_NOW) + " must be an instant such as 2027-01-03T10:15:00Z, not '" +
+                          value + "'");
+  }
+  return now;
+}
+
 CacheChoice cache_choice(const CheckSettings& settings) {
   // As on the command line: no cache means no cache-only mode either.
-  return CacheChoice{settings.cache_db.value_or(""), settings.cache, settings.cache && settings.cache_only};
+  return CacheChoice{settings.cache_db.value_or(""), settings.cache, settings.cache && settings.cache_only,
+                     cli::max_cache_age_duration(settings.max_cache_age_hours), pinned_now()};
 }
 
 cli::LoadedInput load_source(const std::string& source_kind, const py::object& value, const std::string& origin_kind,
@@ -117,11 +135,16 @@ RunResult check_ids(const std::string& source_kind, const py::object& value, con
 }
 
 CheckSettings settings_of(std::optional<std::string> api_url, int batch_size, bool cache,
-                          std::optional<std::string> cache_db, bool cache_only, bool satellite_filter,
-                          double max_submission_delay_years, bool count_two_stations_one_night) {
-  return CheckSettings{std::move(api_url), batch_size,       cache,
-                       std::move(cache_db), cache_only,      satellite_filter,
-                       max_submission_delay_years, count_two_stations_one_night};
+                          std::optional<std::string> cache_db, bool cache_only, double max_cache_age_hours,
+                          bool satellite_filter, double max_submission_delay_years,
+                          bool count_two_stations_one_night) {
+  // The command line's range and words, so that a script learns the same.
+  if (!(max_cache_age_hours >= 0.0 && max_cache_age_hours <= cli::MAX_CACHE_AGE_HOURS)) {
+    throw py::value_error("max_cache_age_hours must be a number of hours from 0 to 87660");
+  }
+  return CheckSettings{std::move(api_url), batch_size,          cache,
+                       std::move(cache_db), cache_only,          max_cache_age_hours,
+                       satellite_filter,    max_submission_delay_years, count_two_stations_one_night};
 }
 
 }  // namespace
@@ -131,31 +154,35 @@ void bind_check(py::module_& module) {
       "check",
       [](const std::string& source_kind, const py::object& value, const std::string& origin_kind,
          const std::string& origin_source, std::optional<std::string> api_url, int batch_size, bool cache,
-         std::optional<std::string> cache_db, bool cache_only, bool satellite_filter,
+         std::optional<std::string> cache_db, bool cache_only, double max_cache_age_hours, bool satellite_filter,
          double max_submission_delay_years, bool count_two_stations_one_night, const py::object& progress) {
         return check(source_kind, value, origin_kind, origin_source,
                      settings_of(std::move(api_url), batch_size, cache, std::move(cache_db), cache_only,
-                                 satellite_filter, max_submission_delay_years, count_two_stations_one_night),
+                                 max_cache_age_hours, satellite_filter, max_submission_delay_years,
+                                 count_two_stations_one_night),
                      progress);
       },
       "One run: source_kind 'path', 'text' or 'lines'; vemora.check explains the rest.", py::arg("source_kind"),
       py::arg("value"), py::arg("origin_kind"), py::arg("origin_source"), py::arg("api_url"), py::arg("batch_size"),
-      py::arg("cache"), py::arg("cache_db"), py::arg("cache_only"), py::arg("satellite_filter"),
-      py::arg("max_submission_delay_years"), py::arg("count_two_stations_one_night"), py::arg("progress"));
+      py::arg("cache"), py::arg("cache_db"), py::arg("cache_only"), py::arg("max_cache_age_hours"),
+      py::arg("satellite_filter"), py::arg("max_submission_delay_years"), py::arg("count_two_stations_one_night"),
+      py::arg("progress"));
   module.def(
       "check_ids",
       [](const std::string& source_kind, const py::object& value, std::optional<std::string> api_url, int batch_size,
-         bool cache, std::optional<std::string> cache_db, bool cache_only, bool satellite_filter,
-         double max_submission_delay_years, bool count_two_stations_one_night, const py::object& progress) {
+         bool cache, std::optional<std::string> cache_db, bool cache_only, double max_cache_age_hours,
+         bool satellite_filter, double max_submission_delay_years, bool count_two_stations_one_night,
+         const py::object& progress) {
         return check_ids(source_kind, value,
                          settings_of(std::move(api_url), batch_size, cache, std::move(cache_db), cache_only,
-                                     satellite_filter, max_submission_delay_years, count_two_stations_one_night),
+                                     max_cache_age_hours, satellite_filter, max_submission_delay_years,
+                                     count_two_stations_one_night),
                          progress);
       },
       "One run by identifiers: source_kind 'path' or 'bytes'; vemora.check_ids explains the rest.",
       py::arg("source_kind"), py::arg("value"), py::arg("api_url"), py::arg("batch_size"), py::arg("cache"),
-      py::arg("cache_db"), py::arg("cache_only"), py::arg("satellite_filter"), py::arg("max_submission_delay_years"),
-      py::arg("count_two_stations_one_night"), py::arg("progress"));
+      py::arg("cache_db"), py::arg("cache_only"), py::arg("max_cache_age_hours"), py::arg("satellite_filter"),
+      py::arg("max_submission_delay_years"), py::arg("count_two_stations_one_night"), py::arg("progress"));
 }
 
 }  // namespace vemora::python

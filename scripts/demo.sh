@@ -14,11 +14,23 @@
 # acknowledgement message of its demo submission (obsIDs, each with its
 # state: published, pending, queued, in the ITF), then a file mixing a
 # trkSub with its station, an obsID, a submission block ID and an obs80 line.
+#
+# scripts/demo.sh --changes shows a pending line becoming published: the
+# demo submission is checked, the simulator's status clock moves on a day,
+# a check within the cache's freshness limit still says pending (from the
+# cache), and one after it asks again and names what moved. vemora_cli's
+# clock is pinned (VEMORA_NOW) so the hours pass without waiting.
 set -euo pipefail
 gui=0
 ids=0
-if [ "${1:-}" = "--gui" ]; then gui=1; fi
-if [ "${1:-}" = "--ids" ]; then ids=1; fi
+changes=0
+case "${1:-}" in
+  "") ;;
+  --gui) gui=1 ;;
+  --ids) ids=1 ;;
+  --changes) changes=1 ;;
+  *) echo "demo: unknown option ${1}; use --gui, --ids or --changes" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 scripts/setup.sh
@@ -110,6 +122,24 @@ IDS
   echo
   (cd "$out" && "$build/bin/vemora_cli" --ids ids.txt)
   echo
+  echo "demo: detail file: $out/wamo_results.txt"
+  exit 0
+fi
+if [ "$changes" = 1 ]; then
+  cp examples/demo/D29_2025-11-13_submission.txt "$out/d29.txt"
+  check() {
+    echo "demo: VEMORA_NOW=$1 vemora_cli --input-file d29.txt --changes   # $2"
+    (cd "$out" && VEMORA_NOW="$1" "$build/bin/vemora_cli" --input-file d29.txt --changes --quiet)
+    echo "demo: where the observations stand (WAMO's sentences, obsIDs left out):"
+    cut -f2 "$out/wamo_results.txt" | sed -E "s/^\([A-Za-z0-9]+\) //; s/^The obsID '[^']*' is/is/" | sort | uniq -c
+    echo
+  }
+  check 2025-11-14T08:00:00Z "the first check, the morning after"
+  echo "demo: the simulated MPC moves on a day: POST $base/admin/clock {\"advance_hours\": 24}"
+  curl -sf -X POST -d '{"advance_hours": 24}' "$base/admin/clock" >/dev/null
+  echo
+  check 2025-11-14T14:00:00Z "6 hours later: the pending answers are still fresh, served by the cache"
+  check 2025-11-14T21:05:00Z "13 hours later: past the 12-hour limit, asked again"
   echo "demo: detail file: $out/wamo_results.txt"
   exit 0
 fi

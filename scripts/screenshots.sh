@@ -11,7 +11,8 @@
 # search and its page in Chromium, a station tooltip, the stations without
 # longitude, an MPEC loaded with its status line and info window, the report
 # windows, a filtered table, the red footer of a discoverer mismatch, the
-# update dialog).
+# update dialog), and every dialog and window of the window at the largest
+# font on a 1366 x 768 screen in English and German ({en,de}_dialog_*.png).
 #
 # usage: scripts/screenshots.sh [output folder]   (default build/screenshots)
 #        scripts/screenshots.sh --audit [output folder]   (the backward audit window)
@@ -78,7 +79,7 @@ shoot() {
   shoot_with "$name" LC_ALL=C.UTF-8 --screenshot "$out/$name.png" --startup-report "$@"
 }
 
-# shoot_with name VAR=value... -- program options
+# shoot_with name VAR=value... -- program options (SCREEN=WxHxD picks the virtual screen)
 shoot_with() {
   local name=$1
   shift
@@ -93,7 +94,7 @@ shoot_with() {
     cd "$sandbox/cwd"
     env -u LOCALAPPDATA -u VEMORA_ROOT HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/run" \
       XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share" "${envs[@]}" \
-      xvfb-run -a -s "-screen 0 1600x1000x24" \
+      xvfb-run -a -s "-screen 0 ${SCREEN:-1600x1000x24}" \
       "$sandbox/vemora_gui_shots" "$@"
   )
 }
@@ -136,6 +137,18 @@ site="VEMORA_MPC_URL=$base"
 slow_wamo() {  # the next WAMO answer comes 4 s late
   python3 -c "import urllib.request as u; u.urlopen(u.Request('$base/admin/fault', b'{\"kind\": \"delay\", \"service\": \"wamo\", \"delay_ms\": 4000, \"count\": 1}', {'Content-Type': 'application/json'}))"
 }
+# The dialog tour: each menu entry, the control bar and table buttons, the
+# timeline's saves, the start-up warning, the update box, the boxes that need
+# data (with their own texts) and the longest texts, each shown at the
+# largest font on the smallest screen the window is meant for; the station
+# cache refresh asks the simulator.
+for lang in en de; do
+  locale=C.UTF-8
+  [[ $lang == de ]] && locale=de_DE.UTF-8
+  SCREEN=1366x768x24 shoot_with "${lang}_dialogs" "$wamo" "VEMORA_MPC_URL=$base" \
+    "VEMORA_UPDATE_PAGE_URL=$base/update/download" LC_ALL=$locale \
+    --lang "$lang" --font-size 20 --dialog-shots "$out/${lang}_dialog"
+done
 cat "$repo/examples/demo/NEOs.jl_2024PT5.txt" "$repo/examples/demo/NEOs.jl_2024BX1.txt" > "$work/two_objects.txt"
 slow_wamo
 shoot_with en_run "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \

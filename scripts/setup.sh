@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth fonts-dejavu-core
+  # Qt's own texts (box buttons, the file dialog) in the inspector's German
+  qt6-translations-l10n
   python3 curl ca-certificates
   # the Python module (python/) and its tests
   python3-dev pybind11-dev python3-pytest

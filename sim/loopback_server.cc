@@ -47,10 +47,10 @@ class ConnectionStream : public httplib::Stream {
   void get_local_ip_and_port(std::string& ip, int& port) const override { address_of(::getsockname, ip, port); }
   socket_t socket() const override { return sock_; }
 
-  void drop() {
-    dropped_ = true;
-    ::shutdown(sock_, SHUT_RDWR);
-  }
+  // Nothing more is read or written; the socket itself is closed once the
+  // handler has returned, so whatever the handler counts after asking for
+  // the drop is counted before the client can see the connection end.
+  void drop() { dropped_ = true; }
 
  private:
   bool wait_for(short events) const {

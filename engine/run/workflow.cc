@@ -608,23 +608,19 @@ bool WorkflowRun::query_batch_with_retries(const Segment& segment, std::string& 
       unsent_keys_.insert(decoded.unsent_keys.begin(), decoded.unsent_keys.end());
       if (decoded.keyed) {
         keep_payload(payload.is_object() ? std::move(payload) : nlohmann::json::object());
-        std::unordered_set<std::string> missing;
         for (auto& row : decoded.rows) {
-          if (row.source == "error" && row.status_code == "missing_batch_return") {
-            missing.insert(row.input_line);
-          } else {
-            add_row(std::move(row));
-          }
+          if (row.source == "error" && row.status_code == "missing_batch_return") continue;
+          add_row(std::move(row));
         }
-        if (!missing.empty()) {
+        if (!decoded.missing_lines.empty()) {
           ProgressEvent fallback = batch_event("batch_keyed_missing_single_fallback");
           fallback["size"] = as_count(segment.lines.size());
-          fallback["missing"] = as_count(missing.size());
+          fallback["missing"] = as_count(decoded.missing_lines.size());
           fallback["attempt"] = static_cast<long long>(attempt);
           notify(std::move(fallback));
-          for (const ParsedObs80* line : segment.lines) {
-            if (missing.count(line->raw) != 0) append_single_query_rows(*line);
-          }
+          // Only the copies without an answer of their own: a copy that had
+          // one would otherwise get a second set of rows.
+          for (std::size_t i : decoded.missing_lines) append_single_query_rows(*segment.lines[i]);
         }
         notify_segment_end(segment, attempt);
         return true;
@@ -983,6 +979,23 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
   BatchLineLookup lookup = _build_batch_line_lookup(lines);
   // Lines WAMO named, with how many rows it gave each.
   std::unordered_map<const ParsedObs80*, std::size_t> returned;
+  // A text sent more than once is echoed once per copy that WAMO answers; the
+  // lookup knows only its last copy. Its n-th echo is the n-th copy's answer,
+  // so that every copy gets its own rows and none gets another's as well.
+  std::unordered_map<const ParsedObs80*, std::vector<const ParsedObs80*>> copies;
+  std::unordered_map<const ParsedObs80*, std::size_t> echoes;
+  for (const auto& line : lines) {
+    const ParsedObs80* known = _known_line_for_batch_key(line.query_line, lookup);
+    copies[known != nullptr ? known : &line].push_back(&line);
+  }
+  auto copy_for_echo = [&](const ParsedObs80* known) {
+    auto it = copies.find(known);
+    if (it == copies.end()) return known;
+    std::size_t& seen = echoes[known];
+    const ParsedObs80* copy = it->second[std::min(seen, it->second.size() - 1)];
+    ++seen;
+    return copy;
+  };
   bool keyed = false;
 
   for (std::string_view kind : KINDS) {
@@ -1007,9 +1020,10 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
             result.unsent_keys.emplace_back(ascii::trim_space(key));
             continue;
           }
-          std::size_t& count = returned[known];
+          const ParsedObs80* copy = copy_for_echo(known);
+          std::size_t& count = returned[copy];
           for (const nlohmann::json* item : _coerce_entries(items)) {
-            for (auto& row : _row_from_payload_item(*known, *item, kind)) {
+            for (auto& row : _row_from_payload_item(*copy, *item, kind)) {
               result.rows.push_back(std::move(row));
               ++count;
             }
@@ -1025,8 +1039,9 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
         result.unsent_keys.emplace_back(ascii::trim_space(text));
         continue;
       }
-      std::size_t& count = returned[known];
-      for (auto& row : _row_from_payload_item(*known, *entry, kind)) {
+      const ParsedObs80* copy = copy_for_echo(known);
+      std::size_t& count = returned[copy];
+      for (auto& row : _row_from_payload_item(*copy, *entry, kind)) {
         result.rows.push_back(std::move(row));
         ++count;
       }
@@ -1039,9 +1054,10 @@ BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, con
       auto it = returned.find(&line);
       if (it != returned.end() && it->second == 0) result.rows.push_back(nothing_returned_row(line));
     }
-    for (const auto& line : lines) {
-      if (returned.count(&line) != 0) continue;
-      result.rows.push_back(local_row(line, "missing_batch_return", "missing_batch_return", MISSING_RETURN_REASON));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (returned.count(&lines[i]) != 0) continue;
+      result.rows.push_back(local_row(lines[i], "missing_batch_return", "missing_batch_return", MISSING_RETURN_REASON));
+      result.missing_lines.push_back(i);
     }
   }
   return result;
@@ -1053,6 +1069,9 @@ std::vector<WamoCacheEntry> _split_batch_payload_for_single_cache(const std::vec
   if (!payload.is_object()) return entries;
   BatchLineLookup lookup = _build_batch_line_lookup(lines);
   std::unordered_map<std::string, nlohmann::json> split;
+  // One answer per text: a text sent twice is echoed twice with the same
+  // answer, and both echoes stored together would give every later copy two.
+  std::unordered_map<std::string, const nlohmann::json*> first_echo;
   for (std::string_view kind : KINDS) {
     auto it = payload.find(std::string(kind));
     if (it == payload.end()) continue;
@@ -1061,6 +1080,8 @@ std::vector<WamoCacheEntry> _split_batch_payload_for_single_cache(const std::vec
       for (const auto& [key, items] : entry->items()) {
         if (!_looks_like_batch_obs80_key(key, lookup)) continue;
         BatchKeyTarget target = _target_line_for_batch_key(key, lookup);
+        auto [echo, first] = first_echo.try_emplace(target.line().query_line, entry);
+        if (!first && echo->second != entry) continue;
         auto [slot, inserted] = split.try_emplace(target.line().query_line);
         if (inserted) {
           slot->second = {{"found", nlohmann::json::array()},

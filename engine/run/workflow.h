@@ -93,6 +93,10 @@ struct BatchRows {
   // Keys (trimmed) that named a line of no sent line, under the echo forms
   // the line lookup knows; they gave no rows.
   std::vector<std::string> unsent_keys;
+  // Positions in the sent lines of those WAMO did not name (their rows are
+  // the missing-return rows), so that each copy of a repeated line is asked
+  // again only when it had no answer of its own.
+  std::vector<std::size_t> missing_lines;
 };
 BatchRows _extract_batch_payload_rows(const std::vector<ParsedObs80>& lines, const nlohmann::json& payload);
 

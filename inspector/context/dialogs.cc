@@ -1,38 +1,64 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/context/dialogs.h"
 
-#include <algorithm>
-#include <limits>
-
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
+#include <QFontMetrics>
+
+#include "inspector/context/message_dialog.h"
+#include "inspector/context/screen_fit.h"
+#include "inspector/context/value_dialog.h"
 
 namespace vemora::inspector {
+namespace {
+
+// Qt's own file dialog rather than the desktop's: it follows the window's
+// language (the desktop's follows the system's), adds the default suffix
+// before it asks about replacing a file, and fits the screen like the rest.
+// The option comes first: it decides which widgets the dialog builds.
+void use_own_file_dialog(QFileDialog& dialog) { dialog.setOption(QFileDialog::DontUseNativeDialog, true); }
+
+// Qt's file dialog asks for little room; at a large font that leaves a
+// handful of file names. About 60 characters by 30 lines, where the screen has them.
+void fit_file_dialog(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  const QSize roomy(60 * metrics.averageCharWidth(), 30 * metrics.lineSpacing());
+  resize_within_screen(dialog, dialog.sizeHint().expandedTo(roomy));
+}
+
+}  // namespace
+
+int Dialogs::run(QDialog& dialog) { return dialog.exec(); }
 
 void Dialogs::information(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::information(parent, title, text);
+  MessageDialog box(parent, MessageKind::kInformation, title, text);
+  run(box);
 }
 
 void Dialogs::warning(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::warning(parent, title, text);
+  MessageDialog box(parent, MessageKind::kWarning, title, text);
+  run(box);
 }
 
 void Dialogs::error(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::critical(parent, title, text);
+  MessageDialog box(parent, MessageKind::kError, title, text);
+  run(box);
 }
 
 DialogAnswer Dialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
-  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
-             ? DialogAnswer::kYes
-             : DialogAnswer::kNo;
+  MessageDialog box(parent, MessageKind::kQuestion, title, text, QDialogButtonBox::Yes | QDialogButtonBox::No);
+  run(box);
+  return box.answer() == QDialogButtonBox::Yes ? DialogAnswer::kYes : DialogAnswer::kNo;
 }
 
 DialogAnswer Dialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) {
-  switch (QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
+  MessageDialog box(parent, MessageKind::kQuestion, title, text,
+                    QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+  run(box);
+  switch (box.answer()) {
+    case QDialogButtonBox::Yes:
       return DialogAnswer::kYes;
-    case QMessageBox::No:
+    case QDialogButtonBox::No:
       return DialogAnswer::kNo;
     default:
       return DialogAnswer::kCancel;
@@ -40,34 +66,41 @@ DialogAnswer Dialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, c
 }
 
 QString Dialogs::open_file_name(QWidget* parent, const QString& title, const QString& filters) {
-  return QFileDialog::getOpenFileName(parent, title, QString(), filters);
+  QFileDialog dialog(parent, title);
+  use_own_file_dialog(dialog);
+  dialog.setNameFilter(filters);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  fit_file_dialog(dialog);
+  if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 std::optional<int> Dialogs::ask_integer(QWidget* parent, const QString& title, const QString& prompt, int initial,
                                         int minimum) {
-  bool ok = false;
-  const int value = QInputDialog::getInt(parent, title, prompt, std::max(initial, minimum), minimum,
-                                         std::numeric_limits<int>::max(), 1, &ok);
-  if (!ok) return std::nullopt;
-  return value;
+  ValueDialog dialog(parent, title, prompt, ValueDialog::Whole{initial, minimum});
+  if (run(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.whole_value();
 }
 
 std::optional<double> Dialogs::ask_real(QWidget* parent, const QString& title, const QString& prompt, double initial,
                                         double minimum) {
-  bool ok = false;
-  // Six decimals: a delay of a few days in years still reads back as entered.
-  const double value = QInputDialog::getDouble(parent, title, prompt, std::max(initial, minimum), minimum, 1.0e9, 6,
-                                               &ok);
-  if (!ok) return std::nullopt;
-  return value;
+  ValueDialog dialog(parent, title, prompt, ValueDialog::Decimal{initial, minimum, 1.0e9}, language_);
+  if (run(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.decimal_value();
 }
 
 QString Dialogs::save_file_name(QWidget* parent, const QString& title, const QString& filters,
-                                const QString& default_suffix) {
-  QFileDialog dialog(parent, title, QString(), filters);
+                                const QString& default_suffix, const QString& proposed) {
+  QFileDialog dialog(parent, title);
+  use_own_file_dialog(dialog);
+  dialog.setNameFilter(filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(default_suffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  fit_file_dialog(dialog);
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
+  if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
 

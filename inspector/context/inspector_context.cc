@@ -11,6 +11,7 @@ InspectorContext::~InspectorContext() { jobs_.end_all(); }
 
 void InspectorContext::set_language(const QString& lang, bool by_user) {
   language_ = normalize_language(lang);
+  dialogs_->set_language(language_);
   emit language_changed(by_user);
 }
 
@@ -36,6 +37,7 @@ void InspectorContext::set_fonts(int size, const QFont& text, const QFont& bold)
 
 void InspectorContext::set_dialogs(std::shared_ptr<Dialogs> dialogs) {
   dialogs_ = dialogs ? std::move(dialogs) : std::make_shared<Dialogs>();
+  dialogs_->set_language(language_);
 }
 
 void InspectorContext::set_busy(bool busy, const QString& text) {

@@ -16,6 +16,7 @@
 
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/help/help_texts.h"
 
 namespace vemora::inspector {
@@ -74,8 +75,8 @@ HelpSectionsWindow::HelpSectionsWindow(InspectorContext& context, Content conten
       default_program_(default_program ? std::move(default_program) : std::make_shared<DefaultProgram>()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(content_.title);
-  resize(WIDTH, HEIGHT);
   setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+  resize_within_screen(*this, QSize(WIDTH, HEIGHT));
   setAutoFillBackground(true);
   QPalette background = palette();
   background.setColor(QPalette::Window, QColor(BACKGROUND));

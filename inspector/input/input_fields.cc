@@ -16,6 +16,10 @@
 namespace vemora::inspector {
 namespace {
 
+constexpr int NUMBER_FIELD_CHARS = 22;
+// Beyond this the field scrolls its text, so the Download button stays in reach.
+constexpr int NUMBER_FIELD_MAX_CHARS = 64;
+
 QPushButton* bar_button(QWidget* parent) {
   auto* button = new QPushButton(parent);
   button->setAutoDefault(false);
@@ -25,8 +29,13 @@ QPushButton* bar_button(QWidget* parent) {
 void fill_history_combo(QComboBox* combo, const std::vector<std::string>& items) {
   if (!combo) return;
   const QString current = combo->currentText();
+  // One insertion for the whole list: item by item, a restored history of
+  // 100,000 entries kept the window from starting for seconds.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const auto& item : items) texts << QString::fromStdString(item);
   combo->clear();
-  for (const auto& item : items) combo->addItem(QString::fromStdString(item));
+  combo->addItems(texts);
   combo->setEditText(current);
 }
 
@@ -61,8 +70,10 @@ QHBoxLayout* InputFields::build_number_row(QWidget* bar) {
   number_label_ = new QLabel(bar);
   number_entry_ = new QComboBox(bar);
   number_entry_->setEditable(true);
-  number_entry_->setMinimumContentsLength(22);
+  number_entry_->setMinimumContentsLength(NUMBER_FIELD_CHARS);
   number_entry_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // Wide enough for what it holds ("MPEC 2024-P99 | Object: 2024 PT5"), 22 characters at least.
+  connect(number_entry_, &QComboBox::editTextChanged, this, [this] { fit_number_field(); });
   number_entry_->setInsertPolicy(QComboBox::NoInsert);
   number_entry_->lineEdit()->installEventFilter(this);
   number_download_ = bar_button(bar);
@@ -102,7 +113,14 @@ QHBoxLayout* InputFields::build_file_row(QWidget* bar) {
 }
 
 void InputFields::relabel() {
+  // An MPEC entry names its object with the word of the language it was
+  // made in ("Objekt: 2024 PT5"); a switch takes the word along.
+  for (std::vector<std::string>* list : {&histories_.number, &histories_.mpec})
+    for (std::string& entry : *list) entry = object_word_in_language(entry, lang());
   if (!number_label_) return;
+  const QString number = number_entry_->currentText();
+  _update_history_widgets();
+  number_entry_->setEditText(QString::fromStdString(object_word_in_language(number.toStdString(), lang())));
   number_label_->setText(context_._t("labels", "number"));
   number_download_->setText(context_._t("labels", "number_download"));
   file_label_->setText(context_._t("labels", "file"));
@@ -179,6 +197,16 @@ bool InputFields::_delete_history_entry(const QString& kind) {
 void InputFields::_update_history_widgets() {
   fill_history_combo(number_entry_, histories_.number);
   fill_history_combo(file_entry_, histories_.file);
+  fit_number_field();
+}
+
+void InputFields::fit_number_field() {
+  if (!number_entry_) return;
+  qsizetype longest = number_entry_->currentText().size();
+  for (const std::string& item : histories_.number)
+    longest = std::max(longest, QString::fromStdString(item).size());
+  const int chars = static_cast<int>(std::clamp<qsizetype>(longest + 1, NUMBER_FIELD_CHARS, NUMBER_FIELD_MAX_CHARS));
+  if (chars != number_entry_->minimumContentsLength()) number_entry_->setMinimumContentsLength(chars);
 }
 
 bool InputFields::eventFilter(QObject* watched, QEvent* event) {

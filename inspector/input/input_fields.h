@@ -68,6 +68,7 @@ class InputFields : public QObject {
 
  private:
   void update_controls();
+  void fit_number_field();
   std::string lang() const;
 
   InspectorContext& context_;

@@ -43,6 +43,7 @@ InputPanel::InputPanel(InspectorContext& context, QWidget* window)
   connect(text_, &InputText::edited, this, &InputPanel::edited);
   connect(text_, &InputText::key_released, this, &InputPanel::titles_changed);
   connect(text_, &InputText::settled, this, [this] {
+    if (!object_lines_.empty() && !object_lines_.any_in(text_->text().toStdString())) forget_object();
     emit titles_changed();
     emit fit_wanted();
   });
@@ -112,6 +113,16 @@ std::vector<std::string> InputPanel::input_lines() const {
 void InputPanel::set_discovered_line(const QString& line) {
   discovered_line_ = line;
   emit discovered_line_changed(discovered_line_);
+}
+
+void InputPanel::forget_object() {
+  const bool had = !object_lines_.empty() || !source_page_.empty() || !discovered_line_.isEmpty();
+  object_lines_.clear();
+  source_page_.clear();
+  if (!had) return;
+  set_discovered_line(QString());
+  context_._log("downloaded object lines gone: discovered line and object page forgotten");
+  emit object_forgotten();
 }
 
 void InputPanel::set_ades_conversion(const QString& notice, const QString& report) {
@@ -195,6 +206,9 @@ void InputPanel::_load_downloaded_content(const std::string& raw_content, const 
 
   emit columns_changed();
   source_page_ = page_content;
+  // An object download's discovery sentence and page, and an MPEC's
+  // context, speak of these lines.
+  object_lines_.remember(prepared.content);
   set_discovered_line(discovered_line);
   fields_->set_file_text(QString());
   emit content_replaced();
@@ -243,9 +257,10 @@ void InputPanel::_load_file_content(const QString& path, std::string content, bo
   }
   if (!appending) {
     assign_origins(non_empty, "file", origin_label);
-    // The kept object page named the discoverer of the downloaded lines; a
-    // file that replaces them must not be compared with it.
-    source_page_.clear();
+    // The discovered line and the kept object page spoke of the downloaded
+    // lines; a file that replaces them must neither show the one nor be
+    // compared with the other.
+    forget_object();
   }
   fields_->_add_history_value("file", path);
   emit content_replaced();

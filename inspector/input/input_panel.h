@@ -13,6 +13,7 @@
 #include "inspector/core/input/ades_line_identifiers.h"
 #include "inspector/core/input/duplicate_lines.h"
 #include "inspector/core/input/input_origins.h"
+#include "inspector/core/input/object_lines.h"
 #include "inspector/input/run_input.h"
 #include "inspector/workspace/workspace.h"
 
@@ -76,8 +77,9 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   // What came with the text.
   const QString& discovered_line() const { return discovered_line_; }
   void set_discovered_line(const QString& line);
-  // The object page of the last MPC download; a file that replaces its
-  // lines forgets it.
+  // The object page of the last MPC download. Like the discovered line, it
+  // goes with the object's lines: when a file replaces them, or when the
+  // user's edits leave none of them in the input.
   const std::string& source_page() const { return source_page_; }
   const QString& ades_report_text() const { return ades_report_text_; }
   void set_ades_conversion(const QString& notice, const QString& report);
@@ -145,6 +147,9 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   // The longest line may need another panel width.
   void fit_wanted();
   void discovered_line_changed(const QString& line);
+  // The downloaded object's lines are gone from the input, and with them the
+  // discovered line and the object page; what else speaks of it goes too.
+  void object_forgotten();
   // A download for the MPEC context dropped this many repeated lines.
   void mpec_duplicates_hidden(int count);
   // A chunked fill has put `done` of its `total` lines into the input text.
@@ -156,6 +161,7 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   std::string lang() const;
   void assign_origins(std::size_t lines, const QString& origin, const QString& label);
   void cover_origins(const QString& fallback);
+  void forget_object();
 
   InspectorContext& context_;
   QWidget* window_;
@@ -164,6 +170,7 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   ChunkedFill* fill_;
   QString discovered_line_;
   std::string source_page_;
+  ObjectLines object_lines_;
   QString ades_notice_;
   QString ades_report_text_;
   std::shared_ptr<const AdesLineIdentifiers> ades_identifiers_;

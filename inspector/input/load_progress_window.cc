@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/input/chunked_fill.h"
 
 namespace vemora::inspector {
@@ -13,7 +14,6 @@ LoadProgressWindow::LoadProgressWindow(QWidget* main_window, const QString& titl
     : QWidget(main_window, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
   setObjectName("load_progress_window");
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(420, 120);
   setAutoFillBackground(true);
   QPalette background = palette();
   background.setColor(QPalette::Window, QColor("#ece9d8"));
@@ -29,6 +29,8 @@ LoadProgressWindow::LoadProgressWindow(QWidget* main_window, const QString& titl
   layout->addWidget(bar_);
   layout->addWidget(text_);
   update_progress(0, total, title);
+  // 420 x 120, or what a larger font needs for the title, on the screen.
+  setFixedSize(QSize(420, 120).expandedTo(layout->sizeHint()).boundedTo(largest_window_size(main_window)));
   // Over the middle of the main window, where the user is looking.
   if (main_window) move(main_window->window()->frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }

@@ -34,7 +34,7 @@ WindowLayout::WindowLayout(InspectorContext& context, QMainWindow& window, Windo
       workspace_(workspace),
       table_(table),
       input_(input),
-      store_(std::move(locations)) {
+      store_(std::move(locations), [&context](const std::string& line) { context._log(QString::fromStdString(line)); }) {
   connect(&context_, &InspectorContext::save_layout_requested, this, &WindowLayout::_save_layout);
   deferred_save_timer_.setSingleShot(true);
   deferred_save_timer_.setInterval(250);

@@ -14,6 +14,7 @@
 #include "base/service_urls.h"
 #include "inspector/context/default_program.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/context/features.h"
 #include "inspector/core/input/download_errors.h"
 #include "inspector/core/mpec/mpec_lines.h"
@@ -331,8 +332,8 @@ void MpecContext::_show_mpec_info() {
   info->setAttribute(Qt::WA_DeleteOnClose);
   info->setObjectName("mpec_info");
   info->setWindowTitle(context_._t("mpec", "info_title"));
-  info->resize(720, 360);
   info->setMinimumSize(560, 260);
+  resize_within_screen(*info, QSize(720, 360));
   info->setAutoFillBackground(true);
   QPalette palette = info->palette();
   palette.setColor(QPalette::Window, QColor(INFO_BACKGROUND));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/context/features.h"
 #include "inspector/core/reports/color_legend.h"
 #include "inspector/core/reports/report_dialogs.h"
@@ -35,7 +36,7 @@ QWidget* ColorLegendWindow::_show_opposition_color_legend() {
   const std::string lang = context_.language().toStdString();
   auto* legend = new_report_window(window_, QStringLiteral("color_legend_window"),
                                    QString::fromStdString(color_legend_window_title(lang)));
-  legend->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+  resize_within_screen(*legend, QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
   legend->setFont(context_.text_font());
   auto* layout = new QVBoxLayout(legend);
 

@@ -13,6 +13,7 @@
 
 #include "inspector/core/context/background_jobs.h"
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/context/features.h"
 #include "inspector/core/reports/discovery_audit.h"
 #include "inspector/core/reports/report_dialogs.h"
@@ -71,7 +72,7 @@ void DiscoveryAuditWindow::create_window() {
   window_ = new QWidget(parent_ ? parent_->window() : nullptr, Qt::Window);
   window_->setObjectName(QStringLiteral("discovery_audit_window"));
   window_->setAttribute(Qt::WA_QuitOnClose, false);
-  window_->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+  resize_within_screen(*window_, QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
   auto* layout = new QVBoxLayout(window_);
   text_ = new QPlainTextEdit(window_);
   text_->setReadOnly(true);

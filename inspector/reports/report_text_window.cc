@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/context/fonts.h"
 
 namespace vemora::inspector {
@@ -44,7 +45,7 @@ QPushButton* add_closing_button(QWidget* window, QVBoxLayout* layout, const QStr
 QWidget* show_report_text_window(InspectorContext& context, QWidget* parent, const QString& title,
                                  const QString& text) {
   auto* window = new_report_window(parent, QStringLiteral("report_text_window"), title);
-  window->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+  resize_within_screen(*window, QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
   window->setStyleSheet(QStringLiteral("QWidget#report_text_window { background: #ece9d8; }"));
   auto* layout = new QVBoxLayout(window);
   auto* view = new QPlainTextEdit(window);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/context/features.h"
 #include "inspector/core/help/help_texts.h"
 #include "inspector/run/run_control.h"
@@ -61,8 +62,8 @@ void OriginalOutputWindow::_show_original_output() {
 void OriginalOutputWindow::create_window() {
   window_ = new QWidget(main_window_, Qt::Window);
   window_->setObjectName("original_output_window");
-  window_->resize(WIDTH, HEIGHT);
   window_->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+  resize_within_screen(*window_, QSize(WIDTH, HEIGHT));
   auto* layout = new QVBoxLayout(window_);
   // Built like the input and WAMO output views.
   view_ = new QPlainTextEdit(window_);

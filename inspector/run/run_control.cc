@@ -18,6 +18,7 @@
 #include "base/cancellation.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/run/result_lines.h"
+#include "inspector/core/run/run_heartbeat.h"
 #include "inspector/core/run/run_job.h"
 #include "inspector/core/run/run_request.h"
 #include "inspector/core/run/run_texts.h"
@@ -31,9 +32,10 @@ namespace {
 constexpr int MAX_ITEMS_PER_TICK = 40;
 constexpr int BUSY_POLL_MS = 20;
 constexpr int IDLE_POLL_MS = 200;
-constexpr double HEARTBEAT_SECONDS = 3.0;
 constexpr std::size_t TEXT_CHUNK_LINES = 500;
 constexpr int TEXT_CHUNK_MS = 100;
+// Long enough to be read while the box with every warning is open.
+constexpr int WARNING_NOTICE_MS = 15000;
 // Seconds of a clock that starts long before any run, so a first interim
 // output is always due.
 double monotonic_seconds() {
@@ -277,11 +279,19 @@ void RunControl::_poll_progress_queue() {
         if (original_output_button_) original_output_button_->setEnabled(true);
         _set_query_running(false);
         QStringList warnings;
+        std::size_t shown_count = 0;
         for (const auto& warning : result_->warnings) {
+          // Every warning reaches the log, even those the output text already shows.
+          context_._log(QString("run#%1 warning: %2").arg(generation_).arg(QString::fromStdString(warning)));
           if (warning.find("WAMO ignored non-obs80 input before upload") != std::string::npos) continue;
+          ++shown_count;
           if (warnings.size() < 20) warnings << QString::fromStdString(warning);
         }
         if (!warnings.isEmpty()) {
+          // The status line says it too, so that a closed box is not the only trace.
+          context_._show_status_notice(text("warnings_status", {{"n", std::to_string(shown_count)},
+                                                                 {"first", warnings.front().toStdString()}}),
+                                       WARNING_NOTICE_MS);
           context_.dialogs().warning(window_, context_._t("dialogs", "wamo_warning_title"),
                                      warnings.join("\n\n"));
         }
@@ -335,9 +345,8 @@ void RunControl::_poll_progress_queue() {
 }
 
 void RunControl::_maybe_show_run_heartbeat() {
-  if (!worker_alive()) return;
   const double now = monotonic_seconds();
-  if (now - last_heartbeat_at_ < HEARTBEAT_SECONDS) return;
+  if (!run_heartbeat_due(running_, worker_alive(), now, last_heartbeat_at_)) return;
   last_heartbeat_at_ = now;
   const long long result_rows = rows_ ? static_cast<long long>(rows_->size()) : 0;
   _set_run_status(QString::fromStdString(heartbeat_text(QTime::currentTime().toString("HH:mm:ss").toStdString(),

@@ -6,16 +6,15 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -24,7 +23,9 @@
 #include "inspector/core/context/features.h"
 #include "inspector/core/context/fonts.h"
 #include "inspector/core/text/ui_texts.h"
+#include "inspector/shell/button_rows.h"
 #include "inspector/shell/cell_tooltip.h"
+#include "inspector/shell/qt_translations.h"
 #include "inspector/shell/status_line.h"
 
 namespace vemora::inspector {
@@ -46,6 +47,7 @@ WindowShell::WindowShell(InspectorContext& context, QMainWindow& window)
       choose_font_family(QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
   connect(&context_, &InspectorContext::widget_registered, this, &WindowShell::register_widget);
   connect(&context_, &InspectorContext::language_changed, this, &WindowShell::relabel);
+  qt_translations_ = new QtTranslations(context_, this);
   apply_theme();
   set_window_icon();
   bar_ = new QWidget(&window_);
@@ -159,16 +161,30 @@ void WindowShell::show_widget_tooltip(QWidget* widget, const QPoint& global_pos)
 
 void WindowShell::_hide_tooltip() { tooltip_->hide(); }
 
+QWidget* WindowShell::tooltip_owner(QWidget* widget, const QPoint& global_pos) const {
+  // A pointer event a child leaves unhandled travels on to its parent: a
+  // frame must not answer it with its own text while the pointer is on a
+  // registered widget inside it (the footer line, the Save button).
+  for (QWidget* at = widget->childAt(widget->mapFromGlobal(global_pos)); at && at != widget; at = at->parentWidget()) {
+    if (tooltip_keys_.count(at)) return at;
+  }
+  return widget;
+}
+
 bool WindowShell::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget && tooltip_keys_.count(widget)) {
     switch (event->type()) {
-      case QEvent::Enter:
-        show_widget_tooltip(widget, QCursor::pos());
+      case QEvent::Enter: {
+        const QPoint at = QCursor::pos();
+        show_widget_tooltip(tooltip_owner(widget, at), at);
         break;
-      case QEvent::MouseMove:
-        show_widget_tooltip(widget, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      }
+      case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        show_widget_tooltip(tooltip_owner(widget, at), at);
         break;
+      }
       case QEvent::Leave:
       case QEvent::Hide:
         _hide_tooltip();
@@ -220,7 +236,9 @@ void WindowShell::build(const std::vector<QLayout*>& field_rows) {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(3);
 
-  auto* options_row = new QHBoxLayout;
+  auto* options_row = new ButtonRows;
+  options_row->setObjectName("control_buttons");
+  options_row->setSpacing(bar_->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
   language_button_ = bar_button(bar_);
   font_increase_ = bar_button(bar_);
   font_decrease_ = bar_button(bar_);
@@ -228,14 +246,9 @@ void WindowShell::build(const std::vector<QLayout*>& field_rows) {
   original_output_button_ = bar_button(bar_);
   help_button_ = bar_button(bar_);
   exit_button_ = bar_button(bar_);
-  options_row->addWidget(language_button_);
-  options_row->addWidget(font_increase_);
-  options_row->addWidget(font_decrease_);
-  options_row->addStretch(1);
-  options_row->addWidget(run_button_);
-  options_row->addWidget(original_output_button_);
-  options_row->addWidget(help_button_);
-  options_row->addWidget(exit_button_);
+  for (QPushButton* button : {language_button_, font_increase_, font_decrease_}) options_row->add_left(button);
+  for (QPushButton* button : {run_button_, original_output_button_, help_button_, exit_button_})
+    options_row->add_right(button);
 
   status_line_ = new StatusLine(context_, bar_, &window_, this);
   for (QLayout* row : field_rows) rows->addLayout(row);
@@ -271,8 +284,8 @@ void WindowShell::build(const std::vector<QLayout*>& field_rows) {
 void WindowShell::place_workspace(QWidget* workspace_area) { central_layout_->addWidget(workspace_area, 1); }
 
 void WindowShell::_show_about_info() {
-  QMessageBox::information(&window_, about_title(context_.language()),
-                           about_text(context_.language(), QCoreApplication::applicationFilePath()));
+  context_.dialogs().information(&window_, about_title(context_.language()),
+                                 about_text(context_.language(), QCoreApplication::applicationFilePath()));
 }
 
 }  // namespace vemora::inspector

@@ -20,6 +20,7 @@ namespace vemora::inspector {
 
 class CellToolTip;
 class InspectorContext;
+class QtTranslations;
 class StatusLine;
 
 // The frame of the inspector window: theme and icon, the fonts and the
@@ -52,6 +53,9 @@ class WindowShell : public QObject {
   QPushButton* original_output_button() const { return original_output_button_; }
   StatusLine& status_line() const { return *status_line_; }
 
+  // Qt's own texts (box buttons, file dialog) in the window's language.
+  const QtTranslations& qt_translations() const { return *qt_translations_; }
+
   // The popup of the widget tooltips, which the table's tooltips use too.
   CellToolTip& tooltip() const { return *tooltip_; }
   // A text the widget shows instead of its tooltip of the text table; empty: that one again.
@@ -72,6 +76,8 @@ class WindowShell : public QObject {
   void set_window_icon();
   void register_widget(QWidget* widget, const QString& key);
   void show_widget_tooltip(QWidget* widget, const QPoint& global_pos);
+  // The innermost registered widget under the pointer, `widget` or one inside it.
+  QWidget* tooltip_owner(QWidget* widget, const QPoint& global_pos) const;
   void relabel();
 
   InspectorContext& context_;
@@ -81,6 +87,7 @@ class WindowShell : public QObject {
   std::map<QWidget*, QString> tooltip_keys_;
   std::map<QWidget*, QString> hover_texts_;
   CellToolTip* tooltip_;
+  QtTranslations* qt_translations_ = nullptr;
   QWidget* bar_ = nullptr;
   QVBoxLayout* central_layout_ = nullptr;
   StatusLine* status_line_ = nullptr;

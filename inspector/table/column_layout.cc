@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTreeView>
 
 #include "inspector/context/inspector_context.h"
@@ -114,8 +113,8 @@ bool ColumnLayout::_toggle_table_column(const QString& column, bool visible) {
   std::vector<std::string> shown = _table_display_columns();
   if (!visible) {
     if (shown.size() <= 1 && !view_->isColumnHidden(logical)) {
-      QMessageBox::information(view_->window(), context_._t("labels", "menu_view"),
-                               context_._t("table", "one_column_stays"));
+      context_.dialogs().information(view_->window(), context_._t("labels", "menu_view"),
+                                     context_._t("table", "one_column_stays"));
       return false;
     }
     view_->setColumnHidden(logical, true);

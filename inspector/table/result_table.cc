@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLabel>
@@ -45,8 +44,10 @@ void sort_unique(std::vector<int>& lines) {
 
 ResultTable::ResultTable(InspectorContext& context, const InputPanel& input, QWidget* window)
     : QObject(window), context_(context), input_(input), window_(window) {
-  save_file_name = [](QWidget* parent, const QString& proposed) {
-    return QFileDialog::getSaveFileName(parent, QString(), proposed, "CSV (*.csv);;All files (*.*)");
+  // A name typed without ".csv" gets it, as the filter says.
+  save_file_name = [this](QWidget* parent, const QString& proposed) {
+    return context_.dialogs().save_file_name(parent, context_._t("labels", "save_csv"),
+                                             context_._t("table", "csv_filters"), "csv", proposed);
   };
   blink_timer_.setInterval(BLINK_MS);
   connect(&blink_timer_, &QTimer::timeout, this, [this] {

@@ -82,6 +82,7 @@ class ResultTable : public QObject {
   void set_sort_state(const std::string& column, const std::map<std::string, bool>& directions);
 
   ResultTableModel& model() { return model_; }
+  const ResultTableModel& model() const { return model_; }
   int held_count() const { return static_cast<int>(model_.held().size()); }
   bool truncated() const { return truncated_; }
   // What decides whether the stripe and the MPEC difference can be shown.

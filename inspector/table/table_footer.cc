@@ -43,8 +43,12 @@ void TableFooter::set_discovered_line(const QString& line) {
 }
 
 void TableFooter::refresh() {
+  // The rows of the run, not those the filter left: a filter that leaves
+  // none must still say which filter is on.
+  const SharedRows& rows = table_.model().shared_rows();
+  const int run_rows = rows ? static_cast<int>(rows->size()) : 0;
   set_text(QString::fromStdString(footer_line_text(
-      discovered_line_.toStdString(), context_._t("labels", "no_discovered_line").toStdString(), table_.held_count(),
+      discovered_line_.toStdString(), context_._t("labels", "no_discovered_line").toStdString(), run_rows,
       extra_info_.toStdString(), filter_status_.toStdString(), context_.language().toStdString())));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTreeView>
 
 #include "inspector/context/inspector_context.h"
@@ -113,6 +114,11 @@ bool TableToolTips::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip:
       // The popup above replaces Qt's own tooltip of the header.
       return true;
+    case QEvent::Wheel:
+      // A station list taller than the screen scrolls under the wheel
+      // until its end; then the table scrolls again.
+      if (popup_.scroll_by(static_cast<QWheelEvent*>(event)->angleDelta().y())) return true;
+      break;
     default:
       break;
   }

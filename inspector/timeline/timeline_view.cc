@@ -6,15 +6,14 @@
 #include <exception>
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
+#include "inspector/context/dialogs.h"
 #include "inspector/core/text/ui_texts.h"
 #include "inspector/timeline/timeline_painting.h"
 #include "timeline/timeline_svg.h"
@@ -81,6 +80,8 @@ void TimelineView::set_language(timeline::Language language) {
 }
 
 void TimelineView::set_tooltip_text(TooltipText tooltip_text) { tooltip_text_ = std::move(tooltip_text); }
+
+void TimelineView::set_dialogs(std::function<Dialogs&()> dialogs) { dialogs_ = std::move(dialogs); }
 
 void TimelineView::rebuild() {
   timeline::TimelineOptions options;
@@ -178,18 +179,27 @@ namespace {
 // The box of a failed save reads English whatever the window's language, as it always did.
 QString save_error_title() { return lookup_ui_text("en", "dialogs", "save_error_title"); }
 
+Dialogs& own_dialogs() {
+  static Dialogs dialogs;
+  return dialogs;
+}
+
 }  // namespace
 
+// A name typed without extension gets the one of the format, so that saving
+// "picture" as SVG after "picture" as PNG writes picture.svg beside picture.png.
 void TimelineView::ask_and_save_png() {
-  const QString path = QFileDialog::getSaveFileName(this, save_png_action_->text(), QStringLiteral("timeline.png"),
-                                                    QStringLiteral("PNG (*.png)"));
-  if (!path.isEmpty() && !save_png(path)) QMessageBox::warning(this, save_error_title(), path);
+  Dialogs& dialogs = dialogs_ ? dialogs_() : own_dialogs();
+  const QString path = dialogs.save_file_name(this, save_png_action_->text(), QStringLiteral("PNG (*.png)"),
+                                              QStringLiteral("png"), QStringLiteral("timeline.png"));
+  if (!path.isEmpty() && !save_png(path)) dialogs.warning(this, save_error_title(), path);
 }
 
 void TimelineView::ask_and_save_svg() {
-  const QString path = QFileDialog::getSaveFileName(this, save_svg_action_->text(), QStringLiteral("timeline.svg"),
-                                                    QStringLiteral("SVG (*.svg)"));
-  if (!path.isEmpty() && !save_svg(path)) QMessageBox::warning(this, save_error_title(), path);
+  Dialogs& dialogs = dialogs_ ? dialogs_() : own_dialogs();
+  const QString path = dialogs.save_file_name(this, save_svg_action_->text(), QStringLiteral("SVG (*.svg)"),
+                                              QStringLiteral("svg"), QStringLiteral("timeline.svg"));
+  if (!path.isEmpty() && !save_svg(path)) dialogs.warning(this, save_error_title(), path);
 }
 
 }  // namespace vemora::inspector

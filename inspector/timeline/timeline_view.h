@@ -12,10 +12,13 @@
 
 #include "engine/rows/match_row.h"
 #include "timeline/timeline_model.h"
+#include "timeline/timeline_texts.h"
 
 class QPainter;
 
 namespace vemora::inspector {
+
+class Dialogs;
 
 // The discovery timeline drawn with QPainter from the same model as the
 // command line's SVG, with every object's decisive window magnified and its
@@ -40,6 +43,9 @@ class TimelineView : public QWidget {
   // The language of every text in the picture and of its hover texts.
   void set_language(timeline::Language language);
   void set_tooltip_text(TooltipText tooltip_text);
+  // Where "Save as PNG/SVG" asks for the file name and reports a failed
+  // save; without it, the window's own dialogs with nobody to answer for them.
+  void set_dialogs(std::function<Dialogs&()> dialogs);
 
   const timeline::Timeline& model() const { return timeline_; }
   // The row whose mark lies under a point of the widget, if any.
@@ -79,6 +85,7 @@ class TimelineView : public QWidget {
   QString object_key_;
   timeline::Language language_ = timeline::Language::english;
   TooltipText tooltip_text_;
+  std::function<Dialogs&()> dialogs_;
   timeline::Timeline timeline_;
   QAction* save_png_action_ = nullptr;
   QAction* save_svg_action_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "inspector/context/inspector_context.h"
+#include "inspector/context/screen_fit.h"
 #include "inspector/core/timeline/timeline_language.h"
 
 namespace vemora::inspector {
@@ -30,7 +31,7 @@ void TimelineWindow::create_window() {
   // counted when Qt asks whether the last window was closed.
   window_ = new QWidget(parent_ ? parent_->window() : nullptr, Qt::Tool);
   window_->setObjectName(QStringLiteral("timeline_window"));
-  window_->resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+  resize_within_screen(*window_, QSize(DEFAULT_WIDTH, DEFAULT_HEIGHT));
   auto* layout = new QVBoxLayout(window_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -46,6 +47,7 @@ void TimelineWindow::create_window() {
   layout->addWidget(tools);
   layout->addWidget(scroll);
   view_->set_tooltip_text(tooltip_text_);
+  view_->set_dialogs([this]() -> Dialogs& { return context_.dialogs(); });
   connect(view_, &TimelineView::row_clicked, this, &TimelineWindow::row_selected);
   window_->installEventFilter(this);
   rows_changed_ = true;

@@ -99,8 +99,15 @@ void UpdateCheck::_show_update_required_dialog() {
   }
   const QString lang = context_.language();
   context_.dialogs().error(window_, update_required_title(lang), update_required_text(lang, page));
-  const QString failure = page.isEmpty() ? QString("no download page address is set (VEMORA_UPDATE_PAGE_URL)")
-                                         : default_program_->open(QUrl(page));
+  if (page.isEmpty()) {
+    context_._log("update_page_open_failed: no download page address is set (VEMORA_UPDATE_PAGE_URL)");
+    return;
+  }
+  if (!is_openable_update_page(page)) {
+    context_._log(update_page_refused_log_line(page));
+    return;
+  }
+  const QString failure = default_program_->open(QUrl(page.trimmed()));
   if (!failure.isEmpty()) context_._log("update_page_open_failed: " + failure);
 }
 

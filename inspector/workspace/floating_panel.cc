@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/workspace/floating_panel.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,11 @@ namespace vemora::inspector {
 namespace {
 
 constexpr int TITLE_BAR_HEIGHT = 24;
+constexpr int PANEL_MARGIN = 2;
+constexpr int BAR_MARGIN_LEFT = 6;
+constexpr int BAR_MARGIN_RIGHT = 2;
+constexpr int BAR_MARGIN_Y = 1;
+constexpr int BAR_SPACING = 2;
 
 QToolButton* title_button(const QString& text, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -48,6 +55,7 @@ FloatingPanel::FloatingPanel(const QString& key, const QString& title, QWidget* 
   title_ = new QLabel(title, title_bar_);
   title_->setCursor(Qt::SizeAllCursor);
   title_->setTextFormat(Qt::PlainText);
+  title_->setWordWrap(true);
   QPalette button_palette = QApplication::palette();
   minimize_ = title_button("_", title_bar_);
   maximize_ = title_button("[]", title_bar_);
@@ -55,8 +63,8 @@ FloatingPanel::FloatingPanel(const QString& key, const QString& title, QWidget* 
   for (QToolButton* button : {minimize_, maximize_, close_}) button->setPalette(button_palette);
 
   auto* bar = new QHBoxLayout(title_bar_);
-  bar->setContentsMargins(6, 1, 2, 1);
-  bar->setSpacing(2);
+  bar->setContentsMargins(BAR_MARGIN_LEFT, BAR_MARGIN_Y, BAR_MARGIN_RIGHT, BAR_MARGIN_Y);
+  bar->setSpacing(BAR_SPACING);
   bar->addWidget(title_, 1);
   bar->addWidget(minimize_);
   bar->addWidget(maximize_);
@@ -66,7 +74,7 @@ FloatingPanel::FloatingPanel(const QString& key, const QString& title, QWidget* 
   content_->setObjectName("panel_content");
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setContentsMargins(PANEL_MARGIN, PANEL_MARGIN, PANEL_MARGIN, PANEL_MARGIN);
   layout->setSpacing(0);
   layout->addWidget(title_bar_);
   layout->addWidget(content_, 1);
@@ -81,7 +89,26 @@ FloatingPanel::FloatingPanel(const QString& key, const QString& title, QWidget* 
   connect(close_, &QToolButton::clicked, this, &FloatingPanel::close_requested);
 }
 
-void FloatingPanel::set_title(const QString& title) { title_->setText(title); }
+void FloatingPanel::set_title(const QString& title) {
+  title_->setText(title);
+  fit_title_bar();
+}
+
+void FloatingPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  fit_title_bar();
+}
+
+void FloatingPanel::fit_title_bar() {
+  // The label's width as the bar's layout will give it: the panel's inside
+  // less the margins and the three buttons.
+  int buttons = 0;
+  for (QToolButton* button : {minimize_, maximize_, close_})
+    buttons += std::min(button->maximumWidth(), button->sizeHint().width()) + BAR_SPACING;
+  const int label_width = contentsRect().width() - 2 * PANEL_MARGIN - BAR_MARGIN_LEFT - BAR_MARGIN_RIGHT - buttons;
+  if (label_width <= 0) return;
+  title_bar_->setFixedHeight(std::max(TITLE_BAR_HEIGHT, title_->heightForWidth(label_width) + 2 * BAR_MARGIN_Y));
+}
 
 void FloatingPanel::set_font_size(const QFont& title_font, const QFont& button_font) {
   title_->setFont(title_font);
@@ -90,6 +117,7 @@ void FloatingPanel::set_font_size(const QFont& title_font, const QFont& button_f
     button->setFont(button_font);
     button->setFixedWidth(width);
   }
+  fit_title_bar();
 }
 
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -34,8 +34,13 @@ class FloatingPanel : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A title longer than the bar (an MPEC's object and issue time, a large
+  // font) wraps onto a second line and the bar grows with it.
+  void fit_title_bar();
+
   QString key_;
   QWidget* title_bar_;
   QLabel* title_;

@@ -50,8 +50,8 @@ __all__ = [
 
 
 def check(lines_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=None, cache_only=False,
-          satellite_filter=True, max_submission_delay_years=0.0, count_two_stations_one_night=False,
-          progress=None):
+          max_cache_age_hours=12.0, satellite_filter=True, max_submission_delay_years=0.0,
+          count_two_stations_one_night=False, progress=None):
     """Asks WAMO about observations and decides discovery credit; returns a ``Result``.
 
     ``lines_or_path`` is one of:
@@ -66,6 +66,8 @@ def check(lines_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=Non
     default ``VEMORA_WAMO_URL`` or the public endpoint), ``batch_size``
     (--batch-size; 0 sends all lines in one request), ``cache=False``
     (--no-cache), ``cache_db`` (--cache-db), ``cache_only`` (--cache-only),
+    ``max_cache_age_hours`` (--max-cache-age: how long an answer that may
+    still change, pending say, is served from the cache; 0 asks again),
     ``satellite_filter=False`` (--no-satellite-filter),
     ``max_submission_delay_years`` (--max-submission-delay-years; 0 switches
     the rule off) and ``count_two_stations_one_night``.
@@ -92,6 +94,7 @@ def check(lines_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=Non
         cache=bool(cache),
         cache_db=None if cache_db is None else os.fspath(cache_db),
         cache_only=bool(cache_only),
+        max_cache_age_hours=float(max_cache_age_hours),
         satellite_filter=bool(satellite_filter),
         max_submission_delay_years=float(max_submission_delay_years),
         count_two_stations_one_night=bool(count_two_stations_one_night),
@@ -100,8 +103,8 @@ def check(lines_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=Non
 
 
 def check_ids(ids_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=None, cache_only=False,
-              satellite_filter=True, max_submission_delay_years=0.0, count_two_stations_one_night=False,
-              progress=None):
+              max_cache_age_hours=12.0, satellite_filter=True, max_submission_delay_years=0.0,
+              count_two_stations_one_night=False, progress=None):
     """Asks WAMO by the identifiers observers hold, as ``vemora_cli --ids`` does; returns a ``Result``.
 
     Identifiers are obsIDs, "trkSub station" pairs, submission IDs,
@@ -140,6 +143,7 @@ def check_ids(ids_or_path, *, api_url=None, batch_size=0, cache=True, cache_db=N
         cache=bool(cache),
         cache_db=None if cache_db is None else os.fspath(cache_db),
         cache_only=bool(cache_only),
+        max_cache_age_hours=float(max_cache_age_hours),
         satellite_filter=bool(satellite_filter),
         max_submission_delay_years=float(max_submission_delay_years),
         count_two_stations_one_night=bool(count_two_stations_one_night),

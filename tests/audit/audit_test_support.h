@@ -16,6 +16,7 @@
 #include "compare/run_one.h"
 #include "tests/compare/comparison_rows.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora::audit::testing {
 
@@ -49,23 +50,12 @@ inline std::string read_file(const std::filesystem::path& path) {
 // A temporary program root folder for the duration of a test.
 class TempRoot {
  public:
-  TempRoot() : path_(make()), root_(path_) {}
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempRoot(const TempRoot&) = delete;
-  TempRoot& operator=(const TempRoot&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path reports() const { return path_ / "reports"; }
+  TempRoot() : dir_("vemora_audit_test_"), root_(dir_.path()) {}
+  const std::filesystem::path& path() const { return dir_.path(); }
+  std::filesystem::path reports() const { return dir_.path() / "reports"; }
 
  private:
-  static std::filesystem::path make() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vemora_audit_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-  }
-  std::filesystem::path path_;
+  testing_support::TempDir dir_;
   ScopedProgramRoot root_;
 };
 

@@ -11,12 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/base/scoped_file_size_limit.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -30,13 +32,9 @@ namespace fs = std::filesystem;
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vemora_atomic_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
+    dir_ = temp_.emplace("vemora_atomic_").path();
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
+  void TearDown() override { temp_.reset(); }
 
   static std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,6 +48,7 @@ class AtomicFileTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
 };
 

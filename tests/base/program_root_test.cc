@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scoped_env.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -75,8 +76,8 @@ TEST(ProgramRoot, UserDataRootFollowsXdgThenHome) {
 }
 
 TEST(ProgramRoot, InstalledLayoutIsABinFolderBesideShareVemora) {
-  const fs::path prefix = fs::temp_directory_path() / ("vemora_prefix_" + std::to_string(::getpid()));
-  fs::remove_all(prefix);
+  const testing_support::TempDir temp("vemora_prefix_");
+  const fs::path& prefix = temp.path();
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "dist");
   EXPECT_FALSE(is_installed_layout(prefix / "bin"));
@@ -86,7 +87,6 @@ TEST(ProgramRoot, InstalledLayoutIsABinFolderBesideShareVemora) {
   EXPECT_FALSE(is_installed_layout(prefix));
   // The build tree's bin folder is a portable layout.
   EXPECT_FALSE(is_installed_layout(executable_dir()));
-  fs::remove_all(prefix);
 }
 
 TEST(ProgramRoot, ExecutableDirIsThisTestsFolder) {

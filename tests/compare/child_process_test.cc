@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using testing::TempFolder;
+using testing::TempDir;
 
 // Gone, or a zombie waiting for init: either way no longer running.
 bool process_gone(pid_t pid) {
@@ -79,7 +79,7 @@ TEST(ChildProcess, LargeOutputOnBothStreamsDoesNotDeadlock) {
 }
 
 TEST(ChildProcess, RunsInTheGivenFolderWithArgumentsAsGiven) {
-  TempFolder folder;
+  TempDir folder;
   const ChildResult result = run_child({"/bin/sh", "-c", "pwd; printf '[%s]' \"$1\" \"$2\"", "sh", "a b", "'$HOME;*'"},
                                        folder.path(), seconds(20));
   EXPECT_EQ(result.exit_code, 0);
@@ -87,7 +87,7 @@ TEST(ChildProcess, RunsInTheGivenFolderWithArgumentsAsGiven) {
 }
 
 TEST(ChildProcess, TimeLimitKillsChildAndGrandchild) {
-  TempFolder folder;
+  TempDir folder;
   const fs::path pid_file = folder.path() / "grandchild.pid";
   const auto start = std::chrono::steady_clock::now();
   const ChildResult result =

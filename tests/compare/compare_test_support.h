@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/base/temp_dir.h"
+
 namespace vemora::compare::testing {
 
 inline std::string bin(const std::string& name) { return std::string(VEMORA_BIN_DIR) + "/" + name; }
@@ -18,25 +20,6 @@ inline std::string read_file(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A temporary folder that removes itself; canonical, so paths printed by the
-// programs compare equal.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vemora_compare_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = std::filesystem::canonical(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using vemora::testing_support::TempDir;
 
 }  // namespace vemora::compare::testing

@@ -11,6 +11,7 @@
 
 #include "compare/html_report.h"
 #include "tests/base/scoped_file_size_limit.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora::compare {
 namespace {
@@ -38,9 +39,8 @@ TEST(CsvReport, PathSwapsTheExtension) {
 // A full disk while a report is rewritten: the previous report stays whole
 // and the message names the file.
 TEST(Reports, FailedWriteKeepsThePreviousReport) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vemora_compare_reports_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_support::TempDir temp("vemora_compare_reports_");
+  const std::filesystem::path& dir = temp.path();
   std::vector<ComparisonRow> rows(200, ComparisonRow{{"object", "433"}, {"verdict", std::string(60, 'v')}});
   struct Case {
     std::string name;
@@ -66,7 +66,6 @@ TEST(Reports, FailedWriteKeepsThePreviousReport) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "previous report");
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

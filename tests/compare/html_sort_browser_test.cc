@@ -12,6 +12,7 @@
 #include "compare/child_process.h"
 #include "compare/html_report.h"
 #include "tests/compare/comparison_rows.h"
+#include "tests/base/temp_dir.h"
 #include "tests/offline/offline_chromium.h"
 
 namespace vemora::compare {
@@ -53,9 +54,8 @@ constexpr const char* PROBE = R"(<script>
 
 TEST(HtmlSortInBrowser, NumericGermanAndDirectionToggling) {
   if (::access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << "no " << CHROMIUM << " to run the sorting script in";
-  std::string pattern = (fs::temp_directory_path() / "vemora_browser_test_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
+  const testing_support::TempDir temp("vemora_browser_test_");
+  const fs::path& folder = temp.path();
 
   const std::vector<ComparisonRow> rows = {
       make_row({{"object", "700"}, {"winner_count", "10"}, {"verdict", "Bär"}, {"status", "match"}}),
@@ -78,8 +78,6 @@ TEST(HtmlSortInBrowser, NumericGermanAndDirectionToggling) {
               std::end(testing_support::CHROMIUM_OFFLINE_FLAGS));
   args.insert(args.end(), {"--dump-dom", "file://" + page.string()});
   const ChildResult result = run_child(args, folder, std::chrono::seconds(90));
-  std::error_code ec;
-  fs::remove_all(folder, ec);
   ASSERT_FALSE(result.timed_out) << result.err;
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const auto start = result.out.find("<pre id=\"probe\">");

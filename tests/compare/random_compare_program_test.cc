@@ -16,7 +16,7 @@ namespace {
 using testing::bin;
 using ::testing::HasSubstr;
 using testing::read_file;
-using testing::TempFolder;
+using testing::TempDir;
 using testing_support::ScopedEnv;
 
 class RandomCompareProgram : public ::testing::Test {
@@ -27,7 +27,7 @@ class RandomCompareProgram : public ::testing::Test {
   }
   std::string report(const std::string& name) const { return (root_.path() / "reports" / name).string(); }
 
-  TempFolder root_;
+  TempDir root_;
   ScopedEnv root_env_{"VEMORA_ROOT", root_.path().string()};
   // Nothing here may reach a real service: a stray request fails at once.
   ScopedEnv mpc_{"VEMORA_MPC_URL", "http://127.0.0.1:9"};

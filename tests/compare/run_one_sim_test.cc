@@ -23,7 +23,7 @@ using testing::bin;
 using ::testing::HasSubstr;
 using testing::read_file;
 using ::testing::StartsWith;
-using testing::TempFolder;
+using testing::TempDir;
 using testing_support::ScopedEnv;
 
 const ObservatoryCodes& station_names() {
@@ -75,7 +75,7 @@ class RunOneWithSim : public ::testing::Test {
   }
 
   static inline sim::testing::SimProcess* sim_ = nullptr;
-  TempFolder root_;
+  TempDir root_;
   std::vector<std::unique_ptr<ScopedEnv>> env_;
   std::vector<milliseconds> waits_;
   ScopedSleepOverride no_wait_{[this](milliseconds d) { waits_.push_back(d); }};

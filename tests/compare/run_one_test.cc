@@ -19,11 +19,11 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 using testing::bin;
 using testing::FIELD_NAMES;
-using testing::TempFolder;
+using testing::TempDir;
 using testing_support::ScopedEnv;
 
 TEST(RunOneOffline, MissingProgramAndUnreachablePageEndUpInTheRow) {
-  TempFolder root;
+  TempDir root;
   ScopedEnv root_env("VEMORA_ROOT", root.path().string());
   ScopedEnv mpc("VEMORA_MPC_URL", "http://127.0.0.1:9");
   ScopedEnv sbx("VEMORA_SBX_URL", "http://127.0.0.1:9/sbx");

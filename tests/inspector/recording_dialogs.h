@@ -26,6 +26,9 @@ class RecordingDialogs : public Dialogs {
   std::vector<std::optional<int>> integers;       // cancelled when empty
   std::vector<std::optional<double>> reals;       // cancelled when empty
   QString file_to_choose;                         // cancelled when empty
+  QString file_to_save;                           // cancelled when empty
+  // The filters the last file dialog offered.
+  QString last_filters;
   // Initial value and minimum the last input dialog offered.
   double last_initial = -1;
   double last_minimum = -1;
@@ -41,9 +44,16 @@ class RecordingDialogs : public Dialogs {
     record("question3", title, text);
     return next(answers, DialogAnswer::kYes);
   }
-  QString open_file_name(QWidget*, const QString& title, const QString&) override {
+  QString open_file_name(QWidget*, const QString& title, const QString& filters) override {
     record("file_dialog", title, QString());
+    last_filters = filters;
     return file_to_choose;
+  }
+  QString save_file_name(QWidget*, const QString& title, const QString& filters, const QString&,
+                         const QString&) override {
+    record("save_dialog", title, QString());
+    last_filters = filters;
+    return file_to_save;
   }
   std::optional<int> ask_integer(QWidget*, const QString& title, const QString& prompt, int initial,
                                  int minimum) override {

@@ -158,6 +158,14 @@ inline std::unique_ptr<VemoraGui> open_shown_window(const std::filesystem::path&
   return gui;
 }
 
+// What the window has written to its log so far.
+inline QString log_text(InspectorContext& context) {
+  const std::optional<std::filesystem::path> path = context.log_file().path();
+  if (!path) return {};
+  std::ifstream in(*path, std::ios::binary);
+  return QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
 // The file "layout.json" in `dir`.
 inline std::filesystem::path layout_file_in(const QTemporaryDir& dir) {
   return std::filesystem::path(dir.path().toStdString()) / "layout.json";

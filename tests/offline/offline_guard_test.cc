@@ -25,6 +25,7 @@
 
 #include "net/http.h"
 #include "tests/base/scoped_env.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -64,15 +65,13 @@ class OfflineGuard : public ::testing::Test {
     if (::dlsym(RTLD_DEFAULT, "vemora_offline_guard_active") == nullptr) {
       GTEST_SKIP() << "not under the offline guard (ctest preloads it)";
     }
-    folder_ = fs::temp_directory_path() / ("vemora_offline_guard_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = temp_.emplace("vemora_offline_guard_").path();
     // Records of this test go to its own folder, not to the run's.
     guard_dir_.emplace("VEMORA_OFFLINE_GUARD_DIR", folder_.string());
   }
   void TearDown() override {
     guard_dir_.reset();
-    if (!folder_.empty()) fs::remove_all(folder_);
+    temp_.reset();
   }
 
   // What each record says was tried, in order.
@@ -94,6 +93,7 @@ class OfflineGuard : public ::testing::Test {
     return text;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path folder_;
   std::optional<testing_support::ScopedEnv> guard_dir_;
 };

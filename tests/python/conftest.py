@@ -9,9 +9,9 @@ VEMORA_BIN_DIR to its programs; run by hand, the default build folder is used.
 import json
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.request
 
@@ -55,9 +55,18 @@ class Sim:
         return self.admin("/admin/stats")["services"].get("wamo", {}).get("requests", 0)
 
 
+@pytest.fixture(scope="session", autouse=True)
+def _no_temporary_folders_left(tmp_path_factory):
+    """Every folder of the run lies below pytest's base folder for it, which
+    goes when the session ends, passed or failed: runs of the whole suite
+    would otherwise pile up folders in the temporary directory."""
+    yield
+    shutil.rmtree(tmp_path_factory.getbasetemp(), ignore_errors=True)
+
+
 @pytest.fixture(scope="session")
-def sim():
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vemora_python_test_"))
+def sim(tmp_path_factory):
+    work = tmp_path_factory.mktemp("vemora_python_test_")
     port_file = work / "port"
     saved = {name: os.environ.get(name) for name in SERVICE_VARIABLES + ["VEMORA_ROOT", "WAMO_CACHE_DB",
                                                                        "WAMO_ENABLE_CACHE", "WAMO_DISABLE_CACHE"]}

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/base/temp_dir.h"
+
 namespace vemora::sim::testing {
 
 inline std::string sim_binary() { return std::string(VEMORA_BIN_DIR) + "/vemora_sim"; }
@@ -81,25 +83,7 @@ inline RunResult run_sim_to_exit(std::vector<std::string> args, const std::files
           std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
 }
 
-// A temporary folder that removes itself.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vemora_sim_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using vemora::testing_support::TempDir;
 
 // The real vemora_sim binary as a child process on a free loopback port.
 class SimProcess {

@@ -15,6 +15,7 @@
 #include "net/http.h"
 #include "sources/mpc_page_text.h"
 #include "sources/mpc_station.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -397,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "MPC-Stationscode nicht eindeutig aus Discovery-Tag/by-Zeile ermittelt"}));
 
 TEST(WamoWinner, FromCsvTable) {
-  auto dir = std::filesystem::temp_directory_path() / ("vemora_mpc_discovery_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_support::TempDir temp("vemora_mpc_discovery_");
+  const std::filesystem::path& dir = temp.path();
   auto path = dir / "wamo_table.csv";
   {
     std::ofstream out(path, std::ios::binary);
@@ -430,7 +431,6 @@ TEST(WamoWinner, FromCsvTable) {
   EXPECT_EQ(none.winner_count, "0");
   EXPECT_EQ(none.station, "");
   EXPECT_TRUE(read_wamo_rows(dir / "missing.csv").empty());
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MpcDiscovery, FutureObservationWarning) {

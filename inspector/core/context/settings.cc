@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "base/ascii_text.h"
 #include "inspector/core/text/text_lines.h"
@@ -30,14 +31,12 @@ std::vector<std::string> split(std::string_view s, char sep) {
 
 // Collapsed, non-empty parts, each once ignoring case.
 std::string join_unique(const std::vector<std::string>& parts, std::string_view glue) {
-  std::vector<std::string> seen;
+  std::unordered_set<std::string> seen;
   std::string out;
   for (const auto& part : parts) {
     std::string p = collapse(part);
     if (p.empty()) continue;
-    std::string key = ascii::lower(p);
-    if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
-    seen.push_back(key);
+    if (!seen.insert(ascii::lower(p)).second) continue;
     if (!out.empty()) out += glue;
     out += p;
   }
@@ -128,15 +127,27 @@ std::string clean_history_entry(std::string_view kind, std::string_view value, s
   return text;
 }
 
+std::string object_word_in_language(std::string_view entry, std::string_view lang) {
+  const std::string text(entry);
+  if (!_looks_like_mpec_reference(text) || !object_part(text)) return text;
+  return clean_history_entry("number", text, lang);
+}
+
 std::vector<std::string> clean_history_list(std::string_view kind, const std::vector<std::string>& items, int limit,
                                             std::string_view lang) {
+  // A history restored from a layout file may hold hundreds of thousands of
+  // entries: repeats are found through a set, and cleaning stops at the limit.
   std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  const size_t cap = limit > 0 ? std::min(static_cast<size_t>(limit), items.size()) : items.size();
+  out.reserve(cap);
+  seen.reserve(cap);
   for (const auto& item : items) {
+    if (out.size() >= cap) break;
     std::string cleaned = clean_history_entry(kind, item, lang);
-    if (cleaned.empty() || std::find(out.begin(), out.end(), cleaned) != out.end()) continue;
+    if (cleaned.empty() || !seen.insert(cleaned).second) continue;
     out.push_back(std::move(cleaned));
   }
-  if (limit > 0 && out.size() > static_cast<size_t>(limit)) out.resize(limit);
   return out;
 }
 

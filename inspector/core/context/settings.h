@@ -46,6 +46,10 @@ struct Histories {
 // language `lang`); other "|"-separated parts are cleaned alike.
 std::string clean_history_entry(std::string_view kind, std::string_view value, std::string_view lang = "en");
 
+// An entry naming an MPEC and its object ("MPEC 2024-P99 | Objekt: 2024 PT5")
+// with the word before the object in `lang`; any other text as it is.
+std::string object_word_in_language(std::string_view entry, std::string_view lang);
+
 // "MPEC 2014-R71" for "mpec   2014-R71 | anything"; addresses stay as they are;
 // anything else gets "MPEC " in front.
 std::string canonical_mpec_history_value(std::string_view value);

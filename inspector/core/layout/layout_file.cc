@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/atomic_file.h"
+#include "base/json_read.h"
 #include "base/program_root.h"
+#include "inspector/core/context/set_aside_file.h"
 #include "inspector/core/table/table_columns.h"
 #include "inspector/core/workspace/workspace_model.h"
 
@@ -110,25 +113,47 @@ LayoutLocationInputs current_layout_location_inputs() {
   return in;
 }
 
-std::optional<json> read_layout_object(const fs::path& path) {
+LayoutRead read_layout_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  if (!file) return {};
   std::ostringstream buffer;
   buffer << file.rdbuf();
-  std::string text = buffer.str();
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  json data = json::parse(text, nullptr, false);
-  if (data.is_discarded() || !data.is_object()) return std::nullopt;
-  return data;
+  return layout_from_text(buffer.str());
 }
 
-fs::path resolve_layout_file(const std::vector<LayoutLocation>& locations) {
+LayoutRead layout_from_text(std::string_view text) {
+  LayoutRead out;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Copying or freeing a value nested hundreds of thousands of levels deep
+  // recurses once per level and takes the stack with it, at every start.
+  if (!json_nesting_within(text)) {
+    out.too_deep = true;
+    return out;
+  }
+  json data = read_json_or_discarded(text);
+  if (data.is_discarded() || !data.is_object()) return out;
+  out.data = std::move(data);
+  return out;
+}
+
+std::optional<json> read_layout_object(const fs::path& path) { return read_layout_file(path).data; }
+
+fs::path resolve_layout_file(const std::vector<LayoutLocation>& locations, const LayoutLog& log) {
   if (locations.empty()) return {};
   std::vector<std::pair<fs::path, fs::file_time_type::rep>> existing;
   for (const auto& loc : locations) {
     std::error_code ec;
     if (!fs::is_regular_file(loc.path, ec)) continue;
-    if (!read_layout_object(loc.path)) continue;
+    LayoutRead read = read_layout_file(loc.path);
+    if (read.too_deep) {
+      const SetAside aside = set_aside_as_bad(loc.path);
+      const std::string what = "layout: " + loc.path.string() + " nests deeper than " +
+                               std::to_string(MAX_JSON_DEPTH) + " levels; ";
+      if (log) log(aside.error.empty() ? what + "set aside as " + aside.bad.string() + ", default layout"
+                                       : what + "could not be set aside: " + aside.error);
+      continue;
+    }
+    if (!read.data) continue;
     existing.emplace_back(loc.path, mtime_of(loc.path));
   }
   if (!existing.empty()) {
@@ -209,33 +234,20 @@ std::string layout_text(const ordered_json& layout) {
   return layout.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-int write_layout_everywhere(const std::vector<LayoutLocation>& locations, const ordered_json& layout) {
+LayoutWrite write_layout_everywhere(const std::vector<LayoutLocation>& locations, const ordered_json& layout) {
   const std::string text = layout_text(layout);
-  int written = 0;
+  LayoutWrite out;
   for (const auto& loc : locations) {
     std::error_code ec;
     fs::create_directories(loc.path.parent_path(), ec);
-    // Write beside the target and rename, so a crash never leaves half a file.
-    fs::path tmp = loc.path;
-    tmp += ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      if (!out) continue;
-      out << text;
-      out.close();
-      if (!out) {
-        fs::remove(tmp, ec);
-        continue;
-      }
+    try {
+      write_file_atomically(loc.path, text);
+      ++out.written;
+    } catch (const fs::filesystem_error& e) {
+      out.failures.push_back("cannot write " + loc.path.string() + ": " + e.code().message());
     }
-    fs::rename(tmp, loc.path, ec);
-    if (ec) {
-      fs::remove(tmp, ec);
-      continue;
-    }
-    ++written;
   }
-  return written;
+  return out;
 }
 
 RestoredLayout restore_layout_values(const json& data, InspectorSettings& st, Histories& histories) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,13 +40,27 @@ LayoutLocationInputs current_layout_location_inputs();
 // program: its bin folder belongs to the system, not to one user.
 std::optional<std::filesystem::path> layout_program_dir(const std::filesystem::path& exe_dir);
 
+// Where the window's log lines about its layout file go.
+using LayoutLog = std::function<void(const std::string&)>;
+
 // A JSON object read from `path` (UTF-8, byte-order mark allowed); nothing
-// for a missing, unreadable or invalid file or any other JSON value.
+// for a missing, unreadable or invalid file or any other JSON value. Arrays
+// and objects nested deeper than the JSON reader's limit are refused before
+// parsing (`too_deep`).
+struct LayoutRead {
+  std::optional<nlohmann::json> data;
+  bool too_deep = false;
+};
+LayoutRead read_layout_file(const std::filesystem::path& path);
+// The same for the file's text, as read.
+LayoutRead layout_from_text(std::string_view text);
 std::optional<nlohmann::json> read_layout_object(const std::filesystem::path& path);
 
 // The newest valid existing file; without one the first preferred location
 // whose folder can be created, else the first creatable, else the first.
-std::filesystem::path resolve_layout_file(const std::vector<LayoutLocation>& locations);
+// A candidate nested too deep to read is set aside as "<name>.bad", with a
+// log line, so that no later start meets it again.
+std::filesystem::path resolve_layout_file(const std::vector<LayoutLocation>& locations, const LayoutLog& log = {});
 
 struct PanelLayout {
   std::string key;
@@ -75,8 +91,14 @@ std::string layout_key(const nlohmann::ordered_json& layout);
 
 std::string layout_text(const nlohmann::ordered_json& layout);
 
-// Writes to every location, creating folders; returns how many were written.
-int write_layout_everywhere(const std::vector<LayoutLocation>& locations, const nlohmann::ordered_json& layout);
+// Writes to every location, creating folders. Each file is replaced only
+// once its new text is complete; a location that fails keeps its old file
+// and is named in `failures` ("cannot write {path}: {why}").
+struct LayoutWrite {
+  int written = 0;
+  std::vector<std::string> failures;
+};
+LayoutWrite write_layout_everywhere(const std::vector<LayoutLocation>& locations, const nlohmann::ordered_json& layout);
 
 // What a restore hands back to the window besides the settings it fills in.
 struct RestoredLayout {

@@ -11,15 +11,15 @@ std::string text(std::string_view lang, const char* key) { return ui_text(lang, 
 }  // namespace
 
 SaveDialogTexts discovery_audit_txt_dialog(std::string_view lang) {
-  return {text(lang, "audit_txt_dialog"), ".txt", {{"Text", "*.txt"}, {"All files", "*.*"}}};
+  return {text(lang, "audit_txt_dialog"), ".txt", {{"Text", "*.txt"}, {text(lang, "all_files"), "*.*"}}};
 }
 
 SaveDialogTexts discovery_audit_csv_dialog(std::string_view lang) {
-  return {text(lang, "audit_csv_dialog"), ".csv", {{"CSV", "*.csv"}, {"All files", "*.*"}}};
+  return {text(lang, "audit_csv_dialog"), ".csv", {{"CSV", "*.csv"}, {text(lang, "all_files"), "*.*"}}};
 }
 
 SaveDialogTexts review_report_dialog(std::string_view lang) {
-  return {text(lang, "review_report_dialog"), ".txt", {{"Text", "*.txt"}, {"All files", "*.*"}}};
+  return {text(lang, "review_report_dialog"), ".txt", {{"Text", "*.txt"}, {text(lang, "all_files"), "*.*"}}};
 }
 
 std::string discovery_audit_window_title(std::string_view lang) { return text(lang, "audit_window_title"); }

@@ -9,10 +9,10 @@
 
 namespace vemora::inspector {
 
-std::string footer_line_text(std::string_view discovered_line, std::string_view no_discovered_line, int table_rows,
+std::string footer_line_text(std::string_view discovered_line, std::string_view no_discovered_line, int run_rows,
                              std::string_view mpec_extra_info, std::string_view filter_status, std::string_view lang) {
   const std::string first = discovered_line.empty() ? std::string(no_discovered_line) : std::string(discovered_line);
-  if (table_rows <= 0) return first;
+  if (run_rows <= 0) return first;
   std::vector<std::string> parts{first};
   if (ascii::starts_with_ignoring_case(mpec_extra_info, "neocp/pcp:")) {
     const std::string value = trim_text(mpec_extra_info.substr(mpec_extra_info.find(':') + 1));

@@ -8,7 +8,8 @@ namespace vemora::inspector {
 const std::vector<MessageTable>& message_tables() {
   static const std::vector<MessageTable> tables{input_messages(),   mpec_messages(),     run_messages(),
                                                 table_messages(),   reports_messages(),  settings_messages(),
-                                                window_messages(),  help_messages(),     summary_messages()};
+                                                window_messages(),  help_messages(),     summary_messages(),
+                                                fields_messages()};
   return tables;
 }
 

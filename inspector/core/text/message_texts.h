@@ -31,6 +31,7 @@ MessageTable settings_messages();
 MessageTable window_messages();
 MessageTable help_messages();
 MessageTable summary_messages();
+MessageTable fields_messages();
 
 const std::vector<MessageTable>& message_tables();
 // Null when the section or the key is missing.

@@ -39,6 +39,7 @@ constexpr TableText TEXTS[] = {
     {"legend_unknown", "unknown", "unbekannt"},
     {"legend_winner_blink", "winner blink", "Winner-Blinken"},
     {"legend_current_line", "current line", "aktuelle Zeile"},
+    {"all_files", "All files", "Alle Dateien"},
     {"audit_txt_dialog", "Discovery audit TXT", "Discovery-Audit TXT"},
     {"audit_csv_dialog", "Discovery audit CSV", "Discovery-Audit CSV"},
     {"review_report_dialog", "Save review report", "Prüfbericht speichern"},

@@ -122,6 +122,9 @@ constexpr TableText TEXTS[] = {
      "Verliererdistanz: beim Gewinner Abstand zum knappsten Verlierer, beim Verlierer Abstand zum Winner; "
       "!!!/!!/! markieren knappe Verlierer; Klick sortiert die Spalte."},
     {"csv_not_written", "Cannot write {path}", "Kann {path} nicht schreiben"},
+    {"warnings_status",
+     "The run has {n} warning(s): {first}",
+     "Der Lauf hat {n} Warnung(en): {first}"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ constexpr TableText TEXTS[] = {
     {"footer_colors",
      "Colors: same opposition = same color; gray = unknown; orange = winner; blue = current line",
      "Farben: gleiche Opposition = gleiche Farbe; grau = unbekannt; orange = Winner; blau = aktuelle Zeile"},
+    {"csv_filters", "CSV (*.csv);;All files (*.*)", "CSV (*.csv);;Alle Dateien (*.*)"},
     {"one_column_stays", "At least one column must stay visible.", "Mindestens eine Spalte muss sichtbar bleiben."},
     {"reason_opposition_too_late",
      "Other observations of the same opposition were submitted much too late",

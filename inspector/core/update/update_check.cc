@@ -9,9 +9,12 @@
 #include <tuple>
 
 #include <QDateTime>
-#include <QSaveFile>
+#include <QUrl>
 
+#include "base/atomic_file.h"
 #include "base/cancellation.h"
+#include "base/json_read.h"
+#include "inspector/core/context/set_aside_file.h"
 #include "inspector/core/context/app_info.h"
 #include "inspector/core/text/ui_texts.h"
 #include "net/http.h"
@@ -140,10 +143,20 @@ UpdateStateRead _read_update_state(const fs::path& path) {
     result.error = QString::fromStdString("cannot open " + path.string());
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  // A value nested hundreds of thousands of levels deep would take the stack
+  // with it when parsed or freed, at every start; the file goes aside.
+  if (!json_nesting_within(text)) {
+    const SetAside aside = set_aside_as_bad(path);
+    std::string why = path.string() + " nests deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels; ";
+    why += aside.error.empty() ? "set aside as " + aside.bad.string() : "could not be set aside: " + aside.error;
+    result.error = QString::fromStdString(why);
+    return result;
+  }
   try {
-    ordered_json parsed = ordered_json::parse(text.str());
+    ordered_json parsed = ordered_json::parse(text);
     if (parsed.is_object()) result.state = std::move(parsed);
   } catch (const std::exception& e) {
     result.error = QString::fromUtf8(e.what());
@@ -154,18 +167,14 @@ UpdateStateRead _read_update_state(const fs::path& path) {
 QString _write_update_state(const fs::path& path, const ordered_json& state) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  if (ec) return QString::fromStdString(ec.message());
-  // QSaveFile writes a private temporary beside the target and renames it over,
-  // so the check thread and the gate never see each other's half-written file.
-  QSaveFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const std::string text = state.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return why;
+  // The file is replaced only once its new text is complete, so the check
+  // thread and the gate never see each other's half-written file, and a
+  // full disk leaves the old one.
+  try {
+    write_file_atomically(path, state.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n");
+  } catch (const fs::filesystem_error& e) {
+    return QString::fromStdString("cannot write " + path.string() + ": " + e.code().message());
   }
-  if (!file.commit()) return file.errorString();
   return {};
 }
 
@@ -256,6 +265,17 @@ UpdateGateDecision update_gate(ordered_json state, const QDate& today) {
   }
   decision.state = std::move(state);
   return decision;
+}
+
+bool is_openable_update_page(const QString& url) {
+  const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.host().isEmpty()) return false;
+  const QString scheme = parsed.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QString update_page_refused_log_line(const QString& url) {
+  return "update_page_open_refused: not an http or https address: " + url;
 }
 
 QString update_required_title(const QString& lang) {

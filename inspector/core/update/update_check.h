@@ -42,12 +42,15 @@ UpdateInfo _fetch_update_info(const std::string& url);
 
 std::filesystem::path _update_state_path(const std::filesystem::path& root);
 
+// A file nested deeper than the JSON reader's limit is set aside as
+// "<name>.bad" and reads as empty, its error saying so.
 struct UpdateStateRead {
   nlohmann::ordered_json state = nlohmann::ordered_json::object();
   QString error;  // empty unless the file existed but could not be read or parsed
 };
 UpdateStateRead _read_update_state(const std::filesystem::path& path);
-// Replaces the file whole (creating its folder); the failure text, or empty.
+// Replaces the file whole (creating its folder); the failure text naming the
+// file, or empty. A failed write leaves the old file.
 QString _write_update_state(const std::filesystem::path& path, const nlohmann::ordered_json& state);
 
 // The local calendar date of an instant of the clock seam.
@@ -75,6 +78,13 @@ struct UpdateGateDecision {
   nlohmann::ordered_json state;
 };
 UpdateGateDecision update_gate(nlohmann::ordered_json state, const QDate& today);
+
+// Whether the download page may go to the system's opener: an http or https
+// address with a host. The address may come from the state file, which any
+// program of the user can write; a file: address, a program's path or a
+// scheme of some other program could start what the user never chose.
+bool is_openable_update_page(const QString& url);
+QString update_page_refused_log_line(const QString& url);
 
 QString update_required_title(const QString& lang);
 QString update_required_text(const QString& lang, const QString& page_url);

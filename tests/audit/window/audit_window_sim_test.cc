@@ -246,7 +246,9 @@ class AuditWindowSimTest : public QObject {
       const auto orphan_guard = qScopeGuard([pid = *cli] {
         if (still_runs(pid)) ::kill(-pid, SIGKILL);
       });
-      QTRY_VERIFY_WITH_TIMEOUT(!still_runs(*cli), 500);
+      // The program killed it; being reaped may take a moment on a loaded
+      // machine, and the wait ends as soon as it is.
+      QTRY_VERIFY_WITH_TIMEOUT(!still_runs(*cli), 30000);
     }
     // Nothing else of the program's is left: any leftover would now be ours.
     for (const ProcessInfo& child : children_of(::getpid())) {

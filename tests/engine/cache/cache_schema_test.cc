@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/cache/response_cache.h"
 #include "engine/cache/sqlite.h"
 #include "engine/cache/status_history.h"
+#include "tests/base/temp_dir.h"
 
 // Files and programs of either age together: a cache file written before
 // answers carried their final flag, and the statements of a program that
@@ -59,9 +61,7 @@ class CacheSchemaTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
     reset_wamo_cache_settings();
-    dir_ = fs::temp_directory_path() / ("vemora_schema_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = temp_.emplace("vemora_schema_").path();
     fs::create_directories(dir_ / "cache");
     db_path_ = dir_ / "cache" / "wamo_cache.sqlite";
     configure_wamo_cache(db_path_.string());
@@ -70,7 +70,7 @@ class CacheSchemaTest : public ::testing::Test {
   void TearDown() override {
     clock_.reset();
     reset_wamo_cache_settings();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   Database raw() { return Database(db_path_, Database::Mode::kReadWriteCreate, 30000); }
@@ -107,6 +107,7 @@ class CacheSchemaTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   fs::path db_path_;
   std::unique_ptr<ScopedClockOverride> clock_;

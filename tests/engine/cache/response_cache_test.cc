@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "base/program_root.h"
 #include "base/time.h"
 #include "engine/cache/sqlite.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -85,10 +87,7 @@ class ResponseCacheTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
     reset_wamo_cache_settings();
-    dir_ = fs::temp_directory_path() / ("vemora_cache_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_cache_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     db_path_ = dir_ / "cache" / "wamo_cache.sqlite";
     configure_wamo_cache(db_path_.string());
@@ -97,11 +96,12 @@ class ResponseCacheTest : public ::testing::Test {
     reset_wamo_cache_settings();
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   Database raw() { return Database(db_path_, Database::Mode::kReadWrite, 30000); }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   fs::path db_path_;
   std::unique_ptr<ScopedProgramRoot> root_;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "engine/cache/sqlite.h"
+#include "tests/base/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vemora {
@@ -16,10 +18,10 @@ namespace fs = std::filesystem;
 class SqliteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = fs::temp_directory_path() / ("vemora_sqlite_" + std::to_string(::getpid()) + ".sqlite");
-    fs::remove(path_);
+    path_ = temp_.emplace("vemora_sqlite_").path() / "test.sqlite";
   }
-  void TearDown() override { fs::remove(path_); }
+  void TearDown() override { temp_.reset(); }
+  std::optional<testing_support::TempDir> temp_;
   fs::path path_;
 };
 

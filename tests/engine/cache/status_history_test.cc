@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/cache/response_cache.h"
 #include "engine/cache/sqlite.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -54,15 +56,13 @@ class StatusHistoryTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
     reset_wamo_cache_settings();
-    dir_ = fs::temp_directory_path() / ("vemora_history_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = temp_.emplace("vemora_history_").path();
     db_path_ = dir_ / "cache" / "wamo_cache.sqlite";
     configure_wamo_cache(db_path_.string());
   }
   void TearDown() override {
     reset_wamo_cache_settings();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   std::vector<std::optional<StatusRecord>> see(const std::vector<StatusSighting>& sightings) {
@@ -73,6 +73,7 @@ class StatusHistoryTest : public ::testing::Test {
     return std::stoll(db.query_text("SELECT COUNT(*) FROM wamo_status_history").value_or("-1"));
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   fs::path db_path_;
 };

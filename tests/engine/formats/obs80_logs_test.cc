@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/formats/elongation_memory.h"
 #include "engine/formats/obs80.h"
 #include "tests/engine/formats/obs80_test_support.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -25,16 +27,12 @@ class Obs80LogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     _clear_recent_elongation_memory();
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("vemora_obs80_logs_" + std::to_string(rd()));
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_obs80_logs_").path();
     root_.emplace(dir_);
   }
   void TearDown() override {
     root_.reset();
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
+    temp_.reset();
   }
 
   static std::string read(const fs::path& path) {
@@ -49,6 +47,7 @@ class Obs80LogsTest : public ::testing::Test {
     return parse_obs80_lines_from_source(lines);
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::optional<ScopedProgramRoot> root_;
 };

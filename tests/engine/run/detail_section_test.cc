@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/run/writers.h"
+#include "tests/base/temp_dir.h"
 
 // A section after the detail file's status lines (the station summary):
 // the status lines stand as they are and the section follows a blank line.
@@ -35,9 +36,8 @@ TEST(DetailSection, TitleAndLinesAfterABlankLine) {
 }
 
 TEST(DetailSection, BothWritersPutItAfterTheLastStatusLine) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vemora_detail_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
+  const testing_support::TempDir temp("vemora_detail_");
+  const std::filesystem::path& folder = temp.path();
   // Enough rows that the file is written in more than one piece.
   const std::vector<WamoMatchRow> rows(30000, row_with_status("found"));
   const std::string section = detail_file_section("Station summary", {"  F51  won"});
@@ -51,7 +51,6 @@ TEST(DetailSection, BothWritersPutItAfterTheLastStatusLine) {
   EXPECT_EQ(result_text(rows, section), expected);
   // The table knows nothing of it.
   EXPECT_EQ(read_bytes(folder / "pair.csv"), table_csv(rows));
-  std::filesystem::remove_all(folder);
 }
 
 TEST(DetailSection, NoRowsLeavesOnlyTheSection) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "engine/run/row_json.h"
 #include "engine/run/workflow.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -97,9 +99,7 @@ class EchoedKeyWarmth : public ::testing::TestWithParam<WarmthCase> {
  protected:
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
-    dir_ = fs::temp_directory_path() / ("vemora_echoed_key_" + std::to_string(::getpid()) + "_" + GetParam().name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_echoed_key_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     reset_wamo_cache_settings();
     sleeper_ = std::make_unique<ScopedSleepOverride>([](std::chrono::milliseconds) {});
@@ -112,7 +112,7 @@ class EchoedKeyWarmth : public ::testing::TestWithParam<WarmthCase> {
     sleeper_.reset();
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   WamoRunResult run_fresh(const std::vector<std::size_t>& which, const std::string& cache) {
@@ -137,6 +137,7 @@ class EchoedKeyWarmth : public ::testing::TestWithParam<WarmthCase> {
     return rows;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::unique_ptr<ScopedProgramRoot> root_;
   std::unique_ptr<ScopedSleepOverride> sleeper_;

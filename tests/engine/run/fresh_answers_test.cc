@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/rows/status_change.h"
 #include "engine/run/workflow.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 // Runs one after another on a pinned clock against a WAMO whose answers move:
 // which answers the cache serves, which are asked again, and what the rows
@@ -83,10 +85,7 @@ class FreshAnswersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
-    dir_ = fs::temp_directory_path() / ("vemora_fresh_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_fresh_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     reset_wamo_cache_settings();
     db_path_ = dir_ / "cache" / "wamo_cache.sqlite";
@@ -101,7 +100,7 @@ class FreshAnswersTest : public ::testing::Test {
     clock_.reset();
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   WamoRunResult run_at(UtcTime when, const std::vector<std::string>& lines, IdentifierList identifiers = {}) {
@@ -121,6 +120,7 @@ class FreshAnswersTest : public ::testing::Test {
     wamo_->records[OBSID] = record(LINE, OBSID, true);
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   fs::path db_path_;
   UtcTime now_ = T0;

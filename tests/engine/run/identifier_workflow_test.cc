@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -24,6 +25,7 @@
 #include "engine/run/writers.h"
 #include "engine/wamo/identifier_decode.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -98,10 +100,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
-    dir_ = fs::temp_directory_path() / ("vemora_identifier_workflow_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_identifier_workflow_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     reset_wamo_cache_settings();
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
@@ -119,7 +118,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
     sleeper_.reset();
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   WamoRunResult run(IdentifierList identifiers, const std::vector<std::string>& lines = {}, int batch_size = 0) {
@@ -143,6 +142,7 @@ class IdentifierWorkflowTest : public ::testing::Test {
     return names;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::unique_ptr<ScopedProgramRoot> root_;
   std::unique_ptr<ScopedSleepOverride> sleeper_;

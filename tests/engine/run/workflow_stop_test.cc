@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/cache/response_cache.h"
 #include "engine/run/workflow.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -105,9 +107,7 @@ class HoldingWamo : public net::HttpTransport {
 class WorkflowStop : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vemora_workflow_stop_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_workflow_stop_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     reset_wamo_cache_settings();
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
@@ -115,9 +115,10 @@ class WorkflowStop : public ::testing::Test {
   void TearDown() override {
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::unique_ptr<ScopedProgramRoot> root_;
 };

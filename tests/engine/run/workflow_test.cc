@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/run/writers.h"
 #include "engine/wamo/wamo_id.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -97,10 +99,7 @@ class WorkflowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
-    dir_ = fs::temp_directory_path() / ("vemora_workflow_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = temp_.emplace("vemora_workflow_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     reset_wamo_cache_settings();
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string(), false);
@@ -117,7 +116,7 @@ class WorkflowTest : public ::testing::Test {
     sleeper_.reset();
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   ScriptedWamo& serve(ScriptedWamo::Rule rule) {
@@ -160,6 +159,7 @@ class WorkflowTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::unique_ptr<ScopedProgramRoot> root_;
   std::unique_ptr<ScopedSleepOverride> sleeper_;
@@ -322,18 +322,60 @@ TEST_F(WorkflowTest, KeyedAnswerMissingALineFallsBackToItsSingleQuery) {
   EXPECT_EQ(result.raw_payloads.size(), 2u);
 }
 
-TEST_F(WorkflowTest, DuplicateLineInOneBatchIsCreditedToTheLaterCopyThenQueriedSingly) {
-  std::vector<std::string> lines = {obs_line(1), obs_line(2), obs_line(1)};
-  auto& wamo = serve(keyed_answer());
-  WamoRunResult result = run(lines);
-  EXPECT_EQ(result.duplicate_input_count, 1);
-  // The batch answer names the text once; the earlier copy counts as missing,
-  // and both copies of that text are then queried singly.
-  ASSERT_EQ(wamo.requests.size(), 3u);
-  EXPECT_THAT(wamo.requests[1], ElementsAre(lines[0]));
-  EXPECT_THAT(wamo.requests[2], ElementsAre(lines[0]));
-  EXPECT_EQ(result.matched_count, 4);
+// A line sent twice in one batch has one answer per copy, whether WAMO echoes
+// it once per copy or only once, and whether the answers come from WAMO or
+// from the cache: a repeat must never multiply another copy's rows.
+struct RepeatedLineCase {
+  const char* name;
+  bool echo_every_copy;  // the answer holds the text once per copy sent
+  bool cache;
+  std::size_t requests;   // batch, plus single queries for copies WAMO left out when no cache holds
+                          // the answer the batch gave their text
+};
+
+class RepeatedLineTest : public WorkflowTest, public ::testing::WithParamInterface<RepeatedLineCase> {};
+
+TEST_P(RepeatedLineTest, EveryCopyHasExactlyItsOwnRows) {
+  const RepeatedLineCase& c = GetParam();
+  if (c.cache) configure_wamo_cache(std::nullopt, true);
+  std::vector<std::string> lines = {obs_line(1), obs_line(2), obs_line(1), obs_line(1)};
+  auto& wamo = serve([&](const std::vector<std::string>& request) {
+    if (!c.echo_every_copy) return keyed_answer()(request);
+    json found = json::array();
+    for (std::size_t i = 0; i < request.size(); ++i) {
+      found.push_back({{request[i], json::array({found_item(request[i], static_cast<int>(i))})}});
+    }
+    return ok({{"found", found}, {"malformed", json::array()}, {"not_found", json::array()}});
+  });
+  for (int pass = 0; pass < (c.cache ? 2 : 1); ++pass) {
+    events.clear();
+    WamoRunResult result = run(lines);
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(result.duplicate_input_count, 2);
+    EXPECT_EQ(result.matched_count, 4);
+    std::vector<std::string> answered;
+    for (const auto& row : result.rows) answered.push_back(row.input_line);
+    EXPECT_THAT(answered, ::testing::UnorderedElementsAreArray(lines));
+  }
+  // The second pass is served by the cache alone.
+  EXPECT_EQ(wamo.requests.size(), c.requests);
+  if (!c.echo_every_copy && !c.cache) {
+    // Named once: the first copy takes that answer, the others are asked alone.
+    ASSERT_EQ(wamo.requests.size(), 3u);
+    EXPECT_THAT(wamo.requests[1], ElementsAre(lines[2]));
+    EXPECT_THAT(wamo.requests[2], ElementsAre(lines[3]));
+    auto fallback = events_named("batch_keyed_missing_single_fallback");
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(progress_int(fallback[0], "missing"), 2);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, RepeatedLineTest,
+                         ::testing::Values(RepeatedLineCase{"named_once", false, false, 3},
+                                           RepeatedLineCase{"named_once_cached", false, true, 1},
+                                           RepeatedLineCase{"echoed_per_copy", true, false, 1},
+                                           RepeatedLineCase{"echoed_per_copy_cached", true, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkflowTest, PartlyCachedSegmentAsksOnlyForTheMissingLines) {
   configure_wamo_cache(std::nullopt, true);

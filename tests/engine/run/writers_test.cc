@@ -13,6 +13,7 @@
 #include <stdlib.h>
 
 #include "engine/run/workflow.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -28,22 +29,7 @@ const char* const HEADER =
     "opposition_no,elongation,is_discovery,loser_distance,loser_distance_seconds,discovery_ready_utc,"
     "discovery_ready_nights,discovery_ready_same_night_multi_station,reason,obs80_raw\r\n";
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vemora_writers_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -164,7 +150,7 @@ TEST(Writers, StatusLineTakesTheLastTabPartWithoutTimeTags) {
 }
 
 TEST(Writers, FilesAreReplacedWithExactBytes) {
-  TempFolder folder;
+  TempDir folder;
   const auto text_path = folder.path() / "detail.txt";
   const auto csv_path = folder.path() / "table.csv";
   std::ofstream(text_path) << "old content that must go away\n";
@@ -191,7 +177,7 @@ TEST(Writers, FilesAreReplacedWithExactBytes) {
 // The file is replaced whole, so another hard link keeps the file it named;
 // a symbolic link is followed and the permissions stay.
 TEST(Writers, ReplacingFollowsLinksAndKeepsPermissions) {
-  TempFolder folder;
+  TempDir folder;
   const auto path = folder.path() / "table.csv";
   const auto hard_link = folder.path() / "link.csv";
   const auto symbolic_link = folder.path() / "symlink.csv";
@@ -217,7 +203,7 @@ TEST(Writers, ReplacingFollowsLinksAndKeepsPermissions) {
 }
 
 TEST(Writers, LargeFilesAreWrittenInPiecesWithTheSameBytes) {
-  TempFolder folder;
+  TempDir folder;
   std::vector<WamoMatchRow> rows(6000);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i].input_line = std::string(400, 'a' + static_cast<char>(i % 26)) + ",\"" + std::to_string(i);
@@ -241,7 +227,7 @@ TEST(Writers, WriteFailureReachesTheCaller) {
     EXPECT_THROW(write_result_text("/dev/full", {WamoMatchRow{}}), std::filesystem::filesystem_error)
         << "a full disk at the last piece";
   }
-  TempFolder folder;
+  TempDir folder;
   EXPECT_THROW(write_result_text(folder.path() / "missing" / "detail.txt", {}), std::filesystem::filesystem_error);
   EXPECT_THROW(write_table_csv(folder.path() / "missing" / "table.csv", {}), std::filesystem::filesystem_error);
 }
@@ -249,7 +235,7 @@ TEST(Writers, WriteFailureReachesTheCaller) {
 // Both files side by side: the same bytes as each writer alone, for row
 // counts that split the table's rows every way, large and small.
 TEST(Writers, BothFilesTogetherHaveTheSameBytes) {
-  TempFolder folder;
+  TempDir folder;
   const auto text_path = folder.path() / "detail.txt";
   const auto csv_path = folder.path() / "table.csv";
   std::ofstream(csv_path) << std::string(3 << 20, 'o');  // an old, longer file
@@ -271,7 +257,7 @@ TEST(Writers, BothFilesTogetherHaveTheSameBytes) {
 // One file that cannot be written does not keep the other from being
 // finished; the detail file's failure is the one reported first.
 TEST(Writers, BothFilesTogetherFinishOneWhenTheOtherFails) {
-  TempFolder folder;
+  TempDir folder;
   std::vector<WamoMatchRow> rows(3000);
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].input_line = "row " + std::to_string(i);
   const auto good_text = folder.path() / "detail.txt";

@@ -16,6 +16,7 @@
 #include "engine/discovery/nights.h"
 #include "engine/cache/response_cache.h"
 #include "net/http.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 namespace {
@@ -77,13 +78,6 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> previous_;
 };
-
-fs::path make_temp_dir() {
-  std::random_device rd;
-  auto dir = fs::temp_directory_path() / ("vemora-stations-" + std::to_string(rd()) + std::to_string(rd()));
-  fs::create_directories(dir);
-  return dir;
-}
 
 constexpr const char* MPC_BASE = "http://127.0.0.1:9/mpc";
 const UtcTime NOW = UtcTime{sys_days{year{2025} / 3 / 1}} + hours{8} + minutes{15} + microseconds{123456};
@@ -254,17 +248,12 @@ TEST(NormalizeLongitude, Cases) {
 class ObservatoryCacheTest : public ::testing::Test {
  protected:
   ObservatoryCacheTest()
-      : dir_(make_temp_dir()),
+      : dir_(temp_.path()),
         db_env_("WAMO_CACHE_DB", (dir_ / "cache" / "wamo_cache.sqlite").string()),
         url_env_("VEMORA_MPC_URL", MPC_BASE),
         clock_([] { return NOW; }),
         fake_(std::make_shared<FakeTransport>()),
         transport_(fake_) {}
-  ~ObservatoryCacheTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path cache_path() const { return dir_ / "cache" / "mpc_observatory_codes.json"; }
 
   // A cache file in the current form holding the given stations.
@@ -281,6 +270,7 @@ class ObservatoryCacheTest : public ::testing::Test {
                 {"C51", {{"longitude_deg", nullptr}, {"name", "WISE"}}}};
   }
 
+  testing_support::TempDir temp_{"vemora-stations-"};
   fs::path dir_;
   ScopedEnv db_env_;
   ScopedEnv url_env_;
@@ -501,7 +491,9 @@ TEST_F(ObservatoryCacheTest, UnwritableCacheStillReturnsTheFetchedList) {
 
 // The engine's map is built once per process, so this runs in a fresh child.
 // Nothing installs a source: the nights read the list themselves.
-[[noreturn]] void nights_read_the_list_themselves(const std::string& list) {
+// Runs in the death test's child, which builds a fixture of its own and ends
+// by exit, past every destructor: it removes its folder itself.
+[[noreturn]] void nights_read_the_list_themselves(const std::string& list, const fs::path& own_folder) {
   auto fake = std::make_shared<FakeTransport>();
   fake->serve(list);
   net::ScopedTransportOverride transport(fake);
@@ -511,12 +503,15 @@ TEST_F(ObservatoryCacheTest, UnwritableCacheStillReturnsTheFetchedList) {
   bool night = _station_observation_night("G96", at) == year_month_day{year{2024} / 1 / 1};
   bool request = fake->requests.size() == 1 && fake->requests[0].timeout == milliseconds(5000) &&
                  fake->requests[0].url == "http://127.0.0.1:9/mpc/iau/lists/ObsCodes.html";
-  std::exit(g96 && night && request && !station_nights_fell_back() ? 0 : 1);
+  const bool passed = g96 && night && request && !station_nights_fell_back();
+  std::error_code ec;
+  fs::remove_all(own_folder, ec);
+  std::exit(passed ? 0 : 1);
 }
 
 TEST_F(ObservatoryCacheTest, StationNightsReadTheListWithoutAnyCall) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(nights_read_the_list_themselves(real_list()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(nights_read_the_list_themselves(real_list(), dir_), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

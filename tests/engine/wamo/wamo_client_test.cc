@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "base/program_root.h"
 #include "engine/formats/obs80.h"
 #include "engine/cache/response_cache.h"
+#include "tests/base/temp_dir.h"
 
 namespace vemora {
 
@@ -82,9 +84,7 @@ class WamoClientTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {ENV_CACHE_DB, ENV_DISABLE_CACHE, ENV_ENABLE_CACHE}) ::unsetenv(name);
     reset_wamo_cache_settings();
-    dir_ = fs::temp_directory_path() / ("vemora_wamo_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = temp_.emplace("vemora_wamo_").path();
     root_ = std::make_unique<ScopedProgramRoot>(dir_);
     configure_wamo_cache((dir_ / "cache" / "wamo_cache.sqlite").string());
     fake_ = std::make_shared<RecordingTransport>();
@@ -96,7 +96,7 @@ class WamoClientTest : public ::testing::Test {
     override_.reset();
     reset_wamo_cache_settings();
     root_.reset();
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   std::string expect_api_error(const std::function<void()>& call) {
@@ -109,6 +109,7 @@ class WamoClientTest : public ::testing::Test {
     return {};
   }
 
+  std::optional<testing_support::TempDir> temp_;
   fs::path dir_;
   std::unique_ptr<ScopedProgramRoot> root_;
   std::shared_ptr<RecordingTransport> fake_;

@@ -43,6 +43,10 @@ namespace {
 
 const fs::path DEMO = VEMORA_DEMO_DIR;
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
+// How long a wait for what the window does may take at most: QtTest's
+// default of 5 s is short for a 2-core machine running the whole suite,
+// and a wait ends as soon as the window has done it.
+constexpr int LOADED_MACHINE_MS = 60000;
 
 QString demo_text(const char* file) {
   std::ifstream in(DEMO / file);
@@ -75,6 +79,11 @@ struct HelpGui {
       g.parts().context.set_dialogs(dialogs);
       g.parts().help.set_default_program(program);
     });
+    // The layout is restored on timers, and its last step activates and
+    // raises the main window: on a loaded machine it can come later than
+    // the fixture waits, in the middle of a test's own windows.
+    if (!QTest::qWaitFor([this] { return !gui->parts().context.layout_restoring(); }, LOADED_MACHINE_MS))
+      QTest::qFail("the window did not finish restoring its layout", __FILE__, __LINE__);
   }
   fs::path reports() const { return fs::path(dir.path().toStdString()) / "reports"; }
   HelpWindows& help() { return gui->parts().help; }
@@ -109,7 +118,7 @@ class HelpWindowsTest : public QObject {
   void f1_opens_one_help_window_and_raises_it() {
     HelpGui w;
     w.gui->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.gui.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.gui.get(), LOADED_MACHINE_MS));
     QTest::keyClick(w.gui.get(), Qt::Key_F1);
     QPointer<HelpSectionsWindow> first = w.help().help_window();
     QVERIFY(first);
@@ -133,7 +142,7 @@ class HelpWindowsTest : public QObject {
     // Exit closes it, and the next F1 builds a new one.
     w.button_in(first, "help_exit")->click();
     QVERIFY(!w.help().help_window());
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, LOADED_MACHINE_MS);
     w.gui->parts().context.run_feature("comprehensive_help");
     QVERIFY(w.help().help_window());
   }
@@ -247,7 +256,7 @@ class HelpWindowsTest : public QObject {
     w.gui->parts().shell._set_ui_language("de", false);
     QVERIFY(!w.help().help_window());
     QVERIFY(!w.help().faq_window());
-    QTRY_VERIFY(!help);
+    QTRY_VERIFY_WITH_TIMEOUT(!help, LOADED_MACHINE_MS);
 
     w.gui->parts().context.run_feature("comprehensive_help");
     help = w.help().help_window();
@@ -258,7 +267,7 @@ class HelpWindowsTest : public QObject {
 
     w.gui->close();
     QVERIFY(!w.help().help_window());
-    QTRY_VERIFY(!help);
+    QTRY_VERIFY_WITH_TIMEOUT(!help, LOADED_MACHINE_MS);
   }
 
   void original_output_follows_the_runs() {
@@ -305,7 +314,7 @@ class HelpWindowsTest : public QObject {
     // Its close box forgets it.
     window->close();
     QVERIFY(!output.text_view());
-    QTRY_VERIFY(!window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window, LOADED_MACHINE_MS);
   }
 
   void help_page_renders_in_chromium() {

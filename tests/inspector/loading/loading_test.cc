@@ -25,6 +25,8 @@
 #include "inspector/mpec/mpec_context.h"
 #include "inspector/vemora_gui.h"
 #include "net/http.h"
+#include "inspector/shell/window_shell.h"
+#include "inspector/table/result_table.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/inspector/window_fixture.h"
 #include "tests/sim/sim_process.h"
@@ -435,6 +437,31 @@ class LoadingTest : public QObject {
     QCOMPARE(w.input().input_lines().size(), size_t(2));
     QVERIFY(w.load(QString::fromStdString("file://" + file.string())));
     QCOMPARE(non_empty_lines(w.text().toStdString()).size(), size_t(2));
+  }
+
+  // The English window's file dialog named its first filter in German; every
+  // file dialog of the window names its filters in the window's language.
+  void file_dialog_filters_follow_the_language() {
+    Window w;
+    struct Case {
+      QString lang;
+      QString open;
+      QString csv;
+    };
+    const std::vector<Case> cases{
+        {"en", "Text files (*.txt *.obs *.psv *.xml);;All files (*)", "CSV (*.csv);;All files (*.*)"},
+        {"de", "Textdateien (*.txt *.obs *.psv *.xml);;Alle Dateien (*)", "CSV (*.csv);;Alle Dateien (*.*)"},
+        {"en", "Text files (*.txt *.obs *.psv *.xml);;All files (*)", "CSV (*.csv);;All files (*.*)"},
+    };
+    for (const Case& c : cases) {
+      w.gui->parts().shell._set_ui_language(c.lang, false);
+      w.gui->parts().file_load._browse_file();
+      QCOMPARE(w.dialogs->shown.back().kind, QString("file_dialog"));
+      QCOMPARE(w.dialogs->last_filters, c.open);
+      w.gui->parts().table.save_file_name(&w.gui->parts().window, "wamo_results_table.csv");
+      QCOMPARE(w.dialogs->shown.back().kind, QString("save_dialog"));
+      QCOMPARE(w.dialogs->last_filters, c.csv);
+    }
   }
 };
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QAbstractItemModel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
+
+#include <set>
+#include <vector>
 #include <QTreeView>
 
 #include "inspector/context/inspector_context.h"
@@ -69,6 +73,42 @@ class WindowShellTest : public QObject {
     w.gui->parts().shell._adjust_font(1);
     QCOMPARE(w.gui->parts().context.font_size(), 9);
     QCOMPARE(table->columnWidth(reason), 333);
+  }
+
+  // At the largest font on a 1366-pixel screen the control bar's buttons lost
+  // the ends of their texts ("chrift vergrößer"); the right group now goes to
+  // a line of its own where the window is too narrow for both.
+  void control_bar_buttons_show_their_whole_texts() {
+    Window w;
+    const WindowParts& parts = w.gui->parts();
+    QWidget* bar = parts.shell.control_bar();
+    struct Case {
+      QString lang;
+      int font;
+      bool wrapped;
+    };
+    const std::vector<Case> cases{{"en", 8, false}, {"de", 8, false}, {"en", 20, false}, {"de", 20, true}};
+    for (const Case& c : cases) {
+      parts.shell._set_ui_language(c.lang, false);
+      parts.shell._set_font(c.font, false);
+      w.gui->resize(1366 - 16, 700);
+      QTRY_COMPARE(w.gui->width(), 1366 - 16);
+      QCoreApplication::processEvents();
+      const QString name = c.lang + " " + QString::number(c.font);
+      std::set<int> lines;
+      auto* row = bar->findChild<QLayout*>("control_buttons");
+      QVERIFY(row);
+      QCOMPARE(row->count(), 7);
+      for (int i = 0; i < row->count(); ++i) {
+        QWidget* button = row->itemAt(i)->widget();
+        QVERIFY(button);
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(name + ": " + button->objectName()));
+        QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(name + ": " + button->objectName()));
+        lines.insert(button->y());
+      }
+      // Two lines of buttons where they must, one where they fit.
+      QVERIFY2(lines.size() == std::size_t{c.wrapped ? 2u : 1u}, qPrintable(name + QString(" on %1 lines, bar %2 wide").arg(lines.size()).arg(bar->width())));
+    }
   }
 };
 

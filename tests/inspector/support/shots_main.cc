@@ -15,6 +15,7 @@
 #include "inspector/core/context/app_info.h"
 #include "inspector/core/context/single_instance_lock.h"
 #include "inspector/vemora_gui.h"
+#include "tests/inspector/support/dialog_shots.h"
 #include "tests/inspector/support/help_screenshot.h"
 #include "tests/inspector/support/menu_screenshot.h"
 #include "tests/inspector/support/mpec_context_probe.h"
@@ -55,11 +56,13 @@ int main(int argc, char** argv) {
   QCommandLineOption download("download", "", "value");
   QCommandLineOption shot_mpec_info("shot-mpec-info", "", "file");
   QCommandLineOption shot_feature("shot-feature", "", "feature=file");
+  QCommandLineOption dialog_shots("dialog-shots", "", "prefix");
+  QCommandLineOption font_size("font-size", "", "points");
   QCommandLineOption table_right("table-scrolled-right");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
                      shot_timeline, menu_screenshots, help_shot, help_search, shot_station_views, download,
-                     shot_mpec_info, shot_feature, table_right});
+                     shot_mpec_info, shot_feature, dialog_shots, font_size, table_right});
   parser.process(app);
 
   // VEMORA_NOW (2025-11-14T08:00:00Z) stands for "now", as for the command
@@ -87,6 +90,10 @@ int main(int argc, char** argv) {
       testing::take_screenshot_when_ready(
           window, {parser.value(screenshot), parser.value(lang), parser.value(maximize), parser.value(load_file),
                    parser.value(progress_screenshot), parser.value(box_screenshot)});
+    }
+    if (parser.isSet(dialog_shots)) {
+      testing::take_dialog_shots_when_ready(window, parser.value(dialog_shots), parser.value(lang),
+                                            parser.isSet(font_size) ? parser.value(font_size).toInt() : 20);
     }
     if (parser.isSet(menu_screenshots)) testing::take_menu_screenshots_when_ready(window, parser.value(menu_screenshots));
     if (parser.isSet(help_shot))

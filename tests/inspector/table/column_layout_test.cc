@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include "inspector/table/column_layout.h"
 #include "inspector/table/result_table.h"
@@ -16,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Window : testing::LayoutWindow {
-  Window() : LayoutWindow({.layout_name = fs::path(".wamo") / "vemora_gui_layout.json"}) {}
+  Window() : LayoutWindow({.layout_name = fs::path(".wamo") / "vemora_gui_layout.json", .recording_dialogs = true}) {}
 };
 
 }  // namespace
@@ -29,15 +26,11 @@ class ColumnLayoutTest : public QObject {
     Window w;
     for (const std::string& id : w.gui->parts().table.columns()._table_display_columns())
       if (id != "reason") QVERIFY(w.gui->parts().table.columns()._toggle_table_column(QString::fromStdString(id), false));
-    QString shown;
-    QTimer::singleShot(50, [&shown] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown = box->text();
-        box->close();
-      }
-    });
     QVERIFY(!w.gui->parts().table.columns()._toggle_table_column("reason", false));
-    QCOMPARE(shown, QString("At least one column must stay visible."));
+    QCOMPARE(w.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(w.dialogs->shown[0].kind, QString("information"));
+    QCOMPARE(w.dialogs->shown[0].title, QString("Window"));
+    QCOMPARE(w.dialogs->shown[0].text, QString("At least one column must stay visible."));
     QCOMPARE(w.gui->parts().table.columns()._table_display_columns(), std::vector<std::string>{"reason"});
     QCOMPARE(w.saved()["display_columns"].dump(), std::string(R"(["reason"])"));
   }

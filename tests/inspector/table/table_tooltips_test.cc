@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +30,8 @@
 #include "inspector/input/input_panel.h"
 #include "inspector/run/run_control.h"
 #include "inspector/stations/station_views.h"
+#include "inspector/shell/cell_tooltip.h"
+#include "inspector/shell/window_shell.h"
 #include "inspector/table/result_table.h"
 #include "inspector/vemora_gui.h"
 #include "sources/observatory_codes.h"
@@ -114,6 +119,12 @@ QString popup_text() {
   return label ? label->text() : QString();
 }
 
+void wheel_over(QWidget* viewport, const QPoint& pos) {
+  QWheelEvent wheel(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &wheel);
+}
+
 void move_over(QWidget* viewport, const QPoint& pos) {
   QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &move);
@@ -133,6 +144,21 @@ void check_beside_pointer(const QPoint& global) {
 }
 
 QString expected(const std::string& text) { return tooltip_sentence_lines(QString::fromStdString(text)); }
+
+// The text of the popup however it is set (one label, columns of labels, a
+// scrolled label), and whether every label is tall enough for its text.
+QString popup_labels_text(const QWidget* popup, bool* whole = nullptr) {
+  QList<const QLabel*> labels;
+  if (auto* label = qobject_cast<const QLabel*>(popup)) labels << label;
+  for (const QLabel* label : popup->findChildren<const QLabel*>()) labels << label;
+  QStringList texts;
+  if (whole) *whole = true;
+  for (const QLabel* label : labels) {
+    texts << label->text();
+    if (whole && label->heightForWidth(label->width()) > label->height()) *whole = false;
+  }
+  return texts.join('\n');
+}
 
 }  // namespace
 
@@ -212,6 +238,60 @@ class TableToolTipsTest : public QObject {
     w.gui->parts().shell._set_ui_language("de");
     move_over(view->viewport(), view->visualRect(model.index(winner, source)).center());
     QVERIFY2(popup_text().endsWith("WAMO hat zu dieser obs80-Zeile eine Rückgabe gefunden."), qPrintable(popup_text()));
+  }
+
+  // The station list of 2024 PT5 (about 60 stations) was 666 px tall and
+  // lost its last stations and the "..." on a 1,000 px screen. It shows
+  // whole on the screen now: in one column at the default font, in columns
+  // at the largest; the popup's every label holds all of its lines.
+  void station_list_fits_the_screen_at_every_font() {
+    SimWindow w;
+    QVERIFY(w.run_demo());
+    QTreeView* view = w.gui->parts().table.view();
+    ResultTableModel& model = w.gui->parts().table.model();
+    const int station = table_column_index("station");
+    const auto names = vemora::parse_observatory_codes(read_file(DEMO / "mpc" / "site" / "iau" / "lists" / "ObsCodes.html"));
+    const QString summary =
+        QString::fromStdString(vemora::inspector::_station_summary_tooltip(model.rows(), names, "en"));
+    QVERIFY(summary.endsWith("\n..."));
+    const QString last_station = summary.split('\n').at(40);
+    for (int font : {8, 20}) {
+      w.gui->parts().shell._set_font(font, false);
+      view->scrollTo(model.index(0, station));
+      const QPoint at = view->visualRect(model.index(0, station)).center();
+      move_over(view->viewport(), at);
+      QWidget* popup = w.gui->parts().shell.tooltip().popup();
+      QVERIFY(popup && popup->isVisible());
+      const QRect area = popup->screen()->availableGeometry();
+      QCOMPARE(area.height(), 1000);
+      QVERIFY2(area.contains(popup->geometry()), qPrintable(QString("%1 pt: %2x%3 at %4,%5")
+                                                                 .arg(font)
+                                                                 .arg(popup->width())
+                                                                 .arg(popup->height())
+                                                                 .arg(popup->x())
+                                                                 .arg(popup->y())));
+      bool whole = false;
+      const QString text = popup_labels_text(popup, &whole);
+      QVERIFY2(whole, qPrintable(QString("%1 pt: a label is cut").arg(font)));
+      QVERIFY2(text.contains(last_station), qPrintable(text));
+      QVERIFY(text.endsWith("\n..."));
+      // At the largest font the wrapped list is too tall even for columns
+      // side by side: the wheel over the cell scrolls it to its end, and
+      // only then the table again.
+      auto* scroll = qobject_cast<QScrollArea*>(popup);
+      QCOMPARE(scroll != nullptr, font == 20);
+      if (scroll) {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const int table_before = view->verticalScrollBar()->value();
+        for (int step = 0; step < 200 && bar->value() < bar->maximum(); ++step) wheel_over(view->viewport(), at);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(view->verticalScrollBar()->value(), table_before);
+        wheel_over(view->viewport(), at);
+        QVERIFY(view->verticalScrollBar()->value() > table_before);
+      }
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(view->viewport(), &leave);
+    }
   }
 
   void station_cache_refresh_shows_its_summary_or_the_failure() {

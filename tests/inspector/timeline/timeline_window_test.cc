@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +13,8 @@
 
 #include "inspector/context/inspector_context.h"
 #include "inspector/timeline/timeline_window.h"
+#include "timeline/timeline_texts.h"
+#include "tests/inspector/scripted_dialogs.h"
 #include "tests/inspector/test_registry.h"
 #include "tests/timeline/timeline_rows.h"
 
@@ -168,6 +175,56 @@ class TimelineWindowTest : public QObject {
     QCOMPARE(view->model().language, timeline::Language::german);
     timeline_->show_window();
     QCOMPARE(view->model().language, timeline::Language::english);
+  }
+
+  // The hover texts of the marks follow the window's language as the picture does.
+  void hover_texts_follow_the_language() {
+    timeline_->set_rows(two_opposition_rows());
+    timeline_->show_window();
+    TimelineView* view = timeline_->view();
+    const auto& english_mark = winner_mark(*view);
+    const QString english_hover = view->tooltip_at(QPointF(english_mark.x, english_mark.y));
+    context_->set_language(QStringLiteral("de"));
+    const auto& german_mark = winner_mark(*view);
+    const QString german_hover = view->tooltip_at(QPointF(german_mark.x, german_mark.y));
+    const std::string_view german_winner = timeline::timeline_texts(timeline::Language::german).kind_winner;
+    QVERIFY(german_hover != english_hover);
+    QVERIFY2(german_hover.contains(QString::fromUtf8(german_winner.data(), german_winner.size())),
+             qPrintable(german_hover));
+  }
+
+  // "picture" typed in the save dialog became a file without extension, so
+  // saving the SVG under the same name offered to overwrite the PNG. Each
+  // save now adds its extension and asks only about its own file.
+  void saves_add_their_extension() {
+    QTemporaryDir dir;
+    auto dialogs = std::make_shared<testing::ScriptedDialogs>();
+    context_->set_dialogs(dialogs);
+    testing::ModalBoxCatcher catcher;
+    QString suffix;
+    dialogs->act = [&](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      QVERIFY(files);
+      suffix = files->defaultSuffix();
+      files->setDirectory(dir.path());
+      auto* field = files->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(field);
+      field->clear();
+      QTest::keyClicks(field, "picture");
+      catcher.arm();
+      QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+    };
+    timeline_->set_rows(two_opposition_rows());
+    timeline_->show_window();
+    timeline_->view()->save_png_action()->trigger();
+    QCOMPARE(suffix, QStringLiteral("png"));
+    QVERIFY(QFileInfo(dir.filePath("picture.png")).size() > 0);
+    timeline_->view()->save_svg_action()->trigger();
+    QCOMPARE(suffix, QStringLiteral("svg"));
+    QVERIFY(QFileInfo(dir.filePath("picture.svg")).size() > 0);
+    QTest::qWait(0);
+    QVERIFY2(!catcher.caught, qPrintable(catcher.text));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"picture.png", "picture.svg"}));
   }
 
   // The tool window neither outlives the main window nor keeps the

@@ -177,9 +177,56 @@ class UpdateCheckWindowTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return s.transport->entered.load(); }, 10000));
     s.gui.reset();
     s.transport->hold = false;
+    // The state file is replaced whole, so once it has the date it has the age too.
     QVERIFY(QTest::qWaitFor([&] { return s.state().contains("last_checked_date"); }, 10000));
-    QTest::qWait(50);
     QCOMPARE(s.state()["update_age_days"].get<int>(), 62);
+  }
+
+  // Without an address of this start's own, the one the state file keeps is
+  // opened only when it is a web address.
+  void stored_download_page_opens_only_as_a_web_address() {
+    struct Case {
+      std::string page;
+      bool opened;
+    };
+    for (const Case& c : std::vector<Case>{{"https://vemora.example.org/download", true},
+                                           {"file:///usr/bin/xterm", false},
+                                           {"javascript:alert(1)", false},
+                                           {"/usr/bin/xterm", false}}) {
+      Scene s;
+      qunsetenv("VEMORA_UPDATE_PAGE_URL");
+      s.write_state(ordered_json{{"update_required", true}, {"update_page_url", c.page}}.dump());
+      QVERIFY(s.gui->parts().update_check.gate_blocks());
+      QCOMPARE(s.dialogs->shown.size(), size_t(1));
+      QCOMPARE(s.dialogs->shown[0].second, update_required_text("en", QString::fromStdString(c.page)));
+      const QString refused =
+          QString::fromStdString("update_page_open_refused: not an http or https address: " + c.page);
+      if (c.opened) {
+        QCOMPARE(s.program->opened, std::vector<QUrl>{QUrl(QString::fromStdString(c.page))});
+        QVERIFY(!s.log_text().contains("update_page_open_refused"));
+      } else {
+        QVERIFY(s.program->opened.empty());
+        QVERIFY2(s.log_text().contains(refused), c.page.c_str());
+      }
+    }
+  }
+
+  // A state file no reader can take whole (the window used to crash at every
+  // start on it) goes aside; the check starts from an empty state.
+  void deep_state_file_is_set_aside_and_the_check_starts_afresh() {
+    Scene s;
+    const fs::path path = s.root / UPDATE_STATE_FILE_NAME;
+    s.write_state(R"({"update_required": true, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}");
+    QVERIFY(!s.gui->parts().update_check._update_required_blocking());
+    QVERIFY(s.log_text().contains(QString::fromStdString("update_state_read_failed: " + path.string() +
+                                                         " nests deeper than 512 levels; set aside as " +
+                                                         path.string() + ".bad")));
+    QVERIFY(fs::exists(path.string() + ".bad"));
+    QSignalSpy finished(&s.gui->parts().update_check, &UpdateCheck::check_finished);
+    s.gui->parts().update_check._daily_update_check_if_due();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(s.state()["last_checked_date"].get<std::string>(), std::string("2026-12-01"));
+    QVERIFY(!s.state().contains("x"));
   }
 
   // End to end: the real transport reads the simulator's version file, and the

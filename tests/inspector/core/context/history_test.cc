@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QTest>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "inspector/core/context/settings.h"
 #include "tests/inspector/test_registry.h"
 
@@ -40,6 +44,20 @@ class HistoryTest : public QObject {
     QCOMPARE(clean_history_entry("number", "MPEC 2014-R71 | Object: 2014 RA", "de"), std::string("MPEC 2014-R71 | Objekt: 2014 RA"));
   }
 
+  // A language switch relabels what the number field and its list hold:
+  // only an MPEC entry with an object changes, anything typed stays as typed.
+  void switch_relabels_the_object_word_only() {
+    const std::vector<std::array<std::string, 3>> cases{
+        {"MPEC 2024-P99 | Objekt: 2024 PT5", "en", "MPEC 2024-P99 | Object: 2024 PT5"},
+        {"MPEC 2024-P99 | Object: 2024 PT5", "de", "MPEC 2024-P99 | Objekt: 2024 PT5"},
+        {"MPEC 2024-P99 | Object: 2024 PT5", "en", "MPEC 2024-P99 | Object: 2024 PT5"},
+        {"MPEC 2024-P99", "de", "MPEC 2024-P99"},
+        {"  433  Eros ", "de", "  433  Eros "},
+        {"Objekt: 433", "en", "Objekt: 433"},
+    };
+    for (const auto& [entry, lang, expected] : cases) QCOMPARE(object_word_in_language(entry, lang), expected);
+  }
+
   void canonical_mpec_value_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
@@ -61,6 +79,21 @@ class HistoryTest : public QObject {
     QCOMPARE(clean_history_list("number", items, 5), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     QCOMPARE(clean_history_list("number", items, 0).size(), size_t(6));
     QCOMPARE(add_history_entry("number", {"1", "2", "3"}, "2", 30), (std::vector<std::string>{"2", "1", "3"}));
+  }
+
+  // A layout file may carry a history of any length: each entry is cleaned
+  // once and looked up once, the first of repeats kept in place.
+  void long_history_keeps_the_first_of_each_entry_in_order() {
+    std::vector<std::string> items;
+    for (int i = 0; i < 150000; ++i) items.push_back("  " + std::to_string(i) + "   Eros ");
+    for (int i = 0; i < 150000; ++i) items.push_back(std::to_string(i) + " Eros");
+    items.insert(items.begin() + 1, "");
+    const std::vector<std::string> all = clean_history_list("number", items, 0);
+    QCOMPARE(all.size(), size_t(150000));
+    QCOMPARE(all[0], std::string("0 Eros"));
+    QCOMPARE(all[1], std::string("1 Eros"));
+    QCOMPARE(all.back(), std::string("149999 Eros"));
+    QCOMPARE(clean_history_list("number", items, 3), (std::vector<std::string>{"0 Eros", "1 Eros", "2 Eros"}));
   }
 
   void filter_modes() {

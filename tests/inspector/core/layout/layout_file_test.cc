@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -7,6 +8,7 @@
 
 #include "inspector/core/layout/layout_file.h"
 #include "inspector/core/table/table_columns.h"
+#include "tests/base/scoped_file_size_limit.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;
@@ -18,6 +20,23 @@ namespace {
 void write_text(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A value nested `depth` levels deep inside an otherwise sound layout.
+std::string deep_layout(int depth) {
+  return R"({"font_size": 9, "number_history": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
 }
 
 json complete_layout() {
@@ -142,7 +161,7 @@ class LayoutFileTest : public QObject {
     // Nothing exists yet: the first preferred location is chosen.
     QCOMPARE(resolve_layout_file(locations), locations[0].path);
     LayoutSnapshot s;
-    QCOMPARE(write_layout_everywhere(locations, collect_layout(s)), 3);
+    QCOMPARE(write_layout_everywhere(locations, collect_layout(s)).written, 3);
     for (const auto& loc : locations) QVERIFY(read_layout_object(loc.path));
     // Make the third file the newest; it is then the one read at start.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -154,6 +173,79 @@ class LayoutFileTest : public QObject {
     QCOMPARE(resolve_layout_file(locations), locations[2].path);
   }
 
+  void nesting_depth_decides_what_is_read() {
+    QTemporaryDir dir;
+    const fs::path base = dir.path().toStdString();
+    write_text(base / "deep.json", deep_layout(200000));
+    write_text(base / "at_limit.json", R"({"x": )" + std::string(511, '[') + std::string(511, ']') + "}");
+    write_text(base / "one_past.json", R"({"x": )" + std::string(512, '[') + std::string(512, ']') + "}");
+    QVERIFY(read_layout_file(base / "deep.json").too_deep);
+    QVERIFY(!read_layout_file(base / "deep.json").data);
+    QVERIFY(read_layout_file(base / "at_limit.json").data);
+    QVERIFY(read_layout_file(base / "one_past.json").too_deep);
+    // Brackets inside texts are no nesting.
+    write_text(base / "texts.json", R"({"file_history": [")" + std::string(100000, '[') + R"("]})");
+    QVERIFY(read_layout_file(base / "texts.json").data);
+    QVERIFY(!read_layout_file(base / "missing.json").too_deep);
+  }
+
+  // The newest candidate nests too deep: it goes aside as ".bad" and the
+  // next candidate is the layout file; with no other the defaults apply.
+  void deep_candidate_is_set_aside_and_never_read_again() {
+    QTemporaryDir dir;
+    const fs::path base = dir.path().toStdString();
+    std::vector<LayoutLocation> locations{{base / "a" / "layout.json", true}, {base / "b" / "layout.json", false}};
+    write_text(locations[1].path, R"({"font_size": 12})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string deep = deep_layout(200000);
+    write_text(locations[0].path, deep);
+    std::vector<std::string> log;
+    const LayoutLog record = [&log](const std::string& line) { log.push_back(line); };
+    QCOMPARE(resolve_layout_file(locations, record), locations[1].path);
+    const fs::path bad = base / "a" / "layout.json.bad";
+    QCOMPARE(log, std::vector<std::string>{"layout: " + locations[0].path.string() +
+                                           " nests deeper than 512 levels; set aside as " + bad.string() +
+                                           ", default layout"});
+    QCOMPARE(names_in(base / "a"), std::vector<std::string>{"layout.json.bad"});
+    QCOMPARE(read_text(bad), deep);
+    log.clear();
+    QCOMPARE(resolve_layout_file(locations, record), locations[1].path);
+    QVERIFY(log.empty());
+
+    // A second deep file replaces the first one set aside; a folder in the
+    // way keeps it where it is, and the log says why.
+    write_text(locations[0].path, deep_layout(1000));
+    QCOMPARE(resolve_layout_file(locations, record), locations[1].path);
+    QCOMPARE(read_text(bad), deep_layout(1000));
+    write_text(locations[1].path, deep);
+    fs::create_directories(base / "b" / "layout.json.bad" / "inside");
+    log.clear();
+    QCOMPARE(resolve_layout_file(locations, record), locations[0].path);
+    QCOMPARE(log, std::vector<std::string>{"layout: " + locations[1].path.string() +
+                                           " nests deeper than 512 levels; could not be set aside: Is a directory"});
+  }
+
+  // A full disk: every location keeps its old file whole, no temporary file
+  // stays behind, and each failure names its file.
+  void failed_write_keeps_the_old_files_and_names_them() {
+    QTemporaryDir dir;
+    const fs::path base = dir.path().toStdString();
+    std::vector<LayoutLocation> locations{{base / "a" / "layout.json", true}, {base / "b" / "layout.json", false}};
+    for (const auto& loc : locations) write_text(loc.path, R"({"font_size": 12})");
+    LayoutWrite write;
+    {
+      vemora::testing_support::ScopedFileSizeLimit full(512);
+      write = write_layout_everywhere(locations, collect_layout(LayoutSnapshot{}));
+    }
+    QCOMPARE(write.written, 0);
+    QCOMPARE(write.failures, (std::vector<std::string>{"cannot write " + locations[0].path.string() + ": File too large",
+                                                       "cannot write " + locations[1].path.string() + ": File too large"}));
+    for (const auto& loc : locations) {
+      QCOMPARE(read_text(loc.path), std::string(R"({"font_size": 12})"));
+      QCOMPARE(names_in(loc.path.parent_path()), std::vector<std::string>{"layout.json"});
+    }
+  }
+
   void unwritable_location_is_skipped() {
     QTemporaryDir dir;
     const fs::path base = dir.path().toStdString();
@@ -161,7 +253,7 @@ class LayoutFileTest : public QObject {
     std::vector<LayoutLocation> locations{{base / "blocker" / "wamo" / "layout.json", true},
                                           {base / "ok" / "layout.json", false}};
     QCOMPARE(resolve_layout_file(locations), locations[1].path);
-    QCOMPARE(write_layout_everywhere(locations, collect_layout(LayoutSnapshot{})), 1);
+    QCOMPARE(write_layout_everywhere(locations, collect_layout(LayoutSnapshot{})).written, 1);
     QVERIFY(!fs::exists(locations[0].path));
   }
 

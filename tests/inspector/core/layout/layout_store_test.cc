@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "inspector/core/layout/layout_store.h"
+#include "tests/base/scoped_file_size_limit.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;
@@ -48,6 +49,31 @@ class LayoutStoreTest : public QObject {
     QVERIFY(!store.save(collect_layout(s)));
     QCOMPARE(store.last_saved_key(), std::string());
     QVERIFY(!store.autosave(collect_layout(s)));
+  }
+
+  // Autosave retries every 2 seconds while the disk is full: the log names
+  // each failing file once, and again only after it was written meanwhile.
+  void write_failures_are_logged_once_per_spell() {
+    QTemporaryDir dir;
+    const fs::path base = dir.path().toStdString();
+    std::vector<std::string> log;
+    LayoutStore store({{base / "a" / "layout.json", true}}, [&log](const std::string& line) { log.push_back(line); });
+    const std::string failure = "layout: cannot write " + (base / "a" / "layout.json").string() + ": File too large";
+    LayoutSnapshot s;
+    {
+      vemora::testing_support::ScopedFileSizeLimit full(512);
+      QVERIFY(!store.save(collect_layout(s)));
+      s.font_size = 9;
+      QVERIFY(!store.autosave(collect_layout(s)));
+    }
+    QCOMPARE(log, std::vector<std::string>{failure});
+    QVERIFY(store.save(collect_layout(s)));
+    {
+      vemora::testing_support::ScopedFileSizeLimit full(512);
+      s.font_size = 10;
+      QVERIFY(!store.autosave(collect_layout(s)));
+    }
+    QCOMPARE(log, (std::vector<std::string>{failure, failure}));
   }
 
   void save_points_at_the_newest_written_file() {

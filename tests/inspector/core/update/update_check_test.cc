@@ -8,6 +8,7 @@
 
 #include "inspector/core/update/update_check.h"
 #include "net/http.h"
+#include "tests/base/scoped_file_size_limit.h"
 #include "tests/inspector/test_registry.h"
 
 using namespace vemora::inspector;
@@ -298,6 +299,63 @@ class UpdateCheckTest : public QObject {
     QCOMPARE(read_all(path), std::string("{\n  \"last_remote_line\": \"Größe 2026-09-30\",\n  \"update_required\": false\n}\n"));
     QVERIFY(_read_update_state(path).state == state);
     QVERIFY(!_write_update_state(path / "below_a_file", state).isEmpty());
+  }
+
+  void deep_state_file_is_set_aside_and_reads_as_empty() {
+    QTemporaryDir dir;
+    const fs::path path = _update_state_path(dir.path().toStdString());
+    const std::string deep = R"({"update_required": true, "x": )" + std::string(200000, '{') + "}";
+    {
+      std::ofstream(path, std::ios::binary) << deep;
+    }
+    const UpdateStateRead read = _read_update_state(path);
+    QVERIFY(read.state == ordered_json::object());
+    QCOMPARE(read.error, QString::fromStdString(path.string() + " nests deeper than 512 levels; set aside as " +
+                                                path.string() + ".bad"));
+    QVERIFY(!fs::exists(path));
+    QCOMPARE(read_all(path.string() + ".bad"), deep);
+    QVERIFY(_read_update_state(path).error.isEmpty());
+  }
+
+  void failed_write_keeps_the_old_state_and_names_the_file() {
+    QTemporaryDir dir;
+    const fs::path path = _update_state_path(dir.path().toStdString());
+    const std::string old = "{\n  \"update_required\": true\n}\n";
+    {
+      std::ofstream(path, std::ios::binary) << old;
+    }
+    ordered_json state{{"last_remote_line", std::string(2000, 'x')}, {"update_required", false}};
+    QString error;
+    {
+      vemora::testing_support::ScopedFileSizeLimit full(1024);
+      error = _write_update_state(path, state);
+    }
+    QCOMPARE(error, QString::fromStdString("cannot write " + path.string() + ": File too large"));
+    QCOMPARE(read_all(path), old);
+    QCOMPARE(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1L);
+  }
+
+  void only_web_addresses_open_as_the_download_page_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://vemora.example.org/download" << true;
+    QTest::newRow("http with port and query") << "http://127.0.0.1:8080/dl?v=2026" << true;
+    QTest::newRow("scheme in capitals") << "HTTPS://Example.org/" << true;
+    QTest::newRow("blanks around") << "  https://example.org/dl \n" << true;
+    QTest::newRow("local file") << "file:///usr/bin/xterm" << false;
+    QTest::newRow("file with host") << "file://host/share/setup.exe" << false;
+    QTest::newRow("program path") << "/usr/bin/xterm" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("ftp") << "ftp://example.org/vemora.tar.gz" << false;
+    QTest::newRow("mail") << "mailto:someone@example.org" << false;
+    QTest::newRow("other program's scheme") << "steam://run/1" << false;
+    QTest::newRow("no host") << "http:/download" << false;
+    QTest::newRow("nothing") << "" << false;
+  }
+  void only_web_addresses_open_as_the_download_page() {
+    QFETCH(QString, url);
+    QFETCH(bool, opened);
+    QCOMPARE(is_openable_update_page(url), opened);
   }
 
   void dialog_texts_in_both_languages() {
