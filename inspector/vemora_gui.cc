@@ -13,7 +13,7 @@
 #include <QTextDocument>
 
 #include "base/program_root.h"
-#include "engine/cache/response_cache.h"
+#include "inspector/core/settings/cache_commands.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/context/fonts.h"
 #include "inspector/core/reports/developer_entry.h"
@@ -57,7 +57,7 @@ VemoraGui::VemoraGui(std::vector<LayoutLocation> layout_locations, QWidget* pare
   context_->log_file().init(program_root(), QDateTime::currentDateTime(), QDir::tempPath().toStdString());
   context_->_log("GUI startup");
   context_->settings() = InspectorSettings{};
-  configure_wamo_cache(std::nullopt, context_->settings().wamo_cache_enabled, false);
+  configure_cache_from_settings(context_->settings());
   context_->set_layout_restoring(true);
 
   // The frame: theme, fonts, tooltips; the control bar over the workspace of three panels.

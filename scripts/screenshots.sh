@@ -5,7 +5,9 @@
 # into the input panel (and its progress window), with a message box, each menu
 # open in English and German, and runs
 # against vemora_sim (running, finished with its timeline window, a two-object
-# table, German), and the feature windows each shot below names (help with a
+# table, German, runs by identifiers, what changed between two runs with the
+# table filtered to it, the cache's freshness limit and its information), and the
+# feature windows each shot below names (help with a
 # search and its page in Chromium, a station tooltip, the stations without
 # longitude, an MPEC loaded with its status line and info window, the report
 # windows, a filtered table, the red footer of a discoverer mismatch, the
@@ -85,7 +87,8 @@ shoot_with() {
   while [[ $# -gt 0 && $1 == *=* ]]; do envs+=("$1"); shift; done
   local sandbox=$work/$name
   mkdir -p "$sandbox/home" "$sandbox/cwd"
-  mkdir -m 700 "$sandbox/run"
+  # A sandbox may be used twice (two runs against one cache).
+  mkdir -p -m 700 "$sandbox/run"
   cp "$gui" "$sandbox/vemora_gui_shots"
   (
     cd "$sandbox/cwd"
@@ -201,6 +204,53 @@ echo '{"table_filter_mode": "winner", "problem_rows_only": false}' \
   >"$work/en_filtered/home/.wamo/vemora_gui_layout.json"
 shoot_with en_filtered "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$repo/examples/demo/NEOs.jl_2024PT5.txt" --run \
   --shot-finished "$out/en_filtered_table.png"
+# A run by identifiers: a trkSub with its station, a submission ID (its
+# published, pending, queued and ITF lines) and an obs80 line, with the
+# table at its last columns (MPC status, identifier, its kind, obsID). None
+# names a record another names too: that would end the run in a box.
+cat >"$work/identifiers.txt" <<'IDS'
+5T0D452 703
+2025-11-13T20:31:07.318_0000Vm0a
+     K24P05T ZC2024 07 31.12719204 55 34.985-63 12 30.74         19.84oW~8edSM22
+IDS
+shoot_with en_identifiers "$wamo" "$site" LC_ALL=C.UTF-8 --input-file "$work/identifiers.txt" --run --table-scrolled-right \
+  --shot-finished "$out/en_identifiers.png"
+shoot_with de_identifiers "$wamo" "$site" LC_ALL=de_DE.UTF-8 --input-file "$work/identifiers.txt" --run --table-scrolled-right \
+  --shot-finished "$out/de_identifiers.png"
+# What changed since the last check: the demo submission asked on the day
+# after its observations, its pending lines published a day later (the
+# simulator's status clock), asked again with a freshness limit of 0; the
+# second run of each language is pictured, with the changed lines marked.
+for lang in en de; do
+  mkdir -p "$work/${lang}_changed/home/.wamo"
+  echo '{"wamo_cache_max_age_hours": 0}' >"$work/${lang}_changed/home/.wamo/vemora_gui_layout.json"
+done
+locale_of() { [[ $1 == de ]] && echo de_DE.UTF-8 || echo C.UTF-8; }
+for lang in en de; do
+  shoot_with "${lang}_changed" "$wamo" "$site" VEMORA_NOW=2025-11-14T08:00:00Z LC_ALL=$(locale_of $lang) \
+    --input-file "$repo/examples/demo/D29_2025-11-13_submission.txt" --run --quit-after-run
+done
+python3 -c "import urllib.request as u; u.urlopen(u.Request('$base/admin/clock', b'{\"advance_hours\": 24}', {'Content-Type': 'application/json'}))"
+# The English window shows the rows that changed alone (the filter from the
+# layout files the first run left); the German one shows every row.
+find "$work/en_changed" -name vemora_gui_layout.json -exec python3 -c '
+import json, sys
+for path in sys.argv[1:]:
+    layout = json.load(open(path))
+    layout.update({"table_filter_mode": "changed", "problem_rows_only": False})
+    json.dump(layout, open(path, "w"))' {} +
+for lang in en de; do
+  shoot_with "${lang}_changed" "$wamo" "$site" VEMORA_NOW=2025-11-15T09:00:00Z LC_ALL=$(locale_of $lang) \
+    --input-file "$repo/examples/demo/D29_2025-11-13_submission.txt" --run --table-scrolled-right \
+    --shot-finished "$out/${lang}_changed.png"
+done
+# The freshness limit's box and the cache information with its final, fresh
+# and stale entries and the size of the history.
+for lang in en de; do
+  shoot_with "${lang}_changed" "$wamo" "$site" VEMORA_NOW=2025-11-15T09:00:00Z LC_ALL=$(locale_of $lang) \
+    --input-file "$repo/examples/demo/D29_2025-11-13_submission.txt" --run \
+    --shot-feature "cache_max_age=$out/${lang}_cache_max_age_box.png" --shot-feature "cache_info=$out/${lang}_cache_info_box.png"
+done
 kill "$sim_pid" 2>/dev/null || true
 wait "$sim_pid" 2>/dev/null || true
 

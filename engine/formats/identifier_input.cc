@@ -51,8 +51,12 @@ void add_acknowledgement(IdentifierCollector& collector, const Acknowledgement& 
 
 }  // namespace
 
+bool reads_as_acknowledgements(std::string_view text) {
+  return looks_like_mail(text) || contains_acknowledgement_marker(text);
+}
+
 IdentifierList read_identifier_input(std::string_view text) {
-  if (!looks_like_mail(text) && !contains_acknowledgement_marker(text)) return read_identifier_lines(text);
+  if (!reads_as_acknowledgements(text)) return read_identifier_lines(text);
   IdentifierList list;
   AckReading reading = read_acknowledgements(text);
   list.warnings = std::move(reading.warnings);

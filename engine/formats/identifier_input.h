@@ -15,4 +15,8 @@ namespace vemora {
 // of identifiers (read_identifier_lines). Never fails.
 IdentifierList read_identifier_input(std::string_view text);
 
+// Whether read_identifier_input reads `text` as acknowledgements (mail, or a
+// text holding one of their markers) rather than as lines of identifiers.
+bool reads_as_acknowledgements(std::string_view text);
+
 }  // namespace vemora

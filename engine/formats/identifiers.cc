@@ -88,10 +88,24 @@ bool looks_like_obs80(std::string_view line) {
   return words.size() >= 6 && _parse_obs80_datetime(words, line).has_value();
 }
 
+// A line of the header an obs80 submission starts with: a keyword of three
+// capitals (or AC2) in columns 1-3, then a blank. "COD 703" would otherwise
+// read as a trkSub with its station, so a whole submission pasted as it was
+// sent asks nothing twice and nothing that is not there.
+bool is_obs80_header_line(std::string_view line) {
+  static constexpr std::string_view KEYWORDS[] = {"COD", "CON", "OBS", "MEA", "TEL", "NET",
+                                                  "BND", "COM", "NUM", "ACK", "AC2"};
+  if (line.size() < 3 || (line.size() > 3 && line[3] != ' ')) return false;
+  for (std::string_view keyword : KEYWORDS) {
+    if (line.substr(0, 3) == keyword) return true;
+  }
+  return false;
+}
+
 bool skipped_line(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && (is_blank(line[i]) || line[i] == '\r' || line[i] == '\n')) ++i;
-  return i == line.size() || line[i] == '#';
+  return i == line.size() || line[i] == '#' || is_obs80_header_line(line);
 }
 
 }  // namespace

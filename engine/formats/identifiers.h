@@ -62,8 +62,9 @@ inline constexpr std::size_t MAX_IDENTIFIER_LINE_WARNINGS = 1000;
 // Reads a text of identifiers, one or more per line. A line that is an
 // 80-column obs80 line is one identifier. Any other line is split at blanks,
 // tabs, commas and semicolons; a token followed, after blanks only, by a
-// station code is a trkSub with its station ("5T0D452 703"). Blank lines and
-// lines whose first non-blank character is '#' are skipped. What fits no kind
+// station code is a trkSub with its station ("5T0D452 703"). Blank lines,
+// lines whose first non-blank character is '#' and the header lines of an
+// obs80 submission ("COD 703", "OBS ...", "ACK ...") are skipped. What fits no kind
 // is named in one warning per line and not sent; a repeated identifier is
 // asked once, with a warning. Never fails; any bytes are read.
 IdentifierList read_identifier_lines(std::string_view text);

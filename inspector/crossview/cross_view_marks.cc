@@ -39,6 +39,7 @@ void TextLineMarks::format_block(int block_number, const LineMark* mark) {
     range.length = block.length();  // the line end included
     range.format.setForeground(QColor(QString::fromStdString(mark->color)));
     if (mark->star) range.format.setFontWeight(QFont::Bold);
+    if (mark->changed) range.format.setBackground(QColor(CHANGED_LINE_BACKGROUND));
     formats.push_back(range);
   }
   if (formats == block.layout()->formats()) return;  // a display that changed nothing here costs nothing
@@ -120,7 +121,8 @@ std::optional<LineMark> TextLineMarks::line_mark(int line) const {
   const QTextBlock block = view_->document()->findBlockByNumber(line - 1);
   if (!block.isValid() || !block.layout() || block.layout()->formats().isEmpty()) return std::nullopt;
   const QTextCharFormat& format = block.layout()->formats().front().format;
-  return LineMark{line, format.foreground().color().name().toStdString(), format.fontWeight() == QFont::Bold};
+  return LineMark{line, format.foreground().color().name().toStdString(), format.fontWeight() == QFont::Bold,
+                  format.background().style() != Qt::NoBrush};
 }
 
 // ------------------------------------------------------------ the concern

@@ -23,6 +23,8 @@ class RunControl;
 
 inline constexpr const char* TEXT_WINNER_BACKGROUND = "#ffe08f";
 inline constexpr const char* CURRENT_LINE_BACKGROUND = "#b7d7ff";
+// Behind the text of a line whose MPC status moved since the last check.
+inline constexpr const char* CHANGED_LINE_BACKGROUND = "#c8f0c8";
 // The WAMO output view holds at most this many lines (the ADES notice among
 // them); a note about the rest follows, and it belongs to no row.
 inline constexpr int RESULT_VIEW_LINES = 2000;

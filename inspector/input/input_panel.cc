@@ -174,6 +174,7 @@ void InputPanel::_load_downloaded_content(const std::string& raw_content, const 
                                           const QString& origin_label, const std::string& page_content) {
   ades_notice_.clear();
   ades_report_text_.clear();
+  ades_identifiers_.reset();
   InputOrigins given;
   if (origins) given.kinds = *origins;
   if (labels) given.labels = *labels;
@@ -245,7 +246,15 @@ void InputPanel::_append_downloaded_content(const std::string& raw_content, cons
 }
 
 void InputPanel::_load_file_content(const QString& path, std::string content, bool appending,
-                                    const QString& origin_label, std::size_t line_count, std::size_t non_empty) {
+                                    const QString& origin_label, std::size_t line_count, std::size_t non_empty,
+                                    std::shared_ptr<const AdesLineIdentifiers> ades_identifiers) {
+  if (appending && ades_identifiers_ && ades_identifiers) {
+    auto merged = std::make_shared<AdesLineIdentifiers>(*ades_identifiers_);
+    merged->merge(*ades_identifiers);
+    ades_identifiers_ = std::move(merged);
+  } else if (!appending || ades_identifiers) {
+    ades_identifiers_ = std::move(ades_identifiers);
+  }
   if (!appending) {
     assign_origins(non_empty, "file", origin_label);
     // The discovered line and the kept object page spoke of the downloaded

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include "inspector/core/input/ades_line_identifiers.h"
 #include "inspector/core/input/duplicate_lines.h"
 #include "inspector/core/input/input_origins.h"
 #include "inspector/core/input/object_lines.h"
@@ -65,6 +67,7 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   QString input_text() const override;
   std::vector<std::string> input_lines() const override;
   QString ades_notice() const override { return ades_notice_; }
+  std::shared_ptr<const AdesLineIdentifiers> ades_identifiers() const override { return ades_identifiers_; }
   const InputOrigins& origins() const;
   // Non-empty input lines, or the count a chunked load left until the user edits.
   int observation_count() const;
@@ -100,9 +103,11 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
                                   const QString& history_value, const QString& origin,
                                   const QString& origin_label = QString());
   // A file's text, read and converted already: it replaces the input, or it
-  // is appended to it with `origin_label` as the origin of its lines.
+  // is appended to it with `origin_label` as the origin of its lines; the
+  // identifiers of its ADES records replace or join those of the input.
   void _load_file_content(const QString& path, std::string content, bool appending, const QString& origin_label,
-                          std::size_t lines, std::size_t non_empty);
+                          std::size_t lines, std::size_t non_empty,
+                          std::shared_ptr<const AdesLineIdentifiers> ades_identifiers = nullptr);
   // Chunked, with a progress window for a large text; `follow_up` runs when it is in.
   void fill(std::string content, std::function<void()> follow_up = {}, const QString& label = QString());
   // Replaces the input text as the program does, not the user: nothing is
@@ -168,6 +173,7 @@ class InputPanel : public QObject, public RunInput, public ContentWidthSource {
   ObjectLines object_lines_;
   QString ades_notice_;
   QString ades_report_text_;
+  std::shared_ptr<const AdesLineIdentifiers> ades_identifiers_;
   std::vector<std::string> last_duplicate_lines_;
   std::vector<DuplicatePair> last_duplicate_pairs_;
 };

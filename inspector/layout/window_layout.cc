@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "engine/cache/response_cache.h"
+#include "inspector/core/settings/cache_commands.h"
 #include "inspector/context/inspector_context.h"
 #include "inspector/core/layout/layout_file.h"
 #include "inspector/input/input_fields.h"
@@ -81,7 +81,7 @@ void WindowLayout::_restore_layout() {
   }
   loaded_ = data;
   RestoredLayout restored = restore_layout_values(*data, context_.settings(), input_.fields().histories());
-  configure_wamo_cache(std::nullopt, context_.settings().wamo_cache_enabled, false);
+  configure_cache_from_settings(context_.settings());
   if (restored.font_size) shell_._set_font(*restored.font_size, false);
   if (restored.ui_language) shell_._set_ui_language(QString::fromStdString(*restored.ui_language), false);
   input_.fields()._update_history_widgets();
@@ -128,8 +128,10 @@ void WindowLayout::apply_layout(int attempt) {
   }
   workspace_._update_workspace_scrollregion();
 
-  nlohmann::json columns =
-      data.contains("display_columns") ? migrate_display_columns(data["display_columns"]) : nlohmann::json();
+  nlohmann::json columns = data.contains("display_columns")
+                               ? migrate_display_columns(data["display_columns"],
+                                                         data.contains("column_widths") ? data["column_widths"] : nullptr)
+                               : nlohmann::json();
   table_.columns()._apply_table_column_layout(columns,
                                               data.contains("column_widths") ? data["column_widths"] : nlohmann::json());
   workspace_._fit_workspace_to_viewport(false);

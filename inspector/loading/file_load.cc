@@ -120,10 +120,12 @@ void FileLoad::finish(const QString& path, PreparedFile prepared) {
       context_.dialogs().warning(window_, context_._t("input", "ades_warning_title"), warnings.join("\n"));
   }
   context_._log(QString("file read finished: path=%1 chars=%2 lines=%3").arg(shown).arg(prepared.chars).arg(prepared.lines));
-  put_into_input(shown, std::move(prepared.ades.text), prepared.lines, prepared.non_empty);
+  put_into_input(shown, std::move(prepared.ades.text), prepared.lines, prepared.non_empty,
+                 std::move(prepared.ades_identifiers));
 }
 
-void FileLoad::put_into_input(const QString& path, std::string content, std::size_t line_count, std::size_t non_empty) {
+void FileLoad::put_into_input(const QString& path, std::string content, std::size_t line_count, std::size_t non_empty,
+                              std::shared_ptr<const AdesLineIdentifiers> ades_identifiers) {
   const MpecContextState mpec = mpec_.state();
   bool appending = false;
   QString origin_label = path;
@@ -147,7 +149,8 @@ void FileLoad::put_into_input(const QString& path, std::string content, std::siz
     }
   }
   if (!appending) mpec_.reset(false);
-  input_._load_file_content(path, std::move(content), appending, origin_label, line_count, non_empty);
+  input_._load_file_content(path, std::move(content), appending, origin_label, line_count, non_empty,
+                            std::move(ades_identifiers));
 }
 
 }  // namespace vemora::inspector

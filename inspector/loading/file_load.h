@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 #include <QString>
 
@@ -12,6 +14,7 @@ class InputPanel;
 class InspectorContext;
 class MpecContext;
 class RunControl;
+struct AdesLineIdentifiers;
 struct PreparedFile;
 
 // The Load and Select buttons of the file row: reads a file or an address
@@ -35,7 +38,8 @@ class FileLoad : public QObject {
 
  private:
   void finish(const QString& path, PreparedFile prepared);
-  void put_into_input(const QString& path, std::string content, std::size_t lines, std::size_t non_empty);
+  void put_into_input(const QString& path, std::string content, std::size_t lines, std::size_t non_empty,
+                      std::shared_ptr<const AdesLineIdentifiers> ades_identifiers);
 
   InspectorContext& context_;
   InputPanel& input_;

@@ -20,6 +20,7 @@
 #include "inspector/core/run/result_lines.h"
 #include "inspector/core/run/run_heartbeat.h"
 #include "inspector/core/run/run_job.h"
+#include "inspector/core/run/run_request.h"
 #include "inspector/core/run/run_texts.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/input/run_input.h"
@@ -47,6 +48,15 @@ bool has_uploadable_line(const QString& text) {
   for (QStringView line : QStringView(text).tokenize(u'\n'))
     if (is_uploadable_line(line.toUtf8().toStdString())) return true;
   return false;
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace
@@ -176,7 +186,10 @@ void RunControl::_start_query() {
     std::vector<std::string> lines;
     if (!from_text) lines = input_->input_lines();
     emit titles_changed();
-    if (from_text ? !has_uploadable_line(text) : !has_uploadable_line(lines)) {
+    // Identifiers are looked for only when no line would be uploaded.
+    const bool has_input = from_text ? has_uploadable_line(text) || names_identifiers(text.toStdString())
+                                     : has_uploadable_line(lines) || names_identifiers(joined_lines(lines));
+    if (!has_input) {
       dialogs.warning(window_, context_._t("dialogs", "no_data_title"), context_._t("dialogs", "no_data_text"));
       return;
     }
@@ -199,6 +212,7 @@ void RunControl::_start_query() {
     job.from_text = from_text;
     job.text = std::move(text);
     job.lines = std::move(lines);
+    job.ades = input_->ades_identifiers();
     job.options = std::move(options);
     job.workflow = workflow;
     job.max_text_lines = static_cast<std::size_t>(max_inline_result_lines_);
@@ -243,8 +257,11 @@ void RunControl::_poll_progress_queue() {
     for (int taken = 0; taken < MAX_ITEMS_PER_TICK && mailbox_->take(item); ++taken) {
       if (item.generation != generation_) continue;
       if (item.kind == RunItemKind::started) {
-        _set_run_status(text("start_status", {{"U", std::to_string(item.counts.uploadable)},
-                                              {"I", std::to_string(item.counts.ignored)}}));
+        const UploadCounts& counts = item.counts;
+        _set_run_status(text(counts.identifiers > 0 ? "start_status_identifiers" : "start_status",
+                             {{"U", std::to_string(counts.uploadable)},
+                              {"N", std::to_string(counts.identifiers)},
+                              {"I", std::to_string(counts.ignored)}}));
         continue;
       }
       if (item.kind == RunItemKind::progress) {

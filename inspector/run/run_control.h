@@ -67,7 +67,7 @@ class RunControl : public QObject {
   void read_input_from(const RunInput& input) { input_ = &input; }
 
   // The engine; tests put a failing one in its place.
-  Workflow workflow = run_wamo_workflow;
+  Workflow workflow = run_wamo_request;
 
   bool running() const { return running_; }
   bool has_results() const { return has_results_; }

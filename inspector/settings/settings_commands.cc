@@ -72,9 +72,21 @@ void SettingsCommands::_warn_nonzero_submission_delay_if_needed() {
   context_.dialogs().warning(window_, q(warning->title), q(warning->text));
 }
 
+void SettingsCommands::_set_wamo_cache_max_age() {
+  InspectorSettings& settings = context_.settings();
+  const auto hours = context_.dialogs().ask_real(window_, context_._t("labels", "cache_max_age"),
+                                                 q(cache_max_age_prompt(lang())), settings.wamo_cache_max_age_hours, 0.0);
+  if (!hours) return;
+  apply_cache_max_age(settings, *hours);
+  configure_cache_from_settings(settings);
+  context_._log(q(ui_text("en", "settings", "cache_max_age_log",
+                          {{"value", format_shortest_number(settings.wamo_cache_max_age_hours)}})));
+  context_.save_layout();
+}
+
 void SettingsCommands::_toggle_wamo_cache() {
   const bool enabled = context_.settings().wamo_cache_enabled;
-  configure_wamo_cache(std::nullopt, enabled, false);
+  configure_cache_from_settings(context_.settings());
   context_._log(q(cache_setting_log_line(enabled, get_wamo_cache_db_path().string())));
   context_.save_layout();
 }
@@ -157,7 +169,8 @@ void SettingsCommands::set_check(const QString& key, bool on) {
 
 bool SettingsCommands::has_command(const QString& key) {
   static const QStringList COMMANDS{"max_submission_delay", "input_progress_threshold", "number_history_limit",
-                                    "file_history_limit",   "cache_info",               "cache_delete"};
+                                    "file_history_limit",   "cache_info",               "cache_delete",
+                                    "cache_max_age"};
   return COMMANDS.contains(key);
 }
 
@@ -172,6 +185,8 @@ bool SettingsCommands::run_command(const QString& key) {
     _set_history_limit("file");
   } else if (key == "cache_info") {
     _show_cache_info();
+  } else if (key == "cache_max_age") {
+    _set_wamo_cache_max_age();
   } else if (key == "cache_delete") {
     _delete_wamo_cache_file();
   } else {

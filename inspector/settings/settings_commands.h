@@ -28,6 +28,8 @@ class SettingsCommands : public QObject {
   // life of the program's window.
   void _warn_nonzero_submission_delay_if_needed();
 
+  // The freshness limit of answers that may still change; 0 asks again every time.
+  void _set_wamo_cache_max_age();
   void _toggle_wamo_cache();
   void _show_cache_info();
   void _delete_wamo_cache_file();

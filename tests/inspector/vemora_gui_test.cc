@@ -27,7 +27,7 @@ class VemoraGuiTest : public QObject {
     QVERIFY(!w.gui->parts().context.layout_restoring());
     const nlohmann::json saved = w.saved();
     QVERIFY(layout_is_complete(saved));
-    QCOMPARE(saved["display_columns"].size(), size_t(17));
+    QCOMPARE(saved["display_columns"].size(), size_t(22));
     QCOMPARE(w.gui->windowTitle(), QString("Vemora"));
   }
 };

@@ -81,8 +81,9 @@ std::optional<std::string> object_part(std::string_view text) {
 }  // namespace
 
 bool is_table_filter_mode(std::string_view mode) {
-  static constexpr std::array<std::string_view, 9> MODES{"all",     "late",        "comet",        "winner",       "problem",
-                                                          "appended", "close_loser", "station_diff", "appended_late"};
+  static constexpr std::array<std::string_view, 10> MODES{"all",      "late",        "comet",        "winner",
+                                                           "problem",  "appended",    "close_loser",  "station_diff",
+                                                           "appended_late", "changed"};
   return std::find(MODES.begin(), MODES.end(), mode) != MODES.end();
 }
 

@@ -18,6 +18,9 @@ struct InspectorSettings {
   bool enrich_mpec_object_info = true;
   std::string rule_profile = "standard";
   bool wamo_cache_enabled = true;
+  // How long an answer that may still change is taken from the cache; 0
+  // asks WAMO again every time.
+  double wamo_cache_max_age_hours = 12.0;
   bool show_duplicate_report_automatically = false;
   int input_progress_threshold = 1000;
   int number_history_limit = 30;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/crossview/cross_view_marks.h"
 
+#include <unordered_set>
+
+#include "engine/rows/status_change.h"
 #include "inspector/core/table/table_rows.h"
 #include "inspector/core/text/text_lines.h"
 
@@ -70,8 +73,14 @@ std::vector<LineMark> plan_line_marks(const std::vector<WamoMatchRow>& rows, con
     mark.line = line_by_row[i];
     mark.color = several ? object_color(objects.color_index(_table_object_key(row))) : opposition_color(row.opposition_no);
     mark.star = _row_has_star(row);
+    mark.changed = status_changed(row);
     marks.push_back(std::move(mark));
   }
+  std::unordered_set<int> changed;
+  for (const LineMark& mark : marks)
+    if (mark.changed) changed.insert(mark.line);
+  if (!changed.empty())
+    for (LineMark& mark : marks) mark.changed = changed.count(mark.line) > 0;
   return marks;
 }
 

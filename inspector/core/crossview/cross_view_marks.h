@@ -42,13 +42,15 @@ struct LineMark {
   int line = 0;        // in the map's numbering (non-empty input lines or result lines)
   std::string color;   // text colour "#rrggbb"
   bool star = false;   // bold
+  bool changed = false;  // the MPC status of a row on the line moved since the last check
   bool operator==(const LineMark&) const = default;
 };
 
 // One mark per row that has a line: the object colour when the rows hold
 // several objects, else grey without an opposition number, else the
 // opposition colour; bold for starred lines. In row order; a line carried by
-// several rows gets the mark of each in turn, so the last one shows.
+// several rows gets the mark of each in turn, so the last one shows, and it
+// is marked changed when any of them changed.
 std::vector<LineMark> plan_line_marks(const std::vector<WamoMatchRow>& rows, const std::vector<int>& line_by_row);
 
 // A discovery line marked in the input text or the status text.

@@ -8,6 +8,7 @@
 
 #include "base/utf8.h"
 #include "engine/formats/obs80.h"
+#include "engine/run/ades_identifiers.h"
 #include "inspector/core/input/downloaded_input.h"
 #include "inspector/core/input/input_source.h"
 #include "inspector/core/text/text_lines.h"
@@ -29,6 +30,23 @@ void refuse_page_without_observations(const SourceRead& read, const std::string&
   for (std::string_view line : split_lines(read.text))
     if (is_likely_upload_obs80_line(line)) return;
   throw std::runtime_error(ui_text(lang, "input", "page_without_obs80", {{"source", read.effective_source}}));
+}
+
+// The records an ADES file names by obsID or trkSub are asked by them; the
+// note that says so joins the conversion's notes.
+void keep_ades_identifiers(std::string_view text, PreparedFile& prepared) {
+  const AdesRequests requests = read_ades_requests(text);
+  if (requests.identifiers.empty()) return;
+  auto kept = std::make_shared<AdesLineIdentifiers>();
+  kept->add(requests);
+  for (const WamoIdentifier& identifier : requests.identifiers) {
+    if (!identifier.fallback_lines.empty()) continue;
+    prepared.ades.text += '\n';
+    prepared.ades.text += identifier.text;
+  }
+  for (const std::string& note : requests.notes)
+    if (note.starts_with(ADES_IDENTIFIERS_NOTE_PREFIX)) prepared.ades.notes.push_back(note);
+  if (!kept->empty()) prepared.ades_identifiers = std::move(kept);
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ PreparedFile prepare_file(const std::string& source, const std::string& lang) {
   RoverFilterResult filtered = filter_rover_observation_content(prepared.read.text);
   prepared.rover_dropped = filtered.dropped;
   prepared.ades = convert_ades_text_to_obs80(filtered.content);
+  if (prepared.ades.converted > 0 && may_name_ades_identifiers(filtered.content)) keep_ades_identifiers(filtered.content, prepared);
   if (prepared.ades.converted == 0) prepared.ades.text = std::move(filtered.content);
   prepared.read.text.clear();
   const LineCounts counts = count_text_lines(prepared.ades.text);

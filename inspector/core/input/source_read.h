@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/formats/ades.h"
+#include "inspector/core/input/ades_line_identifiers.h"
 
 namespace vemora::inspector {
 
@@ -23,12 +25,16 @@ struct SourceRead {
 SourceRead _read_input_source_text(const std::string& source);
 
 // Everything of a file load that may take long, done on a worker thread:
-// the read, rover lines dropped, ADES converted to obs80, the final text
-// counted.
+// the read, rover lines dropped, ADES converted to obs80 with the records'
+// own identifiers kept for the run, the final text counted.
 struct PreparedFile {
   SourceRead read;
   int rover_dropped = 0;
   AdesConversion ades;  // .text is the text to load
+  // The converted lines whose records WAMO is asked by their obsID or
+  // trkSub; null when there are none. A record with an identifier but no
+  // line of its own stands in the text as that identifier.
+  std::shared_ptr<const AdesLineIdentifiers> ades_identifiers;
   std::size_t lines = 0;
   std::size_t non_empty = 0;
   std::size_t chars = 0;

@@ -206,6 +206,7 @@ ordered_json collect_layout(const LayoutSnapshot& s) {
   j["rule_profile"] = st.rule_profile;
   j["wamo_cache_enabled"] = st.wamo_cache_enabled;
   j["wamo_cache_layout_version"] = LAYOUT_VERSION;
+  j["wamo_cache_max_age_hours"] = st.wamo_cache_max_age_hours;
   j["show_duplicate_report_automatically"] = st.show_duplicate_report_automatically;
   j["input_progress_threshold"] = st.input_progress_threshold;
   j["number_history"] = s.histories.number;
@@ -268,6 +269,10 @@ RestoredLayout restore_layout_values(const json& data, InspectorSettings& st, Hi
   st.enrich_mpec_object_info = read_bool(data, "enrich_mpec_object_info").value_or(true);
   auto cache = read_bool(data, "wamo_cache_enabled");
   st.wamo_cache_enabled = cache && read_int(data, "wamo_cache_layout_version") == LAYOUT_VERSION ? *cache : true;
+
+  if (auto it = data.find("wamo_cache_max_age_hours");
+      it != data.end() && it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0)
+    st.wamo_cache_max_age_hours = it->get<double>();
 
   auto threshold = read_int(data, "input_progress_threshold");
   st.input_progress_threshold = threshold && *threshold >= 0 ? *threshold : 1000;

@@ -70,6 +70,7 @@ std::vector<MenuDefinition> main_menu_definition(bool developer_entry) {
                     action("station_cache_missing_longitude", features::STATIONS_MISSING_LONGITUDE),
                     separator(),
                     check("cache_enabled"),
+                    action("cache_max_age"),
                     action("cache_info"),
                     action("cache_delete"),
                     separator(),

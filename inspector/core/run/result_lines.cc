@@ -56,7 +56,8 @@ std::string _clean_status_line(const WamoMatchRow& row) {
   return (observed.empty() ? std::string("-") : observed) + " " + rest;
 }
 
-std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows, std::string_view input_text) {
+std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows, std::string_view input_text,
+                                               const IdentifierLines* identifiers) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start <= input_text.size();) {
     std::size_t end = input_text.find('\n', start);
@@ -64,11 +65,12 @@ std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& 
     lines.push_back(input_text.substr(start, end - start));
     start = end + 1;
   }
-  return _build_input_line_index_cache(rows, lines);
+  return _build_input_line_index_cache(rows, lines, identifiers);
 }
 
 std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows,
-                                               const std::vector<std::string_view>& input_lines) {
+                                               const std::vector<std::string_view>& input_lines,
+                                               const IdentifierLines* identifiers) {
   // Line numbers per text, handed out from `next` on.
   struct Numbers {
     std::vector<int> numbers;
@@ -100,7 +102,24 @@ std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& 
   };
 
   std::vector<int> out(rows.size(), 0);
+  if (identifiers && !identifiers->empty()) {
+    // Rows asked by an identifier first: the line that named it is no line
+    // of theirs, so the text of no other row may claim it.
+    std::unordered_map<std::string_view, std::size_t> handed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].identifier.empty()) continue;
+      auto it = identifiers->find(rows[i].identifier);
+      if (it == identifiers->end() || it->second.empty()) continue;
+      std::size_t& next = handed[it->first];
+      const int found = it->second[std::min(next, it->second.size() - 1)];
+      ++next;
+      if (found <= 0 || found > number) continue;
+      out[i] = found;
+      used[static_cast<std::size_t>(found)] = true;
+    }
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (out[i] != 0) continue;
     const std::string_view line = rows[i].input_line;
     const std::string_view cut = ascii::trim_space(line);
     const int candidates = cut == line ? 1 : 2;

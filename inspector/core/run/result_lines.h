@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,14 +17,23 @@ namespace vemora::inspector {
 // of the status text wherever it occurs.
 std::string _clean_status_line(const WamoMatchRow& row);
 
+// For each identifier a run asked (and each obs80 line the user holds for
+// one) the 1-based numbers of the non-empty input lines that named it.
+using IdentifierLines = std::unordered_map<std::string, std::vector<int>>;
+
 // For every row (by index) the 1-based number of its line among the
 // non-empty lines of `input_text`, 0 when it has none. N identical input
 // lines go to the N rows carrying that line, in order; a row whose line
-// only matches after trimming takes a line that trimming changes.
-std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows, std::string_view input_text);
+// only matches after trimming takes a line that trimming changes. A row
+// asked by an identifier of `identifiers` takes the lines that named it, in
+// order, the last one again when there are more rows than lines (a trkSub
+// on one line gives all its records).
+std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows, std::string_view input_text,
+                                               const IdentifierLines* identifiers = nullptr);
 // The same over the input text already cut into lines.
 std::vector<int> _build_input_line_index_cache(const std::vector<WamoMatchRow>& rows,
-                                               const std::vector<std::string_view>& input_lines);
+                                               const std::vector<std::string_view>& input_lines,
+                                               const IdentifierLines* identifiers = nullptr);
 
 // Rows in the order of their input lines; rows without a line follow, in
 // their own order.

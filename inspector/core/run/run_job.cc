@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/formats/obs80.h"
+#include "inspector/core/run/run_request.h"
 #include "inspector/core/run/run_texts.h"
 #include "inspector/core/text/text_lines.h"
 
@@ -64,11 +65,12 @@ int found_row_count(const std::vector<WamoMatchRow>& rows) {
 
 std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatchRow>& rows,
                                                      const std::vector<std::string_view>& input_lines,
-                                                     std::size_t max_text_lines) {
+                                                     std::size_t max_text_lines,
+                                                     const IdentifierLines* identifiers) {
   auto prepared = std::make_shared<PreparedOutput>();
   // The table's index takes as long as the rest; it is built beside it.
   auto table_index = std::async(std::launch::async, [&rows] { return std::make_shared<const TableIndex>(rows); });
-  prepared->input_line_by_row = _build_input_line_index_cache(rows, input_lines);
+  prepared->input_line_by_row = _build_input_line_index_cache(rows, input_lines, identifiers);
   prepared->order = _order_rows_like_input(prepared->input_line_by_row);
   prepared->counts = _table_group_counts(rows);
   prepared->found_count = found_row_count(rows);
@@ -87,6 +89,13 @@ std::string start_log_line(int generation, const RunLines& lines, const UploadCo
          " upload_lines=" + std::to_string(counts.uploadable) + " ignored_input_lines=" +
          std::to_string(counts.ignored) + " batch_size=" + std::to_string(options.batch_size) +
          " satellite_filter=" + (options.apply_satellite_filter ? "True" : "False");
+}
+
+std::string identifier_log_line(int generation, const RunRequest& request) {
+  return "run#" + std::to_string(generation) + " identifiers: asked=" +
+         std::to_string(request.identifiers.identifiers.size()) + " warnings=" +
+         std::to_string(request.identifiers.warnings.size()) +
+         " acknowledgements=" + (request.acknowledgements ? "True" : "False");
 }
 
 }  // namespace
@@ -116,17 +125,22 @@ void run_job(RunJob job) {
     } else {
       lines = split_run_lines(std::move(job.lines));
     }
-    const UploadCounts counts = count_upload_lines(lines.engine_lines);
+    RunRequest request = read_run_request(lines, job.ades.get());
+    const std::vector<std::string>& sent = request.lines ? *request.lines : lines.engine_lines;
+    UploadCounts counts = count_upload_lines(sent);
+    counts.identifiers = request.identifiers.identifiers.size();
     job.log(start_log_line(generation, lines, counts, options));
+    if (counts.identifiers > 0 || !request.identifiers.warnings.empty()) job.log(identifier_log_line(generation, request));
     RunItem started = put(RunItemKind::started);
     started.counts = counts;
     job.put(std::move(started));
-    options.include_partial_rows = counts.uploadable <= MAX_PARTIAL_ROWS;
+    options.include_partial_rows = counts.uploadable + counts.identifiers <= MAX_PARTIAL_ROWS;
     // Every answer kept beside its rows doubles a large run's memory; the
     // rows' own status texts serve the original-output window instead.
-    options.keep_raw_payloads = counts.uploadable <= MAX_RAW_PAYLOAD_LINES;
+    options.keep_raw_payloads = counts.uploadable + counts.identifiers <= MAX_RAW_PAYLOAD_LINES;
 
-    auto result = std::make_shared<WamoRunResult>(job.workflow(lines.engine_lines, options));
+    auto result =
+        std::make_shared<WamoRunResult>(job.workflow(sent, std::move(request.identifiers), options));
     const auto returned = std::chrono::steady_clock::now();
     RunItem done = put(RunItemKind::done);
     done.result = result;
@@ -134,7 +148,7 @@ void run_job(RunJob job) {
       // Lines from the file field are matched to no view.
       const std::vector<std::string_view> input_lines =
           job.from_text ? lines.input_lines() : std::vector<std::string_view>{};
-      done.prepared = prepare_output(result->rows, input_lines, job.max_text_lines);
+      done.prepared = prepare_output(result->rows, input_lines, job.max_text_lines, &request.lines_of_identifier);
     }
     done.at = returned;
     job.put(std::move(done));

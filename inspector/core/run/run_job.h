@@ -51,6 +51,7 @@ RunLines split_run_text(std::string_view text);
 struct UploadCounts {
   std::size_t uploadable = 0;
   std::size_t ignored = 0;
+  std::size_t identifiers = 0;  // asked besides the lines
   bool operator==(const UploadCounts&) const = default;
 };
 UploadCounts count_upload_lines(const std::vector<std::string>& engine_lines);
@@ -66,10 +67,12 @@ struct PreparedOutput {
   std::shared_ptr<const TableIndex> table_index;
 };
 // `input_lines` are the lines of the input text as the run collected them,
-// or none when they came from a file.
+// or none when they came from a file; `identifiers` the lines that named
+// what the run asked by identifier.
 std::shared_ptr<const PreparedOutput> prepare_output(const std::vector<WamoMatchRow>& rows,
                                                      const std::vector<std::string_view>& input_lines,
-                                                     std::size_t max_text_lines);
+                                                     std::size_t max_text_lines,
+                                                     const IdentifierLines* identifiers = nullptr);
 // Rows WAMO found.
 int found_row_count(const std::vector<WamoMatchRow>& rows);
 
@@ -87,19 +90,24 @@ struct RunItem {
   std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
 
-using Workflow = std::function<WamoRunResult(const std::vector<std::string>&, const WorkflowOptions&)>;
+// The engine: the lines and the identifiers of one run.
+using Workflow = std::function<WamoRunResult(const std::vector<std::string>&, IdentifierList&&, const WorkflowOptions&)>;
+
+struct AdesLineIdentifiers;
 
 // One run as the worker carries it out: the input text (or, when `from_text`
-// is false, the file field's lines), the options the window chose, and where
-// its items and log lines go. The text is handed over whole and cut into
-// lines on the worker, so a large input does not hold up the window.
+// is false, the file field's lines), the identifiers of loaded ADES records,
+// the options the window chose, and where its items and log lines go. The
+// text is handed over whole and cut into lines and identifiers on the
+// worker, so a large input does not hold up the window.
 struct RunJob {
   int generation = 0;
   bool from_text = true;
   QString text;
   std::vector<std::string> lines;
+  std::shared_ptr<const AdesLineIdentifiers> ades;
   WorkflowOptions options;
-  Workflow workflow = run_wamo_workflow;
+  Workflow workflow = run_wamo_request;
   std::size_t max_text_lines = 2000;
   std::function<void(RunItem)> put;
   std::function<void(const std::string&)> log;

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "inspector/core/settings/cache_commands.h"
 
+#include <chrono>
+#include <cmath>
+
+#include "engine/cache/answer_freshness.h"
+#include "engine/cache/response_cache.h"
 #include "inspector/core/text/ui_texts.h"
 
 namespace vemora::inspector {
@@ -42,6 +47,15 @@ std::string _format_cache_info_text(const nlohmann::json& info, std::string_view
   lines.push_back(line("cache_info_entries", count(info, "entries")));
   lines.push_back(line("cache_info_single_entries", count(info, "single_entries")));
   lines.push_back(line("cache_info_batch_entries", count(info, "batch_entries")));
+  if (const auto it = info.find("max_age_seconds"); it != info.end() && it->is_number_integer())
+    lines.push_back(line("cache_info_max_age", hours_text(std::chrono::seconds(it->get<long long>()))));
+  lines.push_back(line("cache_info_final_entries", count(info, "final_entries")));
+  lines.push_back(line("cache_info_fresh_entries", count(info, "fresh_entries")));
+  lines.push_back(line("cache_info_stale_entries", count(info, "stale_entries")));
+  if (count(info, "unjudged_entries") != "0")
+    lines.push_back(line("cache_info_unjudged_entries", count(info, "unjudged_entries")));
+  lines.push_back(ui_text(lang, "settings", "cache_info_history",
+                          {{"value", count(info, "history_records")}, {"subjects", count(info, "history_subjects")}}));
   if (const std::string reason = text(info, "blocked_reason"); !reason.empty())
     lines.push_back(line("cache_info_blocked_reason", reason));
   if (const auto it = info.find("sidecars"); it != info.end() && it->is_array() && !it->empty()) {
@@ -59,6 +73,12 @@ std::string _format_cache_info_text(const nlohmann::json& info, std::string_view
     out += lines[i];
   }
   return out;
+}
+
+void configure_cache_from_settings(const InspectorSettings& settings) {
+  configure_wamo_cache(std::nullopt, settings.wamo_cache_enabled, false);
+  const double seconds = std::round(settings.wamo_cache_max_age_hours * 3600.0);
+  configure_wamo_cache_max_age(std::chrono::seconds(std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0));
 }
 
 std::string cache_setting_log_line(bool enabled, const std::string& path) {

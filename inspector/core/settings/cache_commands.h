@@ -8,13 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "inspector/core/context/settings.h"
+
 namespace vemora::inspector {
 
 // The text of the WAMO cache information box, one line per item, from the
 // record the response cache reports (path, enabled, cache_only, exists,
-// write_allowed, drive_type, the three counts, and blocked_reason, sidecars
-// and error when present). Yes/no values read True or False in both languages.
+// write_allowed, drive_type, the three counts; the freshness limit, the
+// final, fresh and stale entries and the size of the status history; and
+// blocked_reason, sidecars and error when present). Yes/no values read True
+// or False in both languages.
 std::string _format_cache_info_text(const nlohmann::json& info, std::string_view lang);
+
+// The response cache as the settings want it: switched on or off (never
+// cache-only) and with their freshness limit.
+void configure_cache_from_settings(const InspectorSettings& settings);
 
 // "cache setting changed: enabled=True; path=..."
 std::string cache_setting_log_line(bool enabled, const std::string& path);

@@ -27,6 +27,12 @@ std::string input_progress_threshold_prompt(std::string_view lang) { return text
 
 std::string max_submission_delay_prompt(std::string_view lang) { return text(lang, "submission_delay_prompt"); }
 
+std::string cache_max_age_prompt(std::string_view lang) { return text(lang, "cache_max_age_prompt"); }
+
+void apply_cache_max_age(InspectorSettings& settings, double hours) {
+  settings.wamo_cache_max_age_hours = std::isfinite(hours) && hours > 0 ? hours : 0.0;
+}
+
 bool apply_history_limit(InspectorSettings& settings, Histories& histories, std::string_view kind, int limit,
                          std::string_view lang) {
   limit = std::max(0, limit);

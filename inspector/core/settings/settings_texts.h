@@ -17,6 +17,7 @@ namespace vemora::inspector {
 std::string history_limit_prompt(std::string_view kind, std::string_view lang);
 std::string input_progress_threshold_prompt(std::string_view lang);
 std::string max_submission_delay_prompt(std::string_view lang);
+std::string cache_max_age_prompt(std::string_view lang);
 
 // What confirming a dialog does to the settings. A history limit also cuts
 // the history at once (0 keeps everything); false for an unknown kind.
@@ -25,6 +26,8 @@ bool apply_history_limit(InspectorSettings& settings, Histories& histories, std:
 void apply_input_progress_threshold(InspectorSettings& settings, int threshold);
 // Any confirmed value marks the delay as the user's own, 0 included.
 void apply_max_submission_delay(InspectorSettings& settings, double years);
+// Negative and unreadable values count as 0.
+void apply_cache_max_age(InspectorSettings& settings, double hours);
 
 // The shortest text that reads back as the same number: 10, 2.5, 0.1.
 std::string format_shortest_number(double value);

@@ -196,6 +196,12 @@ std::string _cell_tooltip_text(std::string_view column, std::string_view header_
     add_line(text, inspector::text(lang, "margin_markers"));
   } else if (column == "submission_utc" && row != nullptr && row->submission_inferred_from_observation) {
     add_line(text, inspector::text(lang, "submission_fallback"));
+  } else if (column == "status_category" && row != nullptr) {
+    // The sentence the category was read from.
+    add_line(text, trim_text(row->status_decoded));
+  } else if (column == "identifier" && row != nullptr && !row->ack_submission_id.empty()) {
+    add_line(text, inspector::text(lang, "acknowledged_in",
+                                   {{"submission", row->ack_submission_id}, {"ack", trim_text(row->ack_line)}}));
   } else if (column == "elongation" && row != nullptr) {
     const std::string missing = ascii::lower(shown);
     if (missing.empty() || missing == "-" || missing == "n/a") add_line(text, trim_text(row->reason));

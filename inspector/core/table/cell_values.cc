@@ -186,6 +186,9 @@ std::string _display_wamo_code(const WamoMatchRow& row) {
 }
 
 std::pair<std::string, std::string> _extract_coords_from_input(const WamoMatchRow& row) {
+  // WAMO withholds an unpublished record's astrometry: the line the user
+  // holds for it says where they measured it, not what the MPC has.
+  if (row.without_astrometry) return {"-", "-"};
   std::string ra, dec;
   if (row.input_line.size() >= 56) {
     ra = ascii::trim_space(std::string_view(row.input_line).substr(32, 12));

@@ -99,7 +99,7 @@ std::vector<std::string> resolve_display_columns(const nlohmann::json& value, co
   return columns_for_context(*ids, context);
 }
 
-nlohmann::json migrate_display_columns(const nlohmann::json& value) {
+nlohmann::json migrate_display_columns(const nlohmann::json& value, const nlohmann::json& widths) {
   if (!value.is_array()) return value;
   if (value.size() == 1 && value[0].is_string() && trimmed(value[0].get<std::string>()) == "#all") return value;
   std::vector<std::string> ids;
@@ -109,6 +109,22 @@ nlohmann::json migrate_display_columns(const nlohmann::json& value) {
   }
   if (!contains(ids, "observation_night")) insert_after(ids, "submission_utc", "observation_night");
   if (!contains(ids, "discovery_margin")) insert_after(ids, "is_discovery", "discovery_margin");
+  if (!widths.is_object()) return ids;
+  // The columns after "reason" came later; one the widths do not name is
+  // one the file's program did not know.
+  std::vector<std::string> unknown;
+  bool later = false;
+  for (const std::string& id : default_table_display_columns()) {
+    const bool known = !later || widths.contains(id);
+    later = later || id == "reason";
+    if (!known) {
+      if (!contains(ids, id)) unknown.push_back(id);
+      continue;
+    }
+    // A default column it knew but did not show: the choice is the user's.
+    if (!contains(ids, id) && id != "object_marker" && id != "mpec_diff") return ids;
+  }
+  ids.insert(ids.end(), unknown.begin(), unknown.end());
   return ids;
 }
 

@@ -17,8 +17,9 @@ struct TableColumn {
   bool right_aligned;
 };
 
-// Table order; the ids double as CSV header names.
-inline constexpr std::array<TableColumn, 20> TABLE_COLUMNS{{
+// Table order; the ids double as CSV header names. Columns added later stand
+// after the first twenty.
+inline constexpr std::array<TableColumn, 25> TABLE_COLUMNS{{
     {"object_marker", 1, true},     {"observation_utc", 160, false}, {"submission_utc", 160, false},
     {"observation_night", 105, false}, {"delta", 100, true},         {"mpec_diff", 110, true},
     {"source", 90, true},           {"input_origin", 105, false},    {"object", 120, false},
@@ -26,6 +27,8 @@ inline constexpr std::array<TableColumn, 20> TABLE_COLUMNS{{
     {"identified_as", 120, true},   {"published_in_mps", 120, false}, {"station", 85, true},
     {"opposition_no", 95, true},    {"elongation", 95, true},        {"is_discovery", 90, true},
     {"discovery_margin", 110, true}, {"reason", 300, false},
+    {"status_category", 190, false}, {"identifier", 250, false},     {"identifier_kind", 160, false},
+    {"obs_id", 200, false},          {"changed", 560, false},
 }};
 
 bool is_table_column(std::string_view id);
@@ -52,7 +55,10 @@ std::optional<std::vector<std::string>> normalize_display_columns(const nlohmann
 std::vector<std::string> resolve_display_columns(const nlohmann::json& value, const ColumnContext& context);
 
 // Files written before the night and loser-distance columns existed list
-// neither; both are put back beside their neighbour.
-nlohmann::json migrate_display_columns(const nlohmann::json& value);
+// neither; both are put back beside their neighbour. A file whose stored
+// widths (every column the program that wrote it knew) name columns it did
+// not know, and that showed every default column it knew, shows those
+// columns too, at the end; a choice of its own stays as it was.
+nlohmann::json migrate_display_columns(const nlohmann::json& value, const nlohmann::json& widths = nullptr);
 
 }  // namespace vemora::inspector

@@ -2,6 +2,7 @@
 #include "inspector/core/table/table_filters.h"
 
 #include "base/ascii_text.h"
+#include "engine/rows/status_change.h"
 #include "inspector/core/text/text_lines.h"
 #include "inspector/core/text/ui_texts.h"
 
@@ -137,6 +138,7 @@ std::string _row_input_origin_key(int row_index, const std::vector<int>& input_l
 bool row_passes_table_filter(std::string_view mode, int row_index, const TableFilterContext& context) {
   const WamoMatchRow& row = (*context.rows)[static_cast<std::size_t>(row_index)];
   if (mode == "winner") return row.is_discovery;
+  if (mode == "changed") return status_changed(row);
   if (mode == "problem") return _is_problem_row(row);
   if (mode == "late") return _is_late_row(row);
   if (mode == "comet") return _is_comet_row(row);

@@ -23,7 +23,7 @@ struct TableFilterMode {
 };
 
 // The order of the Window menu.
-inline constexpr std::array<TableFilterMode, 9> TABLE_FILTER_MODES{{
+inline constexpr std::array<TableFilterMode, 10> TABLE_FILTER_MODES{{
     {"all", "filter_all", "filter_status_all"},
     {"winner", "filter_winners", "filter_status_winner"},
     {"problem", "problem_rows_only", "filter_status_problem"},
@@ -33,6 +33,7 @@ inline constexpr std::array<TableFilterMode, 9> TABLE_FILTER_MODES{{
     {"close_loser", "filter_close_losers", "filter_status_close_loser"},
     {"appended", "filter_appended", "filter_status_appended"},
     {"appended_late", "filter_appended_late", "filter_status_appended_late"},
+    {"changed", "filter_changed", "filter_status_changed"},
 }};
 
 const TableFilterMode* find_table_filter_mode(std::string_view key);

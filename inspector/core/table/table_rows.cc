@@ -7,6 +7,7 @@
 
 #include "base/ascii_text.h"
 #include "engine/run/writers.h"
+#include "inspector/core/table/identifier_cells.h"
 #include "inspector/core/table/table_columns.h"
 
 namespace vemora::inspector {
@@ -69,6 +70,12 @@ std::optional<SortKey> sort_key(std::string_view column, int index, const TableC
   if (column == "station") return SortKey{0, 0, ascii::lower(_extract_station_from_row(row))};
   if (column == "reason") return SortKey{0, 0, ascii::lower(_reason_text(row.reason, context.lang))};
   if (column == "published_in_mps") return SortKey{0, 0, ascii::lower(row.published_in_mps)};
+  if (column == "status_category" || column == "identifier" || column == "identifier_kind" || column == "obs_id")
+    return SortKey{0, 0, ascii::lower(cell_text(table_column_index(column), index, context))};
+  // Changed rows first, by when the change was seen; rows without a change last.
+  if (column == "changed")
+    return row.changed_at ? SortKey{0, static_cast<double>(micros(*row.changed_at)), _format_status_change(row, "en")}
+                          : SortKey{1, 0, {}};
   return std::nullopt;
 }
 
@@ -120,7 +127,8 @@ std::string cell_text(int column, int row_index, const TableContext& context, bo
   if (id == "source") return row.source;
   if (id == "input_origin") {
     std::string origin = context.input_origin ? context.input_origin(row_index) : std::string();
-    return origin.empty() ? "-" : origin;
+    if (origin.empty() || origin == "-") return "-";
+    return origin + identifier_origin_suffix(row, context.lang);
   }
   if (id == "object") return _row_object_designation(row);
   if (id == "wamo_code") return _display_wamo_code(row);
@@ -142,6 +150,11 @@ std::string cell_text(int column, int row_index, const TableContext& context, bo
   if (id == "is_discovery") return _discovery_display_value(row, context.lang);
   if (id == "discovery_margin") return context.margins ? context.margins->_discovery_margin_value(row) : "-";
   if (id == "reason") return row.reason.empty() ? std::string() : _reason_text(row.reason, context.lang);
+  if (id == "status_category") return _format_status_category(row, context.lang);
+  if (id == "identifier") return row.identifier.empty() ? "-" : row.identifier;
+  if (id == "identifier_kind") return _format_identifier_kind(row.identifier_kind, context.lang);
+  if (id == "obs_id") return row.obs_id.empty() ? "-" : row.obs_id;
+  if (id == "changed") return _format_status_change(row, context.lang);
   return "-";
 }
 
@@ -159,7 +172,7 @@ std::vector<int> _sort_rows(std::vector<int> held, std::string_view column, bool
   if (!is_table_column(column) || held.empty()) return held;
   // Keys are computed once per row, not per comparison.
   std::vector<SortKey> keys(context.rows->size());
-  for (int index : held) keys[static_cast<std::size_t>(index)] = *sort_key(column, index, context);
+  for (int index : held) keys[static_cast<std::size_t>(index)] = sort_key(column, index, context).value_or(SortKey{});
 
   std::unordered_map<std::string, int> group_of_key;
   std::vector<int> group(context.rows->size(), 0);

@@ -24,6 +24,16 @@ constexpr TableText TEXTS[] = {
     {"cache_info_entries", "Entries: {value}", "Einträge: {value}"},
     {"cache_info_single_entries", "Single entries: {value}", "Einzelabfragen: {value}"},
     {"cache_info_batch_entries", "Batch entries: {value}", "Batch-Abfragen: {value}"},
+    {"cache_info_max_age", "Freshness limit: {value} hours", "Frischegrenze: {value} Stunden"},
+    {"cache_info_final_entries", "Final entries: {value}", "Endgültige Einträge: {value}"},
+    {"cache_info_fresh_entries", "Fresh entries: {value}", "Frische Einträge: {value}"},
+    {"cache_info_stale_entries", "Stale entries: {value}", "Veraltete Einträge: {value}"},
+    {"cache_info_unjudged_entries",
+     "Entries of an older version, judged when next read: {value}",
+     "Einträge einer älteren Version, beim nächsten Lesen beurteilt: {value}"},
+    {"cache_info_history",
+     "Status history: {value} records of {subjects} observations",
+     "Statusverlauf: {value} Einträge zu {subjects} Beobachtungen"},
     {"cache_info_blocked_reason", "Blocked reason: {value}", "Sperrgrund: {value}"},
     {"cache_info_old_sidecars", "Old sidecar files: {value}", "Alte Nebenfiles: {value}"},
     {"cache_info_read_error", "Read error: {value}", "Lesefehler: {value}"},
@@ -66,6 +76,15 @@ constexpr TableText TEXTS[] = {
       "größer 0 ist nur eine historische Hilfsregel, z.B. für 433 Eros, wo sehr alte Beobachtungen erst "
       "viel später elektronisch nacherfasst wurden. Achtung: Ein Wert größer 0 kann Winner-Entscheidungen "
       "verändern und löst beim Start eine Warnung aus.\n\nJahreswert eingeben:"},
+    {"cache_max_age_prompt",
+     "Answers that may still change (pending, in a processing queue, on the NEOCP/PCCP, in the ITF, not found) are "
+     "taken from the WAMO cache only while they are younger than this many hours; published answers always "
+     "are.\n\n0 = always ask WAMO again.\n12 = default.\n\nEnter the hours:",
+     "Antworten, die sich noch ändern können (ausstehend, in einer Verarbeitungswarteschlange, auf der NEOCP/PCCP, "
+     "in der ITF, nicht gefunden), werden nur aus dem WAMO-Cache genommen, solange sie jünger als diese Zahl von "
+     "Stunden sind; veröffentlichte Antworten immer.\n\n0 = WAMO immer neu fragen.\n12 = Standard.\n\nStunden "
+     "eingeben:"},
+    {"cache_max_age_log", "cache freshness limit changed: hours={value}", "cache freshness limit changed: hours={value}"},
     {"submission_delay_warning_title",
      "IMPORTANT WARNING: submission delay is active",
      "DICKE WARNUNG: Einsendeverzug aktiv"},

@@ -62,6 +62,7 @@ TextRecord english() {
       {"filter_close_losers", "Filter: close losers < 1h"},
       {"filter_appended", "Filter: appended rows"},
       {"filter_appended_late", "Filter: appended late rows"},
+      {"filter_changed", "Filter: changed since last check"},
       {"color_legend", "Opposition color legend"},
       {"discovery_audit", "Discovery audit"},
       {"duplicate_report", "Show duplicate report"},
@@ -72,6 +73,7 @@ TextRecord english() {
       {"count_station_nights", "Count two different stations in one night as two nights"},
       {"mpec_enrich", "Load extra MPC/SBX data for MPECs"},
       {"cache_enabled", "Use WAMO cache"},
+      {"cache_max_age", "WAMO cache freshness limit"},
       {"cache_info", "WAMO cache info"},
       {"cache_delete", "Delete WAMO cache file"},
       {"station_cache_refresh", "Refresh station cache"},
@@ -103,6 +105,11 @@ TextRecord english() {
       {"is_discovery", "Discovery"},
       {"discovery_margin", "Loser distance"},
       {"reason", "Reason"},
+      {"status_category", "MPC status"},
+      {"identifier", "Identifier"},
+      {"identifier_kind", "Identifier kind"},
+      {"obs_id", "obsID"},
+      {"changed", "Changed"},
   };
   r.sections["tooltips"] = Section{
       {"object_marker",
@@ -134,6 +141,18 @@ TextRecord english() {
       {"discovery_margin",
        "Time distance to the next decisive candidate; !!!/!!/! mark close losers; click to sort this column."},
       {"reason", "Reason text for MPC criterion."},
+      {"status_category",
+       "Where the observation stands at the MPC, read from WAMO's status: published, publication pending, in a "
+       "processing queue (named), on the NEOCP/PCCP, in the ITF, unidentified, near-duplicate, rejected, deleted, "
+       "not found, malformed or error."},
+      {"identifier",
+       "What WAMO was asked for this row: the obs80 line, an obsID, a trkSub with its station or a submission ID. A "
+       "trkSub or a submission ID can give many rows."},
+      {"identifier_kind", "The kind of what WAMO was asked for this row."},
+      {"obs_id", "The MPC's observation ID of the record WAMO returned."},
+      {"changed",
+       "How the observation's MPC status moved since it was last checked: what it was, since when, and what it is "
+       "now. Empty when nothing changed; Window -> Filter: changed since last check shows only these rows."},
   };
   r.sections["widget_tooltips"] = Section{
       {"number_label", "Enter number, designation, comet designation, object name, or MPEC."},
@@ -253,6 +272,7 @@ TextRecord german() {
       {"filter_close_losers", "Filter: knappe Verlierer < 1h"},
       {"filter_appended", "Filter: nur zugeladene Daten"},
       {"filter_appended_late", "Filter: zugeladene späte Daten"},
+      {"filter_changed", "Filter: geändert seit letzter Prüfung"},
       {"color_legend", "Oppositions-Farblegende"},
       {"discovery_audit", "Discovery-Audit"},
       {"duplicate_report", "Dublettenbericht anzeigen"},
@@ -263,6 +283,7 @@ TextRecord german() {
       {"count_station_nights", "Zwei verschiedene Stationen in einer Nacht als zwei Nächte zählen"},
       {"mpec_enrich", "MPEC-Zusatzdaten von MPC/SBX laden"},
       {"cache_enabled", "WAMO-Cache verwenden"},
+      {"cache_max_age", "WAMO-Cache-Frischegrenze"},
       {"cache_info", "WAMO-Cache-Info"},
       {"cache_delete", "WAMO-Cachedatei löschen"},
       {"station_cache_refresh", "Stationscache aktualisieren"},
@@ -294,6 +315,11 @@ TextRecord german() {
       {"is_discovery", "Entdeckung"},
       {"discovery_margin", "Verliererdistanz"},
       {"reason", "Grund"},
+      {"status_category", "MPC-Status"},
+      {"identifier", "Kennung"},
+      {"identifier_kind", "Kennungsart"},
+      {"obs_id", "obsID"},
+      {"changed", "Geändert"},
   };
   r.sections["tooltips"] = Section{
       {"object_marker",
@@ -329,6 +355,19 @@ TextRecord german() {
        "Abstand zum nächsten entscheidenden Kandidaten; !!!/!!/! markieren knappe Verlierer; Klick sortiert die "
        "Spalte."},
       {"reason", "Begründung für das MPC-Kriterium."},
+      {"status_category",
+       "Wo die Beobachtung beim MPC steht, gelesen aus dem WAMO-Status: veröffentlicht, Veröffentlichung "
+       "ausstehend, in einer (benannten) Verarbeitungswarteschlange, auf der NEOCP/PCCP, in der ITF, nicht "
+       "identifiziert, Beinahe-Duplikat, abgelehnt, gelöscht, nicht gefunden, fehlerhaft oder Fehler."},
+      {"identifier",
+       "Wonach WAMO für diese Zeile gefragt wurde: die obs80-Zeile, eine obsID, ein trkSub mit Station oder eine "
+       "Submission-ID. Ein trkSub oder eine Submission-ID kann viele Zeilen ergeben."},
+      {"identifier_kind", "Die Art dessen, wonach WAMO für diese Zeile gefragt wurde."},
+      {"obs_id", "Die Beobachtungs-ID des MPC für den Datensatz, den WAMO geliefert hat."},
+      {"changed",
+       "Wie sich der MPC-Status der Beobachtung seit der letzten Prüfung bewegt hat: was er war, seit wann und was er "
+       "jetzt ist. Leer, wenn sich nichts geändert hat; Fenster -> Filter: geändert seit letzter Prüfung zeigt nur "
+       "diese Zeilen."},
   };
   r.sections["widget_tooltips"] = Section{
       {"number_label", "Nummer, Bezeichnung, Kometenbezeichnung, Objektname oder MPEC eingeben."},

@@ -101,6 +101,11 @@ TEST(Identifiers, ReadsLinesOfIdentifiers) {
       {"blank lines, comments and a byte-order mark", "\xEF\xBB\xBF# my ids\n\n   \n  # more\n" + OBSID,
        {"obsid:" + OBSID + "@5"},
        {}},
+      {"the header of an obs80 submission names nothing",
+       "COD 703\nCON J. Smith, 1 Road, Town\nOBS J. Smith\nACK batch 123\nAC2 me@example.org\nNET Gaia-DR2\n" +
+           OBSID + "\nCODA 703",
+       {"obsid:" + OBSID + "@7", "trksub:CODA 703@8"},
+       {}},
       {"a station after a comma is no pair", "5T0D452,703",
        {},
        {prefix(1) + "'5T0D452', '703'" + TRKSUB_NEEDS_STATION}},

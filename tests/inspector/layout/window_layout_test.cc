@@ -64,7 +64,7 @@ class WindowLayoutTest : public QObject {
     QVERIFY(restored.wait(5000));
     QCOMPARE(gui.parts().context.language(), QString("de"));
     QCOMPARE(gui.parts().context.font_size(), 12);
-    QCOMPARE(gui.parts().table.columns()._table_display_columns().size(), size_t(17));
+    QCOMPARE(gui.parts().table.columns()._table_display_columns().size(), size_t(22));
     QVERIFY(layout_is_complete(*read_layout_object(file)));
   }
 

@@ -131,6 +131,7 @@ struct ReportWindow {
     QString text;
     for (const auto& row : rows) text += QString::fromStdString(row.input_line) + "\n";
     run().workflow = [rows = std::move(rows), summary = std::move(summary)](const std::vector<std::string>&,
+                                                                            vemora::IdentifierList&&,
                                                                             const vemora::WorkflowOptions&) {
       vemora::WamoRunResult result;
       result.rows = rows;

@@ -93,7 +93,8 @@ struct SimWindow {
     gui->parts().context.set_dialogs(dialogs);
     QSignalSpy restored(&gui->parts().context, &InspectorContext::layout_restored);
     gui->show();
-    if (restored.isEmpty()) restored.wait(5000);
+    // A loaded machine may take its time; the wait ends when the layout is in place.
+    if (restored.isEmpty()) restored.wait(30000);
   }
   RunControl& run() { return gui->parts().run; }
   ResultTable& table() { return gui->parts().table; }
@@ -143,9 +144,14 @@ class RunControlTest : public QObject {
     };
     QCOMPARE(cell("station").toString(), QString("M22"));
     QCOMPARE(cell("is_discovery").toString(), QString("yes"));
+    // The blink's next step, waited for: a fixed wait may see two steps
+    // (the colour back where it was) when the machine is slow.
+    QSignalSpy phase(&w.table(), &ResultTable::winner_phase_changed);
+    const bool first_phase = w.table().winner_phase();
     const QColor first = cell("station", Qt::BackgroundRole).value<QColor>();
     QVERIFY(first == QColor("#ffb000") || first == QColor("#fff2b3"));
-    QTest::qWait(1100);
+    QVERIFY(phase.wait(10000));
+    QCOMPARE(phase.takeFirst().at(0).toBool(), !first_phase);
     QVERIFY(cell("station", Qt::BackgroundRole).value<QColor>() != first);
 
     // One clean status line per row, in input order.
@@ -263,16 +269,15 @@ class RunControlTest : public QObject {
 
   void engine_error_with_an_empty_trace() {
     SimWindow w;
-    w.run().workflow = [](const std::vector<std::string>&, const vemora::WorkflowOptions&) -> vemora::WamoRunResult {
-      throw std::runtime_error("");
-    };
+    w.run().workflow = [](const std::vector<std::string>&, vemora::IdentifierList&&,
+                          const vemora::WorkflowOptions&) -> vemora::WamoRunResult { throw std::runtime_error(""); };
     QVERIFY(w.start_and_wait(joined(demo_lines())));
     QCOMPARE(w.dialogs->shown.size(), size_t(1));
     QCOMPARE(w.dialogs->shown[0].title, QString("WAMO error"));
     QCOMPARE(w.dialogs->shown[0].text, QString("Unknown WAMO error."));
     QCOMPARE(w.result_text(), QString("Unknown WAMO error.\n"));
     // The window stays usable: the next run works.
-    w.run().workflow = vemora::run_wamo_workflow;
+    w.run().workflow = vemora::run_wamo_request;
     QVERIFY(w.start_and_wait(joined(demo_lines())));
     QCOMPARE(w.table().held_count(), 410);
   }
@@ -303,7 +308,8 @@ class RunControlTest : public QObject {
     w.run()._start_query();
     QTest::qWait(300);
     w.gui->parts().shell._toggle_language();
-    QVERIFY(finished.wait(60000));
+    // On a slow machine the run may have ended already.
+    QVERIFY(!finished.isEmpty() || finished.wait(60000));
     // The finished table holds the result's own rows, in German.
     ResultTableModel& model = w.table().model();
     QCOMPARE(model.shared_rows().get(), &w.run().result()->rows);
@@ -392,11 +398,12 @@ class RunControlTest : public QObject {
     QCOMPARE(w.table().winner_result_lines(), (std::vector<int>{1, 3}));
     ResultTableModel& model = w.table().model();
     auto background = [&](int r) { return model.data(model.index(r, 1), Qt::BackgroundRole).value<QColor>(); };
+    QSignalSpy phase(&w.table(), &ResultTable::winner_phase_changed);
     const QColor first0 = background(0), first2 = background(2);
     QVERIFY(first0 == QColor("#ffb000") || first0 == QColor("#fff2b3"));
     QCOMPARE(first2, first0);
     QVERIFY(!background(1).isValid());
-    QTest::qWait(1100);  // one blink period is 1000 ms
+    QVERIFY(phase.wait(10000));  // the blink's next step, not a fixed wait that may see two
     QVERIFY(background(0) != first0);
     QCOMPARE(background(2), background(0));
     // Two objects: the stripe shows first, each row in its object's colour.
@@ -514,8 +521,10 @@ class RunControlTest : public QObject {
     }
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    // 1.5 s until the close, then at most 2 s; the WAMO answer would take 15 s.
-    QVERIFY2(timer.elapsed() < 1500 + 2000 + 1500, qPrintable(QString::number(timer.elapsed())));
+    // 1.5 s until the close; the WAMO answer would take 15 s. The bound
+    // leaves a loaded machine time to start the program and still tells an
+    // end at the close from one that waited for the answer.
+    QVERIFY2(timer.elapsed() < 1500 + 8000, qPrintable(QString::number(timer.elapsed())));
     const auto stats = sim.admin_get("/admin/stats");
     QVERIFY(stats.dump().find("wamo") != std::string::npos);
   }

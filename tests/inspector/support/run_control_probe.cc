@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeView>
@@ -22,6 +23,7 @@
 #include "inspector/context/inspector_context.h"
 #include "inspector/input/input_panel.h"
 #include "inspector/run/run_control.h"
+#include "inspector/settings/settings_commands.h"
 #include "inspector/table/result_table.h"
 #include "inspector/timeline/timeline_view.h"
 #include "inspector/timeline/timeline_window.h"
@@ -99,7 +101,9 @@ void shoot_features(const WindowParts& window, QStringList shots) {
     }
     QTimer::singleShot(200, &window.window, [&window, shots] { shoot_features(window, shots); });
   });
-  window.context.run_feature(feature);
+  // A Settings entry (the cache's freshness limit, its information) is a
+  // command of its own rather than a feature.
+  if (!window.context.run_feature(feature)) window.settings_commands.run_command(feature);
 }
 
 void begin(const WindowParts& window, const RunProbeRequest& request) {
@@ -142,6 +146,10 @@ void start(const WindowParts& window, const RunProbeRequest& request) {
         QTimer::singleShot(300, &window.window, [&window] { fit_timeline_to_its_picture(window); });
       }
       if (!request.shot_finished.isEmpty() || !request.shot_timeline.isEmpty()) {
+        if (request.table_scrolled_right) {
+          QScrollBar* bar = window.table.view()->horizontalScrollBar();
+          bar->setValue(bar->maximum());
+        }
         QTimer::singleShot(800, &window.window, [&window, request] {
           if (!request.shot_finished.isEmpty()) window.window.grab().save(request.shot_finished, "PNG");
           if (!request.shot_timeline.isEmpty()) window.timeline.tool_window()->grab().save(request.shot_timeline, "PNG");

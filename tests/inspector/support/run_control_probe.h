@@ -25,6 +25,8 @@ struct RunProbeRequest {
   // "feature=file": after the run, each feature in turn, and a picture of the
   // window (or box) it opened; then the window closes.
   QStringList shot_features;
+  // The finished picture shows the table scrolled to its last columns.
+  bool table_scrolled_right = false;
 };
 
 void start_run_probe(const WindowParts& window, const RunProbeRequest& request);

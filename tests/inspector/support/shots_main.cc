@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 
+#include <memory>
+
+#include "base/time.h"
+#include "engine/cache/answer_freshness.h"
 #include "inspector/core/context/app_info.h"
 #include "inspector/core/context/single_instance_lock.h"
 #include "inspector/vemora_gui.h"
@@ -54,11 +58,21 @@ int main(int argc, char** argv) {
   QCommandLineOption shot_feature("shot-feature", "", "feature=file");
   QCommandLineOption dialog_shots("dialog-shots", "", "prefix");
   QCommandLineOption font_size("font-size", "", "points");
+  QCommandLineOption table_right("table-scrolled-right");
   parser.addOptions({screenshot, lang, maximize, startup_report, load_file, progress_screenshot, box_screenshot,
                      input_file, run, close_after, quit_after_run, run_report, shot_running, shot_finished,
                      shot_timeline, menu_screenshots, help_shot, help_search, shot_station_views, download,
-                     shot_mpec_info, shot_feature, dialog_shots, font_size});
+                     shot_mpec_info, shot_feature, dialog_shots, font_size, table_right});
   parser.process(app);
+
+  // VEMORA_NOW (2025-11-14T08:00:00Z) stands for "now", as for the command
+  // line: pictures of what changed between two runs are taken on the days of
+  // the demo's observations.
+  std::unique_ptr<vemora::ScopedClockOverride> pinned_clock;
+  if (const QByteArray now = qgetenv("VEMORA_NOW"); !now.isEmpty()) {
+    if (const auto at = vemora::parse_cache_time(now.toStdString()))
+      pinned_clock = std::make_unique<vemora::ScopedClockOverride>([t = *at] { return t; });
+  }
 
   SingleInstanceLock lock;
   if (!lock.acquire(vemora::inspector::default_lock_file())) {
@@ -89,7 +103,8 @@ int main(int argc, char** argv) {
       testing::start_run_probe(window, {parser.value(input_file), parser.isSet(run), parser.value(close_after).toInt(),
                                         parser.isSet(quit_after_run), parser.isSet(run_report),
                                         parser.value(shot_running), parser.value(shot_finished),
-                                        parser.value(shot_timeline), parser.values(shot_feature)});
+                                        parser.value(shot_timeline), parser.values(shot_feature),
+                                        parser.isSet(table_right)});
     }
     if (parser.isSet(download)) {
       testing::start_mpec_probe(window,

@@ -68,6 +68,12 @@ class CrossViewMarksTest : public QObject {
     QCOMPARE(plan_line_marks(rows, {1, 2, 0, 0, 0}),
              (std::vector<LineMark>{{1, "#0066ff", false}, {2, "#00a650", false}}));
     QCOMPARE(plan_line_marks(rows, {}), std::vector<LineMark>{});
+
+    // A line is marked changed when any row on it moved: a trkSub's records share their line.
+    rows[3].previous_category = "pending";
+    QCOMPARE(plan_line_marks(rows, {1, 0, 0, 2, 2}),
+             (std::vector<LineMark>{{1, "#0066ff", false, false}, {2, "#0066ff", true, true},
+                                    {2, "#0066ff", false, true}}));
   }
 };
 

@@ -109,7 +109,8 @@ class LayoutFileTest : public QObject {
         "font_size", "display_columns", "column_widths", "ui_language", "sync_positions", "satellite_only",
         "count_same_night_different_stations", "count_same_night_different_stations_layout_version",
         "enrich_mpec_object_info", "problem_rows_only", "table_filter_mode", "max_submission_delay_years",
-        "rule_profile", "wamo_cache_enabled", "wamo_cache_layout_version", "show_duplicate_report_automatically",
+        "rule_profile", "wamo_cache_enabled", "wamo_cache_layout_version", "wamo_cache_max_age_hours",
+        "show_duplicate_report_automatically",
         "input_progress_threshold", "number_history", "file_history", "mpec_history", "number_history_limit",
         "file_history_limit", "mpec_history_limit", "sort_column", "sort_direction"};
     QCOMPARE(keys, expected);
@@ -447,7 +448,7 @@ class LayoutFileTest : public QObject {
     QCOMPARE(resolve_display_columns(json::array({"reason", "delta"}), mpec),
              (std::vector<std::string>{"reason", "delta", "mpec_diff"}));
     std::vector<std::string> defaults = resolve_display_columns(json(), plain);
-    QCOMPARE(defaults.size(), size_t(17));
+    QCOMPARE(defaults.size(), size_t(22));
     QCOMPARE(defaults.front(), std::string("observation_utc"));
     QVERIFY(std::find(defaults.begin(), defaults.end(), "object") == defaults.end());
     ColumnContext several{true, false};

@@ -65,6 +65,25 @@ class ResultLinesTest : public QObject {
     }
   }
 
+  void rows_asked_by_an_identifier_take_the_lines_that_named_it() {
+    const std::string obs = "     K24P05T ZC2024 07 31.12719204 55 34.985-63 12 30.74         19.84oW~8edSM22";
+    auto asked = [](const std::string& identifier, const std::string& line) {
+      WamoMatchRow row = line_row(line);
+      row.identifier = identifier;
+      return row;
+    };
+    // A trkSub on line 1 gives three records, the obsID on line 3 one, and
+    // the line on line 2 is matched by its text as before, as is a row whose
+    // identifier the run did not note.
+    const std::vector<WamoMatchRow> rows{asked("5T0D452 703", "A"), asked("5T0D452 703", "B"), asked(obs, obs),
+                                         asked("5T0D452 703", "C"), asked("L4eBVG000000CfiO010000A9a", ""),
+                                         asked("other", "D")};
+    const IdentifierLines identifiers{{"5T0D452 703", {1}}, {"L4eBVG000000CfiO010000A9a", {3}}};
+    QCOMPARE(_build_input_line_index_cache(rows, "5T0D452 703\n" + obs + "\n\nL4eBVG000000CfiO010000A9a x\nD",
+                                           &identifiers),
+             (std::vector<int>{1, 1, 2, 1, 3, 4}));
+  }
+
   void input_order_puts_unmatched_rows_last() {
     const RowOrder order = _order_rows_like_input({3, 0, 1, 0, 2});
     QCOMPARE(order.ordered, (std::vector<int>{2, 4, 0, 1, 3}));

@@ -33,6 +33,7 @@ struct Recorded {
   std::vector<RunItem> items;
   std::vector<std::string> log;
   std::vector<std::vector<std::string>> engine_calls;
+  std::vector<vemora::IdentifierList> identifier_calls;
   std::vector<std::string> kinds() const {
     std::vector<std::string> out;
     for (const auto& item : items) out.emplace_back(kind_name(item.kind));
@@ -40,10 +41,15 @@ struct Recorded {
   }
 };
 
-Recorded record(RunJob job, Workflow workflow) {
+// An engine of these tests: it is handed the lines only.
+using LineWorkflow = std::function<vemora::WamoRunResult(const std::vector<std::string>&, const vemora::WorkflowOptions&)>;
+
+Recorded record(RunJob job, LineWorkflow workflow) {
   Recorded out;
-  job.workflow = [&out, workflow](const std::vector<std::string>& lines, const vemora::WorkflowOptions& options) {
+  job.workflow = [&out, workflow](const std::vector<std::string>& lines, vemora::IdentifierList&& identifiers,
+                                  const vemora::WorkflowOptions& options) {
     out.engine_calls.push_back(lines);
+    out.identifier_calls.push_back(std::move(identifiers));
     return workflow(lines, options);
   };
   job.put = [&out](RunItem item) { out.items.push_back(std::move(item)); };
@@ -153,6 +159,31 @@ class RunJobTest : public QObject {
     QCOMPARE(done.prepared->text_lines.size(), size_t(2));
   }
 
+  void identifiers_go_to_the_engine_beside_the_lines() {
+    RunJob job;
+    job.generation = 3;
+    job.text = QString::fromStdString(PLAIN + "\nBMWMWi0100004C92010000001 5T0D452 703\n# note\n");
+    const Recorded run = record(std::move(job), [](const std::vector<std::string>& lines,
+                                                   const vemora::WorkflowOptions&) {
+      vemora::WamoRunResult result = rows_for(lines);
+      for (const char* identifier : {"5T0D452 703", "5T0D452 703", "BMWMWi0100004C92010000001"}) {
+        vemora::WamoMatchRow row;
+        row.source = "found";
+        row.identifier = identifier;
+        result.rows.push_back(row);
+      }
+      return result;
+    });
+    QCOMPARE(run.engine_calls, (std::vector<std::vector<std::string>>{{PLAIN, "# note"}}));
+    QCOMPARE(run.identifier_calls.size(), size_t(1));
+    QCOMPARE(run.identifier_calls[0].identifiers.size(), size_t(2));
+    QCOMPARE(run.identifier_calls[0].identifiers[1].text, std::string("5T0D452 703"));
+    QCOMPARE(run.items[0].counts, (UploadCounts{1, 1, 2}));
+    QCOMPARE(run.log[1], std::string("run#3 identifiers: asked=2 warnings=0 acknowledgements=False"));
+    // Every record of the trkSub sits on the line that named it.
+    QCOMPARE(run.items.back().prepared->input_line_by_row, (std::vector<int>{1, 3, 2, 2, 2}));
+  }
+
   void the_options_follow_the_size_of_the_run() {
     struct Case {
       std::size_t lines;
@@ -186,7 +217,7 @@ class RunJobTest : public QObject {
   void failures_and_stops() {
     struct Case {
       const char* name;
-      Workflow workflow;
+      LineWorkflow workflow;
       std::vector<std::string> kinds;
       std::string trace;
       std::string last_log;

@@ -24,6 +24,13 @@ json plain_info() {
               {"single_entries", 10},
               {"batch_entries", 2},
               {"hits", 5},
+              {"final_entries", 9},
+              {"fresh_entries", 2},
+              {"stale_entries", 1},
+              {"unjudged_entries", 0},
+              {"max_age_seconds", 43200},
+              {"history_records", 14},
+              {"history_subjects", 11},
               {"write_allowed", true},
               {"blocked_reason", ""},
               {"drive_type", "type-ext4"},
@@ -45,6 +52,8 @@ class CacheCommandsTest : public QObject {
     blocked["blocked_reason"] = "blocked because old SQLite sidecar file exists: /r/c-wal";
     blocked["sidecars"] = json::array({"/r/c-wal", "/r/c-shm"});
     blocked["error"] = "database disk image is malformed";
+    blocked["unjudged_entries"] = 3;
+    blocked["max_age_seconds"] = 1800;
     struct Case {
       json info;
       std::string lang;
@@ -64,7 +73,12 @@ class CacheCommandsTest : public QObject {
          "Drive type: type-ext4\n"
          "Entries: 12\n"
          "Single entries: 10\n"
-         "Batch entries: 2"},
+         "Batch entries: 2\n"
+         "Freshness limit: 12 hours\n"
+         "Final entries: 9\n"
+         "Fresh entries: 2\n"
+         "Stale entries: 1\n"
+         "Status history: 14 records of 11 observations"},
         {blocked, "de",
          "Der WAMO-Cache speichert frühere WAMO-Antworten lokal, damit identische Abfragen nicht erneut online "
          "gestellt werden müssen.\n"
@@ -79,6 +93,12 @@ class CacheCommandsTest : public QObject {
          "Einträge: 12\n"
          "Einzelabfragen: 10\n"
          "Batch-Abfragen: 2\n"
+         "Frischegrenze: 0.5 Stunden\n"
+         "Endgültige Einträge: 9\n"
+         "Frische Einträge: 2\n"
+         "Veraltete Einträge: 1\n"
+         "Einträge einer älteren Version, beim nächsten Lesen beurteilt: 3\n"
+         "Statusverlauf: 14 Einträge zu 11 Beobachtungen\n"
          "Sperrgrund: blocked because old SQLite sidecar file exists: /r/c-wal\n"
          "Alte Nebenfiles: /r/c-wal, /r/c-shm\n"
          "Lesefehler: database disk image is malformed"},

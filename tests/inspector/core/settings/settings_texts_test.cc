@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inspector/core/layout/layout_file.h"
 #include "inspector/core/settings/settings_texts.h"
 #include "tests/inspector/test_registry.h"
 
@@ -80,6 +81,28 @@ class SettingsTextsTest : public QObject {
     }
   }
 
+  void freshness_limit_is_never_negative_and_survives_a_restart() {
+    const std::vector<std::pair<double, double>> cases{
+        {12.0, 12.0}, {0.0, 0.0}, {0.25, 0.25}, {-1.0, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+    for (const auto& [entered, stored] : cases) {
+      InspectorSettings settings;
+      apply_cache_max_age(settings, entered);
+      QCOMPARE(settings.wamo_cache_max_age_hours, stored);
+    }
+    InspectorSettings restored;
+    Histories histories;
+    QCOMPARE(restored.wamo_cache_max_age_hours, 12.0);
+    restore_layout_values(nlohmann::json::parse(R"({"wamo_cache_max_age_hours": 0.5})"), restored, histories);
+    QCOMPARE(restored.wamo_cache_max_age_hours, 0.5);
+    restore_layout_values(nlohmann::json::parse(R"({"wamo_cache_max_age_hours": -2})"), restored, histories);
+    QCOMPARE(restored.wamo_cache_max_age_hours, 0.5);
+    InspectorSettings saved;
+    saved.wamo_cache_max_age_hours = 0;
+    LayoutSnapshot snapshot;
+    snapshot.settings = saved;
+    QCOMPARE(collect_layout(snapshot)["wamo_cache_max_age_hours"].get<double>(), 0.0);
+  }
+
   void numbers_in_their_shortest_form() {
     const std::vector<std::pair<double, std::string>> cases{
         {10.0, "10"}, {2.5, "2.5"}, {0.1, "0.1"}, {0.0001, "0.0001"}, {1234567.0, "1234567"}, {1.0 / 3.0, "0.3333333333333333"}, {1e20, "1e+20"}};
@@ -134,6 +157,10 @@ class SettingsTextsTest : public QObject {
          {"e.g. for 433 Eros"}, "trigger a startup warning.\n\nEnter the year value:"},
         {max_submission_delay_prompt("de"), "Diese Einstellung ist normalerweise 0.\n\nBedeutung:\n",
          {"nacherfasst"}, "löst beim Start eine Warnung aus.\n\nJahreswert eingeben:"},
+        {cache_max_age_prompt("en"), "Answers that may still change (pending,",
+         {"\n\n0 = always ask WAMO again.\n12 = default.\n\n"}, "Enter the hours:"},
+        {cache_max_age_prompt("de"), "Antworten, die sich noch ändern können",
+         {"0 = WAMO immer neu fragen."}, "Stunden eingeben:"},
     };
     for (const Case& c : cases) {
       QVERIFY2(starts_with(c.text, c.begins), c.text.c_str());

@@ -204,6 +204,10 @@ class CellTooltipTextTest : public QObject {
     WamoMatchRow& winner = rows[0];
     winner.submission_inferred_from_observation = true;
     winner.reason = "  elongation below 30 degrees ";
+    WamoMatchRow acknowledged = winner;
+    acknowledged.status_decoded = " The obsID 'BMWMWi0100004C9401000000C' is in the 'newobs' processing queue. ";
+    acknowledged.ack_submission_id = "2025-11-13T20:31:07.318_0000Vm0a";
+    acknowledged.ack_line = "ACK D29 batch=1";
     const MarginExplainer margins(rows);
     CellTooltipContext context;
     context.margins = &margins;
@@ -240,6 +244,12 @@ class CellTooltipTextTest : public QObject {
         {"elongation", "N/A", &winner, "HEAD\nN/A\nelongation below 30 degrees"},
         {"elongation", "", &winner, "HEAD\nelongation below 30 degrees"},
         {"elongation", "45.2", &winner, "HEAD\n45.2"},
+        {"status_category", "in queue newobs", &acknowledged,
+         "HEAD\nin queue newobs\nThe obsID 'BMWMWi0100004C9401000000C' is in the 'newobs' processing queue."},
+        {"identifier", "BMWMWi0100004C9401000000C", &acknowledged,
+         "HEAD\nBMWMWi0100004C9401000000C\nFrom the acknowledgement of submission 2025-11-13T20:31:07.318_0000Vm0a: "
+         "ACK D29 batch=1"},
+        {"identifier", "BMWMWi0100004C9401000000C", &winner, "HEAD\nBMWMWi0100004C9401000000C"},
     };
     for (const auto& c : cases)
       QCOMPARE(q(_cell_tooltip_text(c.column, "HEAD", c.value, c.row, context)), QString(c.expected));

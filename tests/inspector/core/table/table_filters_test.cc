@@ -32,24 +32,25 @@ class TableFiltersTest : public QObject {
     std::vector<std::string> keys;
     for (const auto& mode : TABLE_FILTER_MODES) keys.emplace_back(mode.key);
     QCOMPARE(keys, (std::vector<std::string>{"all", "winner", "problem", "late", "comet", "station_diff",
-                                             "close_loser", "appended", "appended_late"}));
+                                             "close_loser", "appended", "appended_late", "changed"}));
     for (const auto& mode : TABLE_FILTER_MODES) QVERIFY2(is_table_filter_mode(mode.key), mode.key);
     const char* const menu_en[] = {"Filter: all rows",          "Filter: winners",
                                    "Show problem rows only",    "Filter: late submissions",
                                    "Filter: comets",            "Filter: station code differences",
                                    "Filter: close losers < 1h", "Filter: appended rows",
-                                   "Filter: appended late rows"};
+                                   "Filter: appended late rows", "Filter: changed since last check"};
     const char* const menu_de[] = {"Filter: alle Zeilen",       "Filter: Winner",
                                    "Nur Problemzeilen anzeigen", "Filter: zu spät",
                                    "Filter: Kometen",           "Filter: Stationscode-Unterschiede",
                                    "Filter: knappe Verlierer < 1h", "Filter: nur zugeladene Daten",
-                                   "Filter: zugeladene späte Daten"};
+                                   "Filter: zugeladene späte Daten", "Filter: geändert seit letzter Prüfung"};
     for (std::size_t i = 0; i < TABLE_FILTER_MODES.size(); ++i) {
       QCOMPARE(lookup_ui_text("en", "labels", TABLE_FILTER_MODES[i].menu_label), QString(menu_en[i]));
       QCOMPARE(lookup_ui_text("de", "labels", TABLE_FILTER_MODES[i].menu_label), QString(menu_de[i]));
     }
     QCOMPARE(q(table_filter_status_label("appended_late", "de")), QString("zugeladene späte Daten"));
     QCOMPARE(q(table_filter_status_label("close_loser", "en")), QString("close losers < 1h"));
+    QCOMPARE(q(table_filter_status_label("changed", "de")), QString("geändert seit letzter Prüfung"));
     QCOMPARE(q(table_filter_status_label("mystery", "en")), QString("mystery"));
   }
 
@@ -188,6 +189,9 @@ class TableFiltersTest : public QObject {
         WamoMatchRow{},                                           // no input line
     };
     rows[4].source = "not_found";
+    // Pending when last checked, published now.
+    rows[2].previous_category = "pending";
+    rows[2].status_category = "published";
     InputOrigins origins;
     origins.kinds = {"mpc", "mpc_object", "appended_file", "appended_file"};
     const std::vector<int> line_by_row{1, 2, 3, 4, 0};
@@ -210,6 +214,8 @@ class TableFiltersTest : public QObject {
         {"appended", "", {1, 2, 3}},
         {"appended_late", "", {1, 3}},
         {"appended_late", "2024 ab1", {3}},
+        {"changed", "", {2}},
+        {"changed", "2024 ab1", {}},
         {"all", "2024 pt5", {0, 1, 2}},
         {"all", "gone", {0, 1, 2, 3, 4}},  // an object no longer present filters nothing
     };

@@ -188,6 +188,102 @@ class TableRowsTest : public QObject {
     QCOMPARE(cell("reason", 1), QString());
   }
 
+  void what_a_row_was_asked_by_and_where_it_stands() {
+    auto asked = [](const char* category, const char* identifier, const char* kind, const char* obs_id) {
+      WamoMatchRow row = found_row("23662", utc(2025, 11, 13, 20));
+      row.status_category = category;
+      row.identifier = identifier;
+      row.identifier_kind = kind;
+      row.obs_id = obs_id;
+      return row;
+    };
+    WamoMatchRow queued = asked("queued", "2025-11-13T20:31:07.318_0000Vm0a", "submission_id", "BMWMWi0100004C9401000000C");
+    queued.queue_name = "newobs";
+    queued.without_astrometry = true;
+    WamoMatchRow acknowledged = asked("pending", "BMWMWi0100004C9501000000I", "obsid", "BMWMWi0100004C9501000000I");
+    acknowledged.ack_submission_id = "2025-11-13T20:31:07.318_0000Vm0a";
+    WamoMatchRow plain = found_row("23662", utc(2025, 11, 13, 21));  // a row of the engine before identifiers
+    Table t({asked("published", "D29T017 D29", "trksub", ""), queued, acknowledged,
+             asked("other", "X", "something_new", ""), plain});
+    t.context.input_origin = [](int index) { return std::string(index == 4 ? "-" : "manual"); };
+    struct Case {
+      const char* column;
+      std::vector<QString> en;
+      std::vector<QString> de;
+    };
+    const std::vector<Case> cases{
+        {"status_category",
+         {"published", "in queue newobs", "publication pending", "other", "-"},
+         {"veröffentlicht", "in Warteschlange newobs", "Veröffentlichung ausstehend", "sonstiger Status", "-"}},
+        {"identifier_kind",
+         {"trkSub with station", "submission ID", "obsID", "something_new", "-"},
+         {"trkSub mit Station", "Submission-ID", "obsID", "something_new", "-"}},
+        {"input_origin",
+         {"manual (trkSub with station)", "manual (submission ID)", "manual (obsID from an acknowledgement)",
+          "manual (something_new)", "-"},
+         {"manual (trkSub mit Station)", "manual (Submission-ID)", "manual (obsID aus einer Bestätigung)",
+          "manual (something_new)", "-"}},
+        {"identifier",
+         {"D29T017 D29", "2025-11-13T20:31:07.318_0000Vm0a", "BMWMWi0100004C9501000000I", "X", "-"},
+         {"D29T017 D29", "2025-11-13T20:31:07.318_0000Vm0a", "BMWMWi0100004C9501000000I", "X", "-"}},
+        {"obs_id",
+         {"-", "BMWMWi0100004C9401000000C", "BMWMWi0100004C9501000000I", "-", "-"},
+         {"-", "BMWMWi0100004C9401000000C", "BMWMWi0100004C9501000000I", "-", "-"}},
+        // No geometry for a record whose astrometry WAMO withholds.
+        {"ra", {"12 34 56.78", "-", "12 34 56.78", "12 34 56.78", "12 34 56.78"},
+         {"12 34 56.78", "-", "12 34 56.78", "12 34 56.78", "12 34 56.78"}},
+    };
+    for (const auto& c : cases) {
+      for (const char* lang : {"en", "de"}) {
+        t.context.lang = lang;
+        const std::vector<QString>& want = std::string_view(lang) == "en" ? c.en : c.de;
+        for (int i = 0; i < static_cast<int>(want.size()); ++i)
+          QCOMPARE(QString::fromStdString(cell_text(table_column_index(c.column), i, t.context, false)), want[i]);
+      }
+    }
+    t.context.lang = "en";
+    QCOMPARE(t.sorted("status_category"), (std::vector<int>{4, 1, 3, 2, 0}));
+    QCOMPARE(t.sorted("changed"), (std::vector<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(t.sorted("identifier_kind"), (std::vector<int>{4, 2, 3, 1, 0}));
+    QCOMPARE(t.sorted("obs_id"), (std::vector<int>{0, 3, 4, 1, 2}));
+  }
+
+  void how_a_status_moved_since_the_last_check() {
+    const auto seen = utc(2025, 11, 15, 21, 5, 30);
+    auto moved = [&](const char* before, std::optional<vemora::UtcTime> since, const char* now) {
+      WamoMatchRow row = found_row("65558", utc(2025, 11, 13, 20));
+      row.previous_category = before;
+      row.previous_since = since;
+      row.status_category = now;
+      row.changed_at = seen;
+      return row;
+    };
+    WamoMatchRow published = moved("pending", utc(2025, 11, 14, 8), "published");
+    published.published_in_mps = "MPS  2533101";
+    WamoMatchRow queued = moved("not_found", std::nullopt, "queued");
+    queued.queue_name = "newobs";
+    queued.changed_at = seen - std::chrono::hours(1);
+    WamoMatchRow renamed = moved("itf", utc(2025, 11, 14, 8), "itf");
+    renamed.identified_as = "2021 VW32";
+    Table t({published, queued, renamed, found_row("23662", utc(2025, 11, 13, 20))});
+    const std::vector<std::pair<QString, QString>> cases{
+        {"publication pending since 2025-11-14 08:00 -> published in MPS 2533101",
+         "Veröffentlichung ausstehend seit 2025-11-14 08:00 -> veröffentlicht in MPS 2533101"},
+        {"not found -> in queue newobs", "nicht gefunden -> in Warteschlange newobs"},
+        {"in the ITF since 2025-11-14 08:00 -> in the ITF (identified as 2021 VW32)",
+         "in der ITF seit 2025-11-14 08:00 -> in der ITF (identifiziert als 2021 VW32)"},
+        {"", ""},
+    };
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+      t.context.lang = "en";
+      QCOMPARE(QString::fromStdString(cell_text(table_column_index("changed"), i, t.context)), cases[i].first);
+      t.context.lang = "de";
+      QCOMPARE(QString::fromStdString(cell_text(table_column_index("changed"), i, t.context)), cases[i].second);
+    }
+    // The latest changes last when ascending, rows without a change after them.
+    QCOMPARE(t.sorted("changed"), (std::vector<int>{1, 0, 2, 3}));
+  }
+
   void csv_export_bytes() {
     WamoMatchRow a = found_row("2024 PT5", utc(2024, 8, 7, 12), true);
     a.reason = "plain, \"quoted\"";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QTest>
 
+#include "inspector/core/table/table_columns.h"
 #include "inspector/core/text/ui_texts.h"
 #include "tests/inspector/test_registry.h"
 
@@ -56,8 +57,9 @@ class UiTextsTest : public QObject {
       for (const auto& [key, text] : texts) QVERIFY2(de.sections.at(section).count(key), (section + "." + key).c_str());
       QCOMPARE(de.sections.at(section).size(), texts.size());
     }
-    QCOMPARE(en.sections.at("columns").size(), size_t(20));
-    QCOMPARE(en.sections.at("tooltips").size(), size_t(20));
+    // Every column has its heading and its tooltip.
+    QCOMPARE(en.sections.at("columns").size(), TABLE_COLUMNS.size());
+    QCOMPARE(en.sections.at("tooltips").size(), TABLE_COLUMNS.size());
   }
 
   void normalize_language_data() {
