@@ -171,8 +171,17 @@ void RunControl::_start_query() {
   Dialogs& dialogs = context_.dialogs();
   if (update_.gate_blocks()) return;
   if (worker_alive()) {
-    dialogs.warning(window_, context_._t("dialogs", "wamo_error_title"), text("already_running"));
-    return;
+    if (running_) {
+      dialogs.warning(window_, context_._t("dialogs", "wamo_error_title"), text("already_running"));
+      return;
+    }
+    // The run has handed over its result and is shown as finished; its
+    // thread is only winding down. A Run pressed in that moment is a new
+    // run, not one while another is running: nothing of the old job reaches
+    // the views any more, and it is joined when it ends.
+    context_.jobs().cancel(job_);
+    job_ = 0;
+    mailbox_ = std::make_shared<Mailbox<RunItem>>();
   }
   if (original_output_button_) original_output_button_->setEnabled(false);
   try {

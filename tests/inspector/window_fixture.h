@@ -13,6 +13,7 @@
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -154,7 +155,12 @@ inline std::unique_ptr<VemoraGui> open_shown_window(const std::filesystem::path&
   if (prepare) prepare(*gui);
   QSignalSpy restored(&gui->parts().context, &InspectorContext::layout_restored);
   gui->show();
-  if (restored.isEmpty()) restored.wait(5000);
+  // The restore runs on timers: a loaded machine stretches it, and a test
+  // that went on meanwhile would meet its last steps (raising and activating
+  // the window) in the middle of what it checks. No test goes on without it.
+  const bool done = QTest::qWaitFor(
+      [&] { return !restored.isEmpty() && !gui->parts().context.layout_restoring(); }, 60000);
+  if (!done) qFatal("the window's layout was not restored within a minute");
   return gui;
 }
 

@@ -118,9 +118,6 @@ struct ReportWindow {
   fs::path path(const char* name) const { return fs::path(dir.path().toStdString()) / name; }
 
   bool run_with(const QString& text, int timeout_ms = 60000) {
-    // The worker hands over its rows before its thread ends, and a run asked
-    // for while the last one's thread still runs is refused as already running.
-    if (!QTest::qWaitFor([this] { return !run().worker_alive(); }, timeout_ms)) return false;
     input().text_view()->setPlainText(text);
     QSignalSpy finished(&run(), &RunControl::run_finished);
     run()._start_query();

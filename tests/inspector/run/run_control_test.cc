@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -279,6 +283,55 @@ class RunControlTest : public QObject {
     // The window stays usable: the next run works.
     w.run().workflow = vemora::run_wamo_request;
     QVERIFY(w.start_and_wait(joined(demo_lines())));
+    QCOMPARE(w.table().held_count(), 410);
+  }
+
+  // Run pressed when a run has been shown as finished but its thread is
+  // still winding down (letting go of what it held) is a new run, not a
+  // second one while another is running.
+  void run_pressed_while_the_last_run_winds_down_starts() {
+    struct Gate {
+      std::mutex mutex;
+      std::condition_variable opened;
+      bool open = false;
+      std::thread::id window_thread = std::this_thread::get_id();
+    };
+    // The engine's copy of it holds the worker's thread at its end until the gate opens.
+    struct HeldAtItsEnd {
+      std::shared_ptr<Gate> gate;
+      vemora::WamoRunResult operator()(const std::vector<std::string>& lines, vemora::IdentifierList&& ids,
+                                       const vemora::WorkflowOptions& options) const {
+        return vemora::run_wamo_request(lines, std::move(ids), options);
+      }
+      ~HeldAtItsEnd() {
+        if (!gate || std::this_thread::get_id() == gate->window_thread) return;
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [this] { return gate->open; });
+      }
+    };
+    auto gate = std::make_shared<Gate>();
+    auto open_gate = [gate] {
+      {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+      }
+      gate->opened.notify_all();
+    };
+    SimWindow w;
+    w.run().workflow = HeldAtItsEnd{gate};
+    const bool first = w.start_and_wait(joined(demo_lines()));
+    if (!first) open_gate();
+    QVERIFY(first);
+    const bool held = w.run().worker_alive();
+    w.run().workflow = vemora::run_wamo_request;
+    const std::size_t boxes = w.dialogs->shown.size();
+    QSignalSpy finished(&w.run(), &RunControl::run_finished);
+    w.run()._start_query();
+    open_gate();
+    QVERIFY(held);
+    QCOMPARE(w.dialogs->shown.size(), boxes);
+    QCOMPARE(w.run().generation(), 2);
+    QVERIFY(finished.wait(60000));
     QCOMPARE(w.table().held_count(), 410);
   }
 
