@@ -225,7 +225,8 @@ std::string table_csv_text(const std::vector<std::string>& columns, const std::v
 TableCounts _table_group_counts(const std::vector<WamoMatchRow>& rows) {
   TableRowCounter counter;
   for (const auto& row : rows)
-    counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.wamo_code);
+    counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.input_line,
+                row.wamo_code);
   return counter.counts();
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QTest>
@@ -41,23 +42,35 @@ class PanelTitlesTest : public QObject {
       std::optional<int> opposition_index;
       const char* identified_as;
       const char* iau_desig;
+      std::string input_line;
       const char* wamo_code;
     };
+    // Lines of the demo submission: (99516) waits in a processing queue and
+    // K21V32W is in the ITF, so WAMO names no object for them.
+    const std::string queued = "99516         C2025 11 13.58896302 54 32.90 +22 22 05.4          19.3 RV~9KlxD29";
+    const std::string queued_too = "99516         C2025 11 13.60310502 54 31.91 +22 22 03.3          19.1 RV~9KlxD29";
+    const std::string in_itf = "     K21V32W  C2025 11 13.60310502 57 02.17 +22 27 31.0          20.5 RV~9JkpD29";
     const std::vector<Row> rows{
-        {"found", 1, std::nullopt, "(433) Eros", "", ""},
-        {"found", 2, std::nullopt, " (433) Eros ", "", ""},
-        {"found", std::nullopt, 2, "", "2026 AB", ""},
-        {"found", std::nullopt, 5, "", "", "K26A00B"},
-        {"not_found", 9, std::nullopt, "other", "", ""},
-        {"error", 10, std::nullopt, "", "", ""},
+        {"found", 1, std::nullopt, "(433) Eros", "", "", ""},
+        {"found", 2, std::nullopt, " (433) Eros ", "", "", ""},
+        {"found", std::nullopt, 2, "", "2026 AB", "", ""},
+        {"found", std::nullopt, 5, "", "", "", "K26A00B"},
+        {"found", 1, std::nullopt, "", "", queued, "BMWMWi0100004C9401000000C"},
+        {"found", 1, std::nullopt, "", "", queued_too, "BMWMWi0100004C9401000000D"},
+        {"found", 1, std::nullopt, "", "", in_itf, "BMWMWi0100004C93010000007"},
+        // Asked by its obsID, astrometry withheld: nothing names its object.
+        {"found", std::nullopt, std::nullopt, "", "", "BMWMWi0100004C9401000000E", "BMWMWi0100004C9401000000E"},
+        {"not_found", 9, std::nullopt, "other", "", "", ""},
+        {"error", 10, std::nullopt, "", "", "", ""},
     };
     TableRowCounter counter;
     for (const Row& row : rows)
-      counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig, row.wamo_code);
+      counter.add(row.source, row.opposition_no, row.opposition_index, row.identified_as, row.iau_desig,
+                  row.input_line, row.wamo_code);
     TableCounts counts = counter.counts();
     QCOMPARE(counts.oppositions, 3);
-    QCOMPARE(counts.objects, 3);
-    QCOMPARE(table_panel_title("Table window", "en", counts), QString("Table window (3 oppositions / 3 objects)"));
+    QCOMPARE(counts.objects, 5);
+    QCOMPARE(table_panel_title("Table window", "en", counts), QString("Table window (3 oppositions / 5 objects)"));
     QCOMPARE(table_panel_title("Tabellenfenster", "de", TableCounts{1, 1}),
              QString("Tabellenfenster (1 Opposition / 1 Objekt)"));
     QCOMPARE(table_panel_title("Tabellenfenster", "de", TableCounts{2, 4}),
