@@ -196,6 +196,11 @@ mpec_base="http://127.0.0.1:$(cat "$work/mpec_sim.port")"
 shoot_with en_mpec "VEMORA_WAMO_URL=$mpec_base/api/wamo" "VEMORA_MPC_URL=$mpec_base" \
   "VEMORA_MPC_ALT_URL=$mpec_base/alt" "VEMORA_SBX_URL=$mpec_base" LC_ALL=C.UTF-8 --download "MPEC 2024-P99" \
   --shot-finished "$out/en_mpec_loaded.png" --shot-mpec-info "$out/en_mpec_info.png"
+# The same in German: the input panel's title with the issue time and the
+# number field holding the whole MPEC and object.
+shoot_with de_mpec "VEMORA_WAMO_URL=$mpec_base/api/wamo" "VEMORA_MPC_URL=$mpec_base" \
+  "VEMORA_MPC_ALT_URL=$mpec_base/alt" "VEMORA_SBX_URL=$mpec_base" LC_ALL=de_DE.UTF-8 --download "MPEC 2024-P99" \
+  --shot-finished "$out/de_mpec_loaded.png"
 kill "$mpec_sim_pid" 2>/dev/null || true
 wait "$mpec_sim_pid" 2>/dev/null || true
 # The table filtered to the winners, the mode coming from the layout file, with its footer.
