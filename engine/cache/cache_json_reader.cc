@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "engine/cache/cache_json_reader.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/cache/json_string_scan.h"
 
-#include <array>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,14 +15,6 @@ namespace vemora {
 namespace {
 
 using json = nlohmann::json;
-
-// Bytes copied as they are inside a string: printable ASCII but the quote and
-// the backslash. One table look-up per byte instead of four comparisons.
-constexpr std::array<bool, 256> PLAIN_STRING_BYTE = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-  return plain;
-}();
 
 class Reader {
  public:
@@ -177,29 +167,8 @@ class Reader {
     return 0;
   }
 
-  // Moves p_ to the first byte of a string that is not copied as it is.
-  void skip_plain_bytes() {
-#if defined(__SSE2__)
-    // Sixteen bytes a step: the texts of a cached answer are most of its
-    // bytes. Compared as signed bytes, those from 0x80 up are below the
-    // space too, so one comparison finds control and non-ASCII bytes.
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i space = _mm_set1_epi8(' ');
-    while (end_ - p_ >= 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-      const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                         _mm_cmplt_epi8(chunk, space));
-      const int mask = _mm_movemask_epi8(stops);
-      if (mask != 0) {
-        p_ += __builtin_ctz(static_cast<unsigned>(mask));
-        return;
-      }
-      p_ += 16;
-    }
-#endif
-    while (p_ != end_ && PLAIN_STRING_BYTE[static_cast<unsigned char>(*p_)]) ++p_;
-  }
+  // Moves p_ to the first byte of a string that is not taken as it is.
+  void skip_plain_bytes() { p_ = skip_plain_json_string_bytes(p_, end_); }
 
   void read_string(std::string& out) {
     ++p_;  // the opening quote

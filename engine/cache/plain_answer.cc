@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "engine/cache/plain_answer.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/cache/json_string_scan.h"
+
 
 namespace vemora {
 
@@ -153,32 +152,8 @@ class PlainAnswer::Reader {
     }
   }
 
-  // Moves p_ to the first byte of a string that is not taken as it is:
-  // printable ASCII but the quote and the backslash.
-  void skip_plain_bytes() {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i space = _mm_set1_epi8(' ');
-    while (end_ - p_ >= 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-      // As signed bytes, those from 0x80 up are below the space too.
-      const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                         _mm_cmplt_epi8(chunk, space));
-      const int mask = _mm_movemask_epi8(stops);
-      if (mask != 0) {
-        p_ += __builtin_ctz(static_cast<unsigned>(mask));
-        return;
-      }
-      p_ += 16;
-    }
-#endif
-    while (p_ != end_) {
-      const unsigned char c = static_cast<unsigned char>(*p_);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return;
-      ++p_;
-    }
-  }
+  // Moves p_ to the first byte of a string that is not taken as it is.
+  void skip_plain_bytes() { p_ = skip_plain_json_string_bytes(p_, end_); }
 
   // Length of one well-formed UTF-8 sequence at p_, or 0.
   std::size_t utf8_length() const {
