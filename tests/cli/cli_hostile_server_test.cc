@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/net/loopback_server.h"
 
 // vemora_cli against WAMO endpoints that misbehave: one that moved, one that
 // answers a gzip bomb and one that drips its answer. Each is a loopback
@@ -26,43 +27,17 @@ namespace {
 
 using sim::testing::SimProcess;
 using sim::testing::TempDir;
+using testing_support::gzip;
+using testing_support::LoopbackServer;
 
 const std::string PT5 = sim::testing::sim_data("wamo_data/NEOs.jl_2024PT5.txt");
-
-class Loopback {
- public:
-  Loopback() { port_ = server_.bind_to_any_port("127.0.0.1"); }
-  ~Loopback() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  httplib::Server& server() { return server_; }
-  void start() {
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
 
 // Answers every connection with a header announcing a long body, then one
 // byte of it every 20 ms until the client goes away.
 class DripServer {
  public:
   DripServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 8);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = testing_support::listen_on_loopback(8, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~DripServer() {
@@ -80,13 +55,7 @@ class DripServer {
       const int connection = ::accept(listener_, nullptr, nullptr);
       if (connection < 0) return;
       ++connections_;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(got));
-      }
+      testing_support::read_request_head(connection);
       const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{";
       bool open = ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0;
       while (open && !stop_) {
@@ -103,20 +72,6 @@ class DripServer {
   std::atomic<int> connections_{0};
   std::thread thread_;
 };
-
-std::string gzip(const std::string& bytes) {
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, bytes.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 class CliHostileServer : public ::testing::Test {
  protected:
@@ -159,7 +114,7 @@ class CliHostileServer : public ::testing::Test {
 // request that carries the lines, the rows say where it went, and no answer
 // is stored; a 307 keeps the lines and is followed.
 TEST_F(CliHostileServer, MovedEndpointIsNamedAndNothingIsCached) {
-  Loopback old_endpoint;
+  LoopbackServer old_endpoint;
   for (int status : {301, 302, 303, 307}) {
     old_endpoint.server().Get("/moved" + std::to_string(status), [this, status](const httplib::Request&,
                                                                                  httplib::Response& res) {
@@ -196,7 +151,7 @@ TEST_F(CliHostileServer, MovedEndpointIsNamedAndNothingIsCached) {
 // run ends with an error row per line instead of aborting.
 TEST_F(CliHostileServer, CompressedBombBecomesErrorRows) {
   const std::string bomb = gzip(std::string(std::size_t{64} << 20, ' '));
-  Loopback server;
+  LoopbackServer server;
   std::atomic<int> asked{0};
   server.server().Get("/api/wamo", [&](const httplib::Request&, httplib::Response& res) {
     ++asked;

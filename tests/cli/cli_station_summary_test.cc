@@ -8,14 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/demo_sim_fixture.h"
 
 // vemora_cli --station-summary end to end on the simulator's 2024 PT5: the
 // dozen lines that explain the credit, and every station in the detail file.
 namespace vemora::cli::testing {
 namespace {
 
-using sim::testing::SimProcess;
-using sim::testing::TempDir;
 
 // Station-local nights: the simulator serves the observatory list.
 const char* const PT5_DECISIVE =
@@ -38,32 +37,7 @@ const char* const PT5_DECISIVE =
     "  + 29 more stations observed only after 2N-ready: 29 lost\n"
     "2024 PT5, Opposition #2: 5 stations: 2 lost, 3 out\n";
 
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
-
-class CliStationSummary : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { sim_ = new SimProcess({"--data", demo_data()}); }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  void SetUp() override {
-    sim_->admin_post("/admin/reset", nlohmann::json::object());
-    work_ = std::make_unique<TempDir>();
-    std::filesystem::create_directories(work_->path() / "root");
-  }
-  CliRun run(const std::vector<std::string>& args) const {
-    return run_cli(args, sim_environment(sim_->port(), work_->path() / "root"), work_->path());
-  }
-  std::filesystem::path file(const std::string& name) const { return work_->path() / name; }
-
-  static inline SimProcess* sim_ = nullptr;
-  std::unique_ptr<TempDir> work_;
-};
+class CliStationSummary : public DemoSimCliTest {};
 
 TEST_F(CliStationSummary, Pt5CreditInADozenLines) {
   const CliRun r = run({"--number", "2024 PT5", "--station-summary"});
@@ -80,12 +54,12 @@ TEST_F(CliStationSummary, DetailFileListsEveryStationAfterTheStatusLines) {
   const auto section = detail.find("\nStation summary\n");
   ASSERT_NE(section, std::string::npos);
   // The status lines stand as they did, one per row, then a blank line.
-  EXPECT_EQ(count(detail.substr(0, section + 1), "\n"), 411u);
+  EXPECT_EQ(occurrences(detail.substr(0, section + 1), "\n"), 411u);
   EXPECT_EQ(detail.substr(section - 1, 2), "\n\n");
   const std::string rest = detail.substr(section);
-  EXPECT_EQ(count(rest, "\n2024 PT5, Opposition #"), 2u);
+  EXPECT_EQ(occurrences(rest, "\n2024 PT5, Opposition #"), 2u);
   // 42 stations in the first opposition and 5 in the second, each once.
-  EXPECT_EQ(count(rest, "lost by") + count(rest, "  won\n") + count(rest, "  out: "), 47u);
+  EXPECT_EQ(occurrences(rest, "lost by") + occurrences(rest, "  won\n") + occurrences(rest, "  out: "), 47u);
   EXPECT_NE(rest.find("\n  691        3  2025-02-06 02:21:21  2025-02-08 03:51:28                       0  2.1 d    "
                       "     lost by >99 h\n"),
             std::string::npos)

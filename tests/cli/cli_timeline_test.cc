@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/demo_sim_fixture.h"
 #include "tests/offline/offline_chromium.h"
 
 // vemora_cli --timeline end to end: the simulator's 2024 PT5, the SVG file,
@@ -20,37 +21,10 @@
 namespace vemora::cli::testing {
 namespace {
 
-using sim::testing::SimProcess;
-using sim::testing::TempDir;
 
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
 
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
-
-class CliTimeline : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { sim_ = new SimProcess({"--data", demo_data()}); }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  void SetUp() override {
-    sim_->admin_post("/admin/reset", nlohmann::json::object());
-    work_ = std::make_unique<TempDir>();
-    std::filesystem::create_directories(work_->path() / "root");
-  }
-  CliRun run(const std::vector<std::string>& args) const {
-    return run_cli(args, sim_environment(sim_->port(), work_->path() / "root"), work_->path());
-  }
-  std::filesystem::path file(const std::string& name) const { return work_->path() / name; }
-
-  static inline SimProcess* sim_ = nullptr;
-  std::unique_ptr<TempDir> work_;
-};
+class CliTimeline : public DemoSimCliTest {};
 
 TEST_F(CliTimeline, Pt5PictureShowsEveryObservationAndTheM22Winner) {
   const CliRun r = run({"--number", "2024 PT5", "--timeline", "pt5.svg"});
@@ -61,7 +35,7 @@ TEST_F(CliTimeline, Pt5PictureShowsEveryObservationAndTheM22Winner) {
             0u)
       << r.out;
   const std::string svg = read_text(file("pt5.svg"));
-  EXPECT_EQ(count(svg, " data-row=\""), 410u);
+  EXPECT_EQ(occurrences(svg, " data-row=\""), 410u);
   // The winner mark is the table's winner row.
   const auto table = parse_csv(read_text(file("wamo_results_table.csv")));
   ASSERT_EQ(table.size(), 411u);
@@ -69,8 +43,8 @@ TEST_F(CliTimeline, Pt5PictureShowsEveryObservationAndTheM22Winner) {
   for (std::size_t i = 1; i < table.size(); ++i) {
     if (table[i][10] == "1") winner = i - 1;
   }
-  EXPECT_EQ(count(svg, "class=\"mark winner\" data-row=\"" + std::to_string(winner) + "\""), 1u);
-  EXPECT_EQ(count(svg, "class=\"mark winner\" data-row="), 1u);
+  EXPECT_EQ(occurrences(svg, "class=\"mark winner\" data-row=\"" + std::to_string(winner) + "\""), 1u);
+  EXPECT_EQ(occurrences(svg, "class=\"mark winner\" data-row="), 1u);
   EXPECT_NE(svg.find(">2024 PT5: winner M22 observed 2024-08-07 21:11:57 submitted 2024-08-07 22:40:04 in "
                      "Opposition #1</text>"),
             std::string::npos);
@@ -82,7 +56,7 @@ TEST_F(CliTimeline, Pt5PictureShowsEveryObservationAndTheM22Winner) {
 TEST_F(CliTimeline, Pt5DecisiveWindowAndDelays) {
   ASSERT_EQ(run({"--number", "2024 PT5", "--timeline", "pt5.svg"}).exit_code, 0);
   const std::string svg = read_text(file("pt5.svg"));
-  EXPECT_EQ(count(svg, "<g class=\"decisive\">"), 1u);
+  EXPECT_EQ(occurrences(svg, "<g class=\"decisive\">"), 1u);
   EXPECT_NE(svg.find(">Decisive window of Opposition #1: 2024-07-31 03:03:09 to 2024-08-13 06:17:36 UTC, from the "
                      "first competing observation to 2N-ready</text>"),
             std::string::npos);
@@ -90,11 +64,11 @@ TEST_F(CliTimeline, Pt5DecisiveWindowAndDelays) {
   EXPECT_NE(svg.find(">2N-ready 2024-08-13 06:17:36 via Y05</text>"), std::string::npos);
   // Thirteen stations observed inside the window, each with one band; the
   // overview keeps one mark per row.
-  EXPECT_EQ(count(svg, " data-window-row=\""), 61u);
-  EXPECT_EQ(count(svg, " data-row=\""), 410u);
+  EXPECT_EQ(occurrences(svg, " data-window-row=\""), 61u);
+  EXPECT_EQ(occurrences(svg, " data-row=\""), 410u);
   EXPECT_NE(svg.find(">W68</text>"), std::string::npos);
   EXPECT_NE(svg.find(">\xe2\x86\x92 08-13 12:41</text>"), std::string::npos);
-  EXPECT_EQ(count(svg, "<g class=\"delays\">"), 1u);
+  EXPECT_EQ(occurrences(svg, "<g class=\"delays\">"), 1u);
   EXPECT_NE(svg.find(">31 more stations</text>"), std::string::npos);
 }
 
@@ -164,8 +138,8 @@ TEST_F(CliTimeline, ChromiumRendersThePt5Picture) {
   const CliRun dom = run_program(CHROMIUM, dump, {}, work_->path(), std::chrono::seconds(90));
   ASSERT_EQ(dom.exit_code, 0) << dom.err;
   EXPECT_EQ(dom.out.find("parsererror"), std::string::npos);
-  EXPECT_EQ(count(dom.out, " data-row=\""), 410u);
-  EXPECT_EQ(count(dom.out, "class=\"mark winner\" data-row="), 1u);
+  EXPECT_EQ(occurrences(dom.out, " data-row=\""), 410u);
+  EXPECT_EQ(occurrences(dom.out, "class=\"mark winner\" data-row="), 1u);
 
   std::vector<std::string> shot = common;
   shot.insert(shot.end(), {"--window-size=1200,420", "--screenshot=" + file("pt5.png").string(), url});

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/net/loopback_server.h"
+
 namespace vemora::net {
 namespace {
 
@@ -24,42 +26,15 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-// A cpp-httplib server on a free loopback port, running for the test's life.
-class LoopbackServer {
- public:
-  LoopbackServer() { port_ = server_.bind_to_any_port("127.0.0.1"); }
-  ~LoopbackServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  httplib::Server& server() { return server_; }
-  void start() {
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using testing_support::gzip;
+using testing_support::LoopbackServer;
 
 // Accepts one connection, keeps the raw request (headers and the body its
 // Content-Length announces) and answers with fixed bytes.
 class RawOneShotServer {
  public:
   explicit RawOneShotServer(std::string answer) : answer_(std::move(answer)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = testing_support::listen_on_loopback(1, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~RawOneShotServer() {
@@ -284,20 +259,6 @@ TEST(CurlTransport, RedirectsOfRequestsWithABodyKeepItOrStop) {
   EXPECT_EQ(asked_new.load(), 2);
 }
 
-std::string gzip(const std::string& bytes) {
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, bytes.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 // Whether the bytes came compressed, as an endless stream or announced by
 // their length, an answer past the bound ends the request with an error.
 TEST(CurlTransport, AnswersPastTheBoundEndAsTooLarge) {
@@ -346,15 +307,7 @@ TEST(CurlTransport, AnswersPastTheBoundEndAsTooLarge) {
 class DripServer {
  public:
   explicit DripServer(std::chrono::milliseconds gap) : gap_(gap) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = testing_support::listen_on_loopback(1, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~DripServer() {
@@ -367,13 +320,7 @@ class DripServer {
   void serve() {
     int connection = ::accept(listener_, nullptr, nullptr);
     if (connection < 0) return;
-    char buffer[4096];
-    std::string request;
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      request.append(buffer, static_cast<std::size_t>(got));
-    }
+    testing_support::read_request_head(connection);
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n";
     bool open = ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0;
     while (open) {

@@ -14,7 +14,7 @@ using testing_rows::utc;
 
 namespace {
 
-struct LineSpec {
+struct SummaryLineCase {
   std::string object;
   std::optional<int> opposition;
   std::string station;
@@ -26,32 +26,32 @@ struct LineSpec {
 };
 
 // Lines in the summary's order, objects by their first line.
-StationSummaryView view_of(const std::vector<LineSpec>& specs) {
+StationSummaryView view_of(const std::vector<SummaryLineCase>& cases) {
   StationSummaryView view;
-  for (const LineSpec& spec : specs) {
+  for (const SummaryLineCase& c : cases) {
     std::size_t object = 0;
-    while (object < view.objects.size() && view.objects[object].designation != spec.object) ++object;
+    while (object < view.objects.size() && view.objects[object].designation != c.object) ++object;
     if (object == view.objects.size()) {
       ObjectStationSummary summary;
-      summary.object = summary.designation = spec.object;
+      summary.object = summary.designation = c.object;
       view.objects.push_back(summary);
     }
     SummaryLine line;
     line.object = object;
-    line.object_keys = {spec.object == "2023 AB1" ? "2023 ab1" : "2023 cd2"};
-    line.station.opposition_no = spec.opposition;
-    line.station.station = spec.station;
-    line.station.observations = spec.observations;
-    if (spec.first_submission) line.station.first_submission = utc(spec.first_submission);
-    line.station.median_delay_seconds = spec.median;
-    line.station.standing = spec.standing;
-    line.station.loser_distance_seconds = spec.distance;
+    line.object_keys = {c.object == "2023 AB1" ? "2023 ab1" : "2023 cd2"};
+    line.station.opposition_no = c.opposition;
+    line.station.station = c.station;
+    line.station.observations = c.observations;
+    if (c.first_submission) line.station.first_submission = utc(c.first_submission);
+    line.station.median_delay_seconds = c.median;
+    line.station.standing = c.standing;
+    line.station.loser_distance_seconds = c.distance;
     view.lines.push_back(line);
   }
   return view;
 }
 
-const std::vector<LineSpec> LINES{
+const std::vector<SummaryLineCase> LINES{
     {"2023 AB1", 1, "F51", 7, "2023-03-01 10:00:00", 5400.0, StationStanding::won, std::nullopt},
     {"2023 AB1", 1, "G96", 12, "2023-03-02 09:00:00", 45.0, StationStanding::lost, 82800},
     {"2023 AB1", 1, "w68", 3, nullptr, std::nullopt, StationStanding::out, std::nullopt},
